@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/cachedquery.h"
+#include "platform/db/directstatement.h"
+#include "platform/db/gridlink.h"
+#include "platform/db/procedurecomponent.h"
+
+#include <QObject>
+
+// Shared lookup and list datasets, the phone lookup statement and the order
+// procedure. One instance, DMBUSCA, for the whole run.
+class TDMBUSCA : public QObject {
+    Q_OBJECT
+public:
+    explicit TDMBUSCA(db::Connection &connection, QObject *parent = nullptr);
+
+    db::CachedQuery *CdsListaRuabairro;
+    db::CachedQuery *CdsListaBairro;
+    db::CachedQuery *CdsListaCidade;
+    db::CachedQuery *CdsListaTrajeto;
+    db::CachedQuery *CdsListaRadioMoto;
+    db::CachedQuery *CdslistaUltimos10pedidos;
+    db::CachedQuery *cdsMovimentoPedido;
+    db::CachedQuery *CdsCategoriaTelefone;
+    db::CachedQuery *CdsConsultaTrajeto;
+    db::CachedQuery *CdsCategoriaValorCorrida;
+    db::CachedQuery *CdsClienteNome;
+    db::CachedQuery *CdsclienteEndereco;
+    db::CachedQuery *CdsListaUltimos1000cad;
+    db::CachedQuery *CdsCliente;
+    db::CachedQuery *cdsRelRadioLocado;
+
+    db::DirectStatement *QryConsultaCliente;
+    db::DirectStatement *QryConsultaMotoqueiro;
+
+    db::ProcedureComponent *proc_Cadpedido;
+
+    db::GridLink *dsUltimos10pedidos;
+    db::GridLink *dsMovPedido;
+};
+
+extern TDMBUSCA *DMBUSCA;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Courier and rental queries: each takes the text as typed, sends one
+// command and returns a record (empty texts, zero numbers when nothing is
+// found or the text is too short to query), or throws.
+
+struct TMotoqueiro {
+    QString Nome;
+    double LimiteDebito = 0;
+    QString Diaria;
+    double ValorCategoria = 0;
+    QString UltimaLocacao;
+    double Saldo = 0;
+};
+
+struct TDevolucaoRadio {
+    QString Motoqueiro;
+    QString Radio;
+    QString Serial;
+    QString CategoriaDiaria;
+    double LimiteDebito = 0;
+    double ValorLocacao = 0;
+    qint32 IdLocacao = 0;
+};
+
+struct TTotalLocacoes {
+    QString Total;
+    QString TotalMes;
+};
+
+struct TRadio {
+    QString Serial;
+};
+
+struct TProximoLimite {
+    double NovoLimite = 0;
+};
+
+// Whether the last BuscaMotoqueiro call found a courier (false also when the
+// text was too short to query).
+TMotoqueiro BuscaMotoqueiro(const QString &matricula, bool *encontrado = nullptr);
+TMotoqueiro BuscaSaldoMotoqueiro(const QString &matricula);
+TProximoLimite BuscaProximoLimite(const QString &matricula);
+TTotalLocacoes BuscaTotalLocacaoMes(const QString &matricula);
+TMotoqueiro BuscaUltimaLocacao(const QString &matricula);
+TTotalLocacoes BuscaTotalLocacoes(const QString &matricula);
+TDevolucaoRadio BuscaDevolucaoRadio(const QString &matricula, bool *encontrado = nullptr);
+void VerificaMotoqueiroComRadio(const QString &matricula);       // throws core::Refusal
+TRadio VerificaRadioDisponivel(const QString &radio);             // throws core::Refusal
+QStringList CarregaRadiosLocados();   // DMBUSCA->cdsRelRadioLocado, radiomoto, as it is

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/db/cachedquery.h"
+#include "platform/db/directstatement.h"
+
+#include <QObject>
+
+// The radio-rental queries and the statements of the rental and return
+// windows (texts set by their users before each use).
+class TdmLocacao : public QObject {
+    Q_OBJECT
+public:
+    explicit TdmLocacao(db::Connection &connection, QObject *parent = nullptr);
+
+    db::CachedQuery *cdsSaldoMotoqueiro;
+    db::CachedQuery *CdsProximoLimiteMotoqueiro;
+    db::CachedQuery *cdsTotalLocacaoMes;
+    db::CachedQuery *cdsTotalLocacoesGerais;
+    db::CachedQuery *cdsConsultaDevolucao;
+    db::CachedQuery *cdsMotoqueirocomRadio;
+    db::CachedQuery *cdsRadioDisponivel;
+
+    db::DirectStatement *qryIdLocacao;
+    db::DirectStatement *qryAtualizaLimiteMotoqueiro;
+    db::DirectStatement *qryMovMotoqueiro;
+    db::DirectStatement *qrylancaCaixa;
+    db::DirectStatement *QryLancaDevoluca;
+};
+
+extern TdmLocacao *dmLocacao;

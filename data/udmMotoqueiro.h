@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/db/cachedquery.h"
+#include "platform/db/directstatement.h"
+#include "platform/db/gridlink.h"
+#include "platform/report/report.h"
+
+#include <QObject>
+#include <memory>
+
+// Courier lists, the last-rental statement, the courier statement query and
+// its report project.
+class TDMMotoqueiro : public QObject {
+    Q_OBJECT
+public:
+    explicit TDMMotoqueiro(db::Connection &connection, QObject *parent = nullptr);
+    ~TDMMotoqueiro() override;
+
+    db::CachedQuery *CdsListaMotoqueiro;
+    db::CachedQuery *CdsListaMotoPlantao;
+    db::CachedQuery *CdsExtratoDiaria;     // aggregate "Vl_pago"
+    db::DirectStatement *qryUltimalocacao;
+    db::GridLink *dsExtratoDiaria;
+    std::unique_ptr<report::ReportProject> rvMotoqueiro;   // "rptExtratopagamentoDiaria"
+};
+
+extern TDMMotoqueiro *DMMotoqueiro;

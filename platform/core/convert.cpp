@@ -1,0 +1,89 @@
+#include "platform/core/convert.h"
+
+#include "platform/core/errors.h"
+
+#include <cmath>
+
+namespace core {
+
+QLocale programLocale()
+{
+    QLocale system = QLocale::system();
+    if (system.language() == QLocale::C)
+        return QLocale(QLocale::Portuguese, QLocale::Brazil);
+    return system;
+}
+
+qint32 textToInteger(const QString &text)
+{
+    bool ok = false;
+    // Plain decimal digits with an optional sign, as typed; no blanks.
+    qlonglong v = 0;
+    if (!text.isEmpty() && !text.front().isSpace() && !text.back().isSpace())
+        v = text.toLongLong(&ok, 10);
+    if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return qint32(v);
+}
+
+double textToFloat(const QString &text)
+{
+    QLocale locale = programLocale();
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    double v = 0;
+    if (!text.isEmpty() && !text.front().isSpace() && !text.back().isSpace())
+        v = locale.toDouble(text, &ok);
+    if (!ok || !std::isfinite(v))
+        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return v;
+}
+
+double textToCurrency(const QString &text)
+{
+    double v = textToFloat(text);
+    return std::round(v * 10000.0) / 10000.0;
+}
+
+QString floatToText(double value)
+{
+    QLocale locale = programLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    // 15 significant digits hide the binary noise of sums such as 10.1 + 5.1.
+    QString s = locale.toString(value, 'g', 15);
+    // 'g' switches to exponent form for large values; the boxes hold amounts
+    // far below that, but keep a plain form anyway.
+    if (s.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        s = locale.toString(value, 'f', 2);
+    return s;
+}
+
+QString formatMoney(double value)
+{
+    return programLocale().toCurrencyString(value, QString(), 2);
+}
+
+QString formatMoneyPattern(double value)
+{
+    QLocale locale = programLocale();
+    return QStringLiteral("R$") + locale.toString(value, 'f', 2);
+}
+
+QString formatDateTime(const QDateTime &value)
+{
+    if (!value.isValid())
+        return QString();
+    return programLocale().toString(value, QLocale::ShortFormat);
+}
+
+QString dayStart(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 00:00:00");
+}
+
+QString dayEnd(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 23:59:59");
+}
+
+} // namespace core

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// Conversions between typed text and values, in the operator's locale.
+// Every failing conversion throws core::ConversionError with a message that
+// names the text.
+namespace core {
+
+// The locale the program formats and parses with: the system's, or pt_BR
+// where the system says only "C".
+QLocale programLocale();
+
+// Whole number within the 32-bit signed range; surrounding blanks are not
+// accepted. Fails with "'<text>' is not a valid integer value".
+qint32 textToInteger(const QString &text);
+
+// Number in the program locale (its decimal separator, no grouping).
+// Fails with "'<text>' is not a valid floating point value".
+double textToFloat(const QString &text);
+
+// Currency amount: as textToFloat, rounded to four decimals.
+double textToCurrency(const QString &text);
+
+// General float-to-text form: no thousands separator, the locale's decimal
+// separator, no trailing zeros, at most 15 significant digits (so 15.2 never
+// shows as 15,200000000000001).
+QString floatToText(double value);
+
+// Money in the locale's money form, e.g. "R$ 1.234,50" under pt_BR.
+QString formatMoney(double value);
+
+// "R$##,##0.00" pattern: "R$" then the amount with grouping and two decimals.
+QString formatMoneyPattern(double value);
+
+// Date and time in the locale's short form.
+QString formatDateTime(const QDateTime &value);
+
+// The program's date strings: "yyyy/MM/dd 00:00:00" and "yyyy/MM/dd 23:59:59".
+QString dayStart(const QDate &date);
+QString dayEnd(const QDate &date);
+
+} // namespace core

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/db/dataset.h"
+
+namespace db {
+
+// A command text with colon markers whose rows are fetched whole into memory.
+// Parameters are bound by position (marker order). Opening an open cached
+// query does not query again: to refresh, close first.
+class CachedQuery : public Dataset {
+    Q_OBJECT
+public:
+    CachedQuery(Connection &connection, QString name, QString commandText,
+                QObject *parent = nullptr);
+
+    QString commandText() const { return m_text; }
+    void setCommandText(const QString &text);
+
+    // Declares the type of parameter `position` (0-based, marker order).
+    void declareParam(int position, ParamType type);
+    int paramCount() const;
+    const Param &param(int position) const;
+    void setParamString(int position, const QString &value);
+    void setParamInteger(int position, qint32 value);
+    void setParamFloat(int position, double value);
+    // Converts typed text to an integer as it binds (ConversionError on failure).
+    void setParamIntegerText(int position, const QString &text);
+
+    void open();                          // no-op when already open
+    void close() override;
+
+private:
+    QString m_text;
+    QVector<Param> m_params;
+};
+
+} // namespace db

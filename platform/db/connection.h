@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/db/errors.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+class QSqlDatabase;
+
+namespace db {
+
+class ResultSet;
+struct Param;
+
+struct ConnectionSettings {
+    // Empty host: the embedded SQLite database at embeddedPath.
+    QString host;
+    int port = 1433;
+    QString database = QStringLiteral("db_Teste");
+    QString user = QStringLiteral("sa");
+    QString password;            // kept in memory only; never logged
+    QString embeddedPath;        // file of the embedded database
+    QString procedureDir;        // embedded: folder (or ":/..." resource) of procedure files
+    int loginTimeoutSeconds = 5;
+    int busyTimeoutMs = 5000;    // embedded: wait for another writer this long
+};
+
+// The one connection of the program. It knows its backend and runs every
+// command of the three kinds; it is not thread-safe (UI thread only).
+//
+// Reads that find the connection broken reopen it once and run again; writes
+// are never repeated: they report the error and the next command reconnects.
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    enum class Backend { Embedded, SqlServer };
+
+    explicit Connection(ConnectionSettings settings, QObject *parent = nullptr);
+    ~Connection() override;
+
+    void open();                 // throws DbError
+    void close();
+    bool isOpen() const;
+    Backend backend() const;
+    const ConnectionSettings &settings() const;
+
+    // Runs a command text with colon markers. Markers are parsed here and
+    // bound as values, never pasted into the text. `params` are in marker
+    // order (the caller resolves names). `component` names the dataset for
+    // the observer. `write` marks commands that change data (not retried).
+    std::shared_ptr<ResultSet> query(const QString &component, const QString &text,
+                                     const QVector<Param> &params, bool write);
+    void execute(const QString &component, const QString &text,
+                 const QVector<Param> &params, bool write = true);
+    // A stored procedure with its declared parameters, bound by position.
+    std::shared_ptr<ResultSet> callProcedure(const QString &component, const QString &procedure,
+                                             const QVector<Param> &params);
+
+    // Runs a script of several statements (schema files, demo data).
+    void runScript(const QString &sql);
+
+    // Transactions: nested begin() calls are counted; the outermost commit
+    // commits. Used through db::Transaction.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    QSqlDatabase database() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Commits on commit(); rolls back if it leaves scope unfinished.
+class Transaction {
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Connection &m_connection;
+    bool m_done = false;
+};
+
+} // namespace db

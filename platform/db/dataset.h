@@ -1,0 +1,132 @@
+#pragma once
+
+#include "platform/db/connection.h"
+#include "platform/db/resultset.h"
+#include "platform/db/types.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+namespace db {
+
+class Dataset;
+
+// A field of the current row. Two conversion families:
+//  - accessors: asString() gives "" for null, asFloat()/asInteger() give 0;
+//  - value conversions: valueAsText(), valueAsFloat(), valueAsInteger() treat
+//    null as a conversion error (core::ConversionError).
+// A field that does not exist throws db::DbError "Field 'X' not found".
+class Field {
+public:
+    Field(const Dataset *dataset, int column);
+    QString name() const;
+    bool isNull() const;
+    QVariant value() const;
+    QString asString() const;
+    double asFloat() const;
+    qint32 asInteger() const;
+    QString valueAsText() const;     // date-times in the locale's date and time form
+    double valueAsFloat() const;
+    qint32 valueAsInteger() const;
+    // The value as the grids and reports show it: money in the money form,
+    // dates in the locale's form, booleans "True"/"False", null as "".
+    QString displayText() const;
+
+private:
+    const Dataset *m_dataset;
+    int m_column;
+};
+
+// Rows with a current row, fields by name (ignoring case), declared fields,
+// locate, a local filter, the RecNo row counter and sum aggregates. Base of
+// CachedQuery and DirectStatement.
+//
+// With declared fields, only those are columns of the dataset (in declared
+// order); a declared field the server does not send reads as null.
+// RecNo, when declared calculated, is the 1-based position of the row among
+// the rows shown (after the filter), as an integer or as decimal text per
+// its declared type.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    Dataset(Connection &connection, QString name, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    QString name() const { return m_name; }
+    Connection &connection() const { return m_connection; }
+
+    void declareField(const FieldDef &def);
+    const QVector<FieldDef> &declaredFields() const { return m_declared; }
+    // Aggregate: name and expression "sum (column)".
+    void declareAggregate(const QString &name, const QString &expression);
+
+    bool isOpen() const { return m_open; }
+    virtual void close();
+
+    // Cursor over the rows shown.
+    void first();
+    void next();
+    bool eof() const;
+    bool isEmpty() const;
+    int recordCount() const;
+    int currentRow() const;              // 0-based among rows shown; -1 when empty
+    void setCurrentRow(int row);         // 0-based among rows shown
+
+    // Columns of the dataset (declared, or as sent by the server).
+    int fieldCount() const;
+    QString fieldName(int column) const;
+    int fieldIndex(const QString &name) const;   // ignoring case; -1 if absent
+    const FieldDef *fieldDef(int column) const;  // null when not declared
+    Field field(const QString &name) const;      // throws when absent
+    Field fieldAt(int column) const;
+    QVariant value(int row, int column) const;   // row among rows shown
+
+    // First row (among those shown) whose column begins with prefix, ignoring
+    // case (accented capitals too). Moves the current row there and returns
+    // true; otherwise the current row stays and false comes back.
+    bool locate(const QString &column, const QString &prefix);
+
+    // Local filter: keep rows whose column, upper-cased, begins with the
+    // upper-cased value. The value is matched literally (quotes, '%', '*',
+    // brackets are plain characters). An unknown column throws DbError.
+    void setFilter(const QString &column, const QString &value);
+    void clearFilter();
+    bool filtered() const;
+
+    QVariant aggregateValue(const QString &name) const;   // null when no rows
+
+signals:
+    void opened();
+    void closed();
+    void currentRowChanged(int row);
+    void rowsChanged();                  // filter switched on/off
+
+protected:
+    void setResult(std::shared_ptr<ResultSet> result);
+    const ResultSet *result() const { return m_result.get(); }
+
+private:
+    friend class Field;
+    int sourceRow(int row) const;
+    void rebuildView();
+
+    Connection &m_connection;
+    QString m_name;
+    QVector<FieldDef> m_declared;
+    QVector<int> m_columnMap;            // dataset column -> result column (-1: null/calculated)
+    QStringList m_fieldNames;
+    QVector<QPair<QString, QString>> m_aggregates;
+    std::shared_ptr<ResultSet> m_result;
+    QVector<int> m_view;                 // rows passing the filter (empty = all when unfiltered)
+    bool m_filtered = false;
+    QString m_filterColumn, m_filterValue;
+    bool m_open = false;
+    int m_current = -1;
+};
+
+} // namespace db

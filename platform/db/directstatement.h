@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/db/dataset.h"
+
+namespace db {
+
+// A statement whose text is set at run time; parameters bound by marker name
+// without regard to case. open() reads rows; exec() runs it without rows.
+class DirectStatement : public Dataset {
+    Q_OBJECT
+public:
+    DirectStatement(Connection &connection, QString name, QObject *parent = nullptr);
+
+    void clearText();
+    void setText(const QString &text);     // parses the markers
+    QString text() const { return m_text; }
+
+    // Binding by name ignoring case; an unknown name throws DbError
+    // "Parameter 'x' not found".
+    void setString(const QString &name, const QString &value);
+    void setInteger(const QString &name, qint32 value);
+    void setFloat(const QString &name, double value);
+    void setIntegerText(const QString &name, const QString &text);   // converts
+    void setFloatText(const QString &name, const QString &text);     // converts
+    const QVector<Param> &params() const { return m_params; }
+
+    void open();                 // always runs the statement (closes first)
+    void exec();                 // write: never retried
+    void close() override;
+
+private:
+    Param &paramNamed(const QString &name);
+    QString m_text;
+    QVector<Param> m_params;     // one per distinct name, in first-seen order
+};
+
+} // namespace db

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/db/dataset.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+
+class QTableView;
+
+namespace db {
+
+// The grid link ("ds..."): a table model over a dataset that follows open,
+// close, filter and the current row. Columns are configured by field name;
+// a column whose field the dataset lacks shows blank cells. Cells are
+// formatted when painted (money, dates, RecNo), never stored.
+class GridLink : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridLink(Dataset *dataset, QObject *parent = nullptr);
+
+    struct Column {
+        QString field;
+        QString title;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        QColor background;               // invalid: none
+    };
+    void setColumns(const QVector<Column> &columns);
+    const QVector<Column> &columns() const { return m_columns; }
+    Dataset *dataset() const { return m_dataset; }
+
+    // Ties a view: selecting a row there moves the dataset's current row, and
+    // the dataset's current row moves the view's selection.
+    void attach(QTableView *view);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    void reset();
+    Dataset *m_dataset;
+    QVector<Column> m_columns;
+    QVector<int> m_fieldIndex;
+};
+
+} // namespace db

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStringList>
+
+class QWidget;
+
+namespace ui {
+
+// "Leaving" a control: a focus-out caused by Tab, Backtab, a mouse click or
+// code; a focus-out because a popup or another window opened is not leaving.
+// Calls handler (through the general error handler) on each leave.
+void onExit(QWidget *control, std::function<void()> handler);
+
+// Upper-case entry: letters typed are entered as capitals.
+void makeUpperCase(QLineEdit *edit);
+
+// Accepts only the digits 0-9 (and Backspace/editing keys).
+void makeDigitsOnly(QLineEdit *edit);
+
+// Editable pick-list combo: typing completes to the first entry that begins
+// with the typed text, ignoring case (accented capitals too), and selects it.
+// "An entry is selected" means currentIndex() >= 0 and the text is that
+// entry's (as completed or chosen); free text selects nothing.
+void makePickList(QComboBox *combo);
+bool entrySelected(const QComboBox *combo);
+QString selectedEntry(const QComboBox *combo);   // "" when none
+
+// Replaces the entries, keeping the text typed or chosen (also while the
+// list is dropped down).
+void replaceItems(QComboBox *combo, const QStringList &items);
+
+} // namespace ui

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+// Creates a window with `factory`, owned by the application while it lives,
+// shows it modally over the topmost window (maximised when the window asks
+// for it) and destroys it when its loop ends or showing fails. Nothing keeps
+// a pointer to it afterwards. A failing construction propagates before
+// anything is shown.
+void openModal(const std::function<QDialog *(QWidget *parent)> &factory);
+
+// The topmost window that takes input now (the active modal window, or the
+// main window).
+QWidget *topWindow();
+
+// A named child of the main window, e.g. the console's "edtTelefone".
+template <typename T>
+T *mainWindowChild(const char *objectName);
+QWidget *mainWindow();
+
+} // namespace ui
+
+// AbreFormModal(TfrmCliente::instance): a fresh TfrmCliente every time. The
+// shared instance variable is taken by value and never set.
+template <typename TWindow>
+void AbreFormModal(TWindow * /*sharedInstance*/)
+{
+    ui::openModal([](QWidget *parent) -> QDialog * { return new TWindow(parent); });
+}
+
+template <typename T>
+T *ui::mainWindowChild(const char *objectName)
+{
+    QWidget *w = mainWindow();
+    return w ? w->findChild<T *>(QString::fromLatin1(objectName)) : nullptr;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/db/connection.h"
+#include "platform/db/observer.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+namespace testsupport {
+
+// Records every command sent while it lives.
+class CommandLog {
+public:
+    CommandLog();
+    ~CommandLog();
+    const QVector<db::CommandEvent> &events() const { return m_events; }
+    // Events whose component or text contains `needle` (ignoring case).
+    QVector<db::CommandEvent> matching(const QString &needle) const;
+    int count(const QString &needle) const { return int(matching(needle).size()); }
+    // Events that change data (procedure calls, exec, writes); reads excluded.
+    QVector<db::CommandEvent> writes() const;
+    void clear() { m_events.clear(); }
+
+private:
+    QVector<db::CommandEvent> m_events;
+};
+
+// A fresh embedded database in a temporary directory: the whole schema of
+// db/sqlite, then `fixtureSql` (plain SQLite statements), or the demo data
+// when `demo` is true. With `modules` the five data modules are built on it
+// (DM, DMBUSCA, ...) and destroyed with the fixture.
+class AppFixture {
+public:
+    explicit AppFixture(const QString &fixtureSql = QString(), bool demo = false, bool modules = true);
+    ~AppFixture();
+
+    QString databasePath() const;
+    db::ConnectionSettings settings() const;
+    db::Connection &connection();            // DM's connection (or the fixture's own)
+
+    // Direct SQL on a separate connection to the same file (for set-up and
+    // checks; not seen by the observer).
+    void exec(const QString &sql);
+    QVariant scalar(const QString &sql);
+    QVector<QVector<QVariant>> rows(const QString &sql);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace testsupport
