@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <functional>
+
+namespace db {
+
+// Connection settings live in an INI file under the user's config directory
+// (QSettings, organisation "Despacho", application "despacho"): host, port,
+// database, user. An empty host means the embedded database. The password is
+// never written there: it is kept in the system keyring (qtkeychain, insecure
+// fallback off); with no keyring it lives in memory only.
+//
+// DESPACHO_DATABASE (environment) names another embedded file, for tests and
+// the benchmark; DESPACHO_CONFIG another INI file.
+ConnectionSettings loadConnectionSettings();
+void saveConnectionSettings(const ConnectionSettings &settings);   // never the password
+
+// The default embedded file: <AppDataLocation>/despacho.db.
+QString defaultEmbeddedPath();
+
+// Password for a SQL Server connection: from the keyring, or asked through
+// `ask` (returns the password and whether to keep it); kept in the keyring
+// when the user says so and a keyring answers.
+QString obtainPassword(const ConnectionSettings &settings,
+                       const std::function<bool(QString *password, bool *keep)> &ask);
+
+} // namespace db
