@@ -1,0 +1,56 @@
+#include "data/UDM.h"
+
+#include "db/embedded.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TDM *DM = nullptr;
+
+namespace {
+
+// The embedded database needs its procedure files; a caller that names none
+// gets the ones compiled into the program.
+db::ConnectionSettings completed(db::ConnectionSettings settings)
+{
+    if (settings.host.isEmpty() && settings.procedureDir.isEmpty())
+        settings.procedureDir = QString::fromLatin1(dbscripts::procedureDir());
+    return settings;
+}
+
+} // namespace
+
+TDM::TDM(db::ConnectionSettings settings, QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("DM"));
+    settings = completed(std::move(settings));
+    const bool embedded = settings.host.isEmpty();
+    // A new embedded database (first start on this machine) is created with
+    // the whole schema and the demo data before anything reads it.
+    bool create = false;
+    if (embedded) {
+        const QFileInfo file(settings.embeddedPath);
+        create = !file.exists();
+        if (create && !settings.embeddedPath.isEmpty())
+            QDir().mkpath(file.absolutePath());
+    }
+    m_connection = std::make_unique<db::Connection>(settings);
+    m_connection->open();
+    if (create) {
+        try {
+            dbscripts::CriaBancoEmbutido(*m_connection, true);
+        } catch (...) {
+            // A half-made file would pass for a database at the next start.
+            m_connection->close();
+            m_connection.reset();
+            QFile::remove(settings.embeddedPath);
+            QFile::remove(settings.embeddedPath + QStringLiteral("-wal"));
+            QFile::remove(settings.embeddedPath + QStringLiteral("-shm"));
+            throw;
+        }
+    }
+}
+
+TDM::~TDM() = default;

@@ -1,0 +1,64 @@
+#include "data/udmMotoqueiro.h"
+
+#include "data/campos.h"
+
+TDMMotoqueiro *DMMotoqueiro = nullptr;
+
+using namespace campos;
+
+TDMMotoqueiro::TDMMotoqueiro(db::Connection &connection, QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("DMMotoqueiro"));
+
+    CdsListaMotoqueiro = new db::CachedQuery(connection, QStringLiteral("CdsListaMotoqueiro"),
+                                             QStringLiteral("Select * from tb_motoqueiro where dt_saida is null "), this);
+    CdsListaMotoqueiro->setObjectName(QStringLiteral("CdsListaMotoqueiro"));
+    CdsListaMotoPlantao = new db::CachedQuery(connection, QStringLiteral("CdsListaMotoPlantao"),
+                                              QStringLiteral("prs_radio_locado"), this);
+    CdsListaMotoPlantao->setObjectName(QStringLiteral("CdsListaMotoPlantao"));
+
+    CdsExtratoDiaria = new db::CachedQuery(connection, QStringLiteral("CdsExtratoDiaria"),
+                                           QStringLiteral("proc_extrato_diaria :aMoto,:aDataI,:aDataF"), this);
+    CdsExtratoDiaria->setObjectName(QStringLiteral("CdsExtratoDiaria"));
+    CdsExtratoDiaria->declareParam(0, db::ParamType::Integer);
+    CdsExtratoDiaria->declareParam(1, db::ParamType::String);
+    CdsExtratoDiaria->declareParam(2, db::ParamType::String);
+    CdsExtratoDiaria->declareField(inteiro(QStringLiteral("ID_MOVIMENTACAO"), Obrigatorio));
+    CdsExtratoDiaria->declareField(dataHora(QStringLiteral("DT_LANCAMENTO"), Obrigatorio));
+    CdsExtratoDiaria->declareField(decimal(QStringLiteral("VL_LANCAMENTO"), 12, 2, Moeda | Obrigatorio));
+    CdsExtratoDiaria->declareField(inteiro(QStringLiteral("NR_MATRICULA")));
+    CdsExtratoDiaria->declareField(texto(QStringLiteral("NM_FUNCIONARIO"), 100));
+    CdsExtratoDiaria->declareAggregate(QStringLiteral("Vl_pago"), QStringLiteral("sum (vl_lancamento)"));
+
+    // Text set on every call of the last-rental lookup.
+    qryUltimalocacao = new db::DirectStatement(connection, QStringLiteral("qryUltimalocacao"), this);
+    qryUltimalocacao->setObjectName(QStringLiteral("qryUltimalocacao"));
+
+    dsExtratoDiaria = new db::GridLink(CdsExtratoDiaria, this);
+    dsExtratoDiaria->setObjectName(QStringLiteral("dsExtratoDiaria"));
+    auto coluna = [](const char *field, const char *title, Qt::Alignment alignment) {
+        db::GridLink::Column c;
+        c.field = QString::fromLatin1(field);
+        c.title = QString::fromLatin1(title);
+        c.alignment = alignment;
+        c.titleAlignment = alignment;
+        return c;
+    };
+    const Qt::Alignment esquerda = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment centro = Qt::AlignHCenter | Qt::AlignVCenter;
+    dsExtratoDiaria->setColumns({
+        coluna("ID_MOVIMENTACAO", "Cupon", esquerda),
+        coluna("DT_LANCAMENTO", "Data recebimento", esquerda),
+        coluna("VL_LANCAMENTO", "Valor", esquerda),
+        coluna("NR_MATRICULA", "Moto", centro),
+        coluna("NM_FUNCIONARIO", "Funcionario", esquerda),
+    });
+
+#ifdef DESPACHO_HAVE_REPORT
+    rvMotoqueiro = std::make_unique<report::ReportProject>(QStringLiteral(":/RELATORIOS/Motoqueiro"));
+    rvMotoqueiro->setDataView(QStringLiteral("rptExtratopagamentoDiaria"), CdsExtratoDiaria);
+#endif
+}
+
+TDMMotoqueiro::~TDMMotoqueiro() = default;
