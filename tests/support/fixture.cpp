@@ -1,0 +1,206 @@
+#include "tests/support/fixture.h"
+
+#include "data/UDM.h"
+#include "data/datamodules.h"
+#include "db/embedded.h"
+#include "platform/db/errors.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace testsupport {
+
+namespace {
+
+bool isWrite(const db::CommandEvent &e)
+{
+    using K = db::CommandEvent::Kind;
+    if (e.kind == K::ProcedureExec || e.kind == K::DirectExec)
+        return true;
+    if (e.kind != K::CachedOpen && e.kind != K::DirectOpen)
+        return false;
+    // A query that runs a writing procedure ("exec pri_locacao ...") or a
+    // plain insert/update/delete also changes data.
+    QString t = e.text.trimmed().toLower();
+    if (t.startsWith(QLatin1String("exec ")))
+        t = t.mid(5).trimmed();
+    return t.startsWith(QLatin1String("pri_")) || t.startsWith(QLatin1String("insert"))
+        || t.startsWith(QLatin1String("update")) || t.startsWith(QLatin1String("delete"));
+}
+
+// Splits a script into statements at ';' outside quotes and comments.
+QStringList statements(const QString &sql)
+{
+    QStringList out;
+    QString current;
+    bool inQuote = false;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!inQuote && c == QLatin1Char('-') && i + 1 < sql.size() && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < sql.size() && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+            current += QLatin1Char('\n');
+            continue;
+        }
+        if (c == QLatin1Char('\''))
+            inQuote = !inQuote;
+        if (c == QLatin1Char(';') && !inQuote) {
+            if (!current.trimmed().isEmpty())
+                out << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+} // namespace
+
+CommandLog::CommandLog()
+{
+    db::setCommandObserver([this](const db::CommandEvent &e) { m_events.append(e); });
+}
+
+CommandLog::~CommandLog()
+{
+    db::setCommandObserver({});
+}
+
+QVector<db::CommandEvent> CommandLog::matching(const QString &needle) const
+{
+    QVector<db::CommandEvent> out;
+    for (const db::CommandEvent &e : m_events) {
+        if (e.component.contains(needle, Qt::CaseInsensitive) || e.text.contains(needle, Qt::CaseInsensitive))
+            out.append(e);
+    }
+    return out;
+}
+
+QVector<db::CommandEvent> CommandLog::writes() const
+{
+    QVector<db::CommandEvent> out;
+    for (const db::CommandEvent &e : m_events) {
+        if (isWrite(e))
+            out.append(e);
+    }
+    return out;
+}
+
+struct AppFixture::Private {
+    QTemporaryDir dir;
+    db::ConnectionSettings settings;
+    bool modules = false;
+    std::unique_ptr<db::Connection> own;      // without the data modules
+    std::unique_ptr<db::Connection> helper;   // exec/scalar/rows, unobserved
+
+    QSqlDatabase helperDatabase()
+    {
+        // The helper goes through the layer's own connection so that the
+        // embedded database's functions and collations are there, but its
+        // statements run on the driver directly and pass no observer.
+        if (!helper) {
+            helper = std::make_unique<db::Connection>(settings);
+        }
+        if (!helper->isOpen() || !helper->database().isOpen())
+            helper->open();
+        return helper->database();
+    }
+
+    QSqlQuery run(const QString &sql)
+    {
+        QSqlQuery q(helperDatabase());
+        if (!q.exec(sql))
+            throw db::DbError(q.lastError().text(), sql);
+        return q;
+    }
+};
+
+AppFixture::AppFixture(const QString &fixtureSql, bool demo, bool modules)
+    : d(std::make_unique<Private>())
+{
+    if (!d->dir.isValid())
+        throw core::Error(QStringLiteral("no temporary directory"));
+    d->settings.host.clear();
+    d->settings.embeddedPath = d->dir.filePath(QStringLiteral("despacho.db"));
+    d->settings.procedureDir = QString::fromLatin1(dbscripts::procedureDir());
+    d->modules = modules;
+
+    {
+        auto creation = std::make_unique<db::Connection>(d->settings);
+        creation->open();
+        dbscripts::CriaBancoEmbutido(*creation, demo);
+        if (!fixtureSql.trimmed().isEmpty())
+            creation->runScript(fixtureSql);
+        if (modules)
+            creation->close();
+        else
+            d->own = std::move(creation);
+    }
+    if (modules)
+        CriaDataModules(d->settings);
+}
+
+AppFixture::~AppFixture()
+{
+    if (d->modules)
+        DestroiDataModules();
+    if (d->helper)
+        d->helper->close();
+    if (d->own)
+        d->own->close();
+}
+
+QString AppFixture::databasePath() const
+{
+    return d->settings.embeddedPath;
+}
+
+db::ConnectionSettings AppFixture::settings() const
+{
+    return d->settings;
+}
+
+db::Connection &AppFixture::connection()
+{
+    if (d->modules && DM)
+        return DM->SQLConnection();
+    if (!d->own) {
+        d->own = std::make_unique<db::Connection>(d->settings);
+        d->own->open();
+    }
+    return *d->own;
+}
+
+void AppFixture::exec(const QString &sql)
+{
+    for (const QString &statement : statements(sql))
+        d->run(statement);
+}
+
+QVariant AppFixture::scalar(const QString &sql)
+{
+    QSqlQuery q = d->run(sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QVector<QVector<QVariant>> AppFixture::rows(const QString &sql)
+{
+    QSqlQuery q = d->run(sql);
+    QVector<QVector<QVariant>> out;
+    while (q.next()) {
+        QVector<QVariant> row;
+        const int n = q.record().count();
+        for (int i = 0; i < n; ++i)
+            row.append(q.value(i));
+        out.append(row);
+    }
+    return out;
+}
+
+} // namespace testsupport
