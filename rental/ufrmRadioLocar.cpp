@@ -1,0 +1,296 @@
+#include "rental/ufrmRadioLocar.h"
+#include "ui_ufrmRadioLocar.h"
+
+#include "data/UDMBUSCA.h"
+#include "data/services/locacao.h"
+#include "data/udmLocacao.h"
+#include "platform/core/convert.h"
+#include "platform/core/errors.h"
+#include "platform/db/connection.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/errorhandler.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+
+#include <QListWidget>
+#include <QTimer>
+
+TfrmRadioLocar *frmRadioLocar = nullptr;
+
+namespace {
+
+constexpr qint32 Usuario = 1;
+constexpr qint32 StatusLocado = 2;
+constexpr qint32 CaixaLocacao = 15;
+constexpr qint32 LancamentoEntrada = 1;
+constexpr qint32 CreditoDebito = 0;
+constexpr qint32 CreditoNormal = 1;
+constexpr qint32 MovimentoNormal = 1;
+constexpr qint32 MovimentoDebito = 3;
+
+} // namespace
+
+TfrmRadioLocar::TfrmRadioLocar(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmRadioLocar>())
+{
+    ui->setupUi(this);
+
+    for (QLineEdit *edit : {ui->edtMatricula, ui->edtMotoqueiro, ui->edtRadio, ui->edtSerialradio,
+                            ui->edtcategoriaDiaria, ui->edtvalorlocacao, ui->edttotallocacao,
+                            ui->edt_ultimalocao, ui->edttotallocacaomes, ui->edtlimitedebito,
+                            ui->edtproxlimite, ui->edtvalorpagamento, ui->edtsaldoatual,
+                            ui->edtNovoSaldo, ui->edt_idCategoriaMotoqueiro})
+        ui::makeUpperCase(edit);
+    for (QLineEdit *edit : {ui->edtMatricula, ui->edtRadio, ui->edtvalorpagamento})
+        ui::makeDigitsOnly(edit);
+
+    ui::installEnterMovesFocus(this);
+    ui::installEscCloses(this);
+
+    ui::on(ui->edtMatricula, &QLineEdit::textChanged, this, [this] { edtMatriculaChange(); });
+    ui::on(ui->edtRadio, &QLineEdit::textChanged, this, [this] { edtRadioChange(); });
+    ui::on(ui->edtvalorpagamento, &QLineEdit::textChanged, this, [this] { edtvalorpagamentoChange(); });
+    ui::onExit(ui->edtvalorpagamento, [this] { edtvalorpagamentoExit(); });
+    ui::on(ui->btnLocar, &QPushButton::clicked, this, [this] { btnLocarClick(); });
+    ui::on(ui->Limpar, &QPushButton::clicked, this, [this] { LimparClick(); });
+    ui::on(ui->btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+
+    // Nothing is fetched at opening: the side list fills at the first tick.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    ui::on(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
+
+    ui->edtMatricula->setFocus();
+}
+
+TfrmRadioLocar::~TfrmRadioLocar() = default;
+
+// Runs at every change of the registration number; the six lookups run only
+// once it has its four characters.
+void TfrmRadioLocar::edtMatriculaChange()
+{
+    m_matriculaExibida.clear();
+    const QString matricula = ui->edtMatricula->text();
+    if (matricula.length() < 4)
+        return;
+
+    bool encontrado = false;
+    const TMotoqueiro motoqueiro = BuscaMotoqueiro(matricula, &encontrado);
+    if (encontrado) {
+        ui->edtMotoqueiro->setText(motoqueiro.Nome);
+        ui->edtcategoriaDiaria->setText(motoqueiro.Diaria);
+        ui->edtvalorlocacao->setText(core::floatToText(motoqueiro.ValorCategoria));
+        ui->edtlimitedebito->setText(core::floatToText(motoqueiro.LimiteDebito));
+    }
+    ui->edttotallocacao->setText(BuscaTotalLocacoes(matricula).Total);
+    ui->edt_ultimalocao->setText(BuscaUltimaLocacao(matricula).UltimaLocacao);
+    ui->edtproxlimite->setText(core::floatToText(BuscaProximoLimite(matricula).NovoLimite));
+    const QString saldo = core::floatToText(BuscaSaldoMotoqueiro(matricula).Saldo);
+    ui->edtsaldoatual->setText(saldo);
+    ui->edtNovoSaldo->setText(saldo);
+    ui->edttotallocacaomes->setText(BuscaTotalLocacaoMes(matricula).TotalMes);
+
+    // Only now do all the boxes hold this courier's values.
+    if (encontrado)
+        m_matriculaExibida = matricula;
+}
+
+void TfrmRadioLocar::edtRadioChange()
+{
+    const QString radio = ui->edtRadio->text();
+    const TRadio disponivel = VerificaRadioDisponivel(radio);
+    if (radio.length() >= 3)
+        ui->edtSerialradio->setText(disponivel.Serial);
+}
+
+// N = S + P - V, summed in extended precision and shown in the general form
+// (15,2 and never 15,200000000000001).
+void TfrmRadioLocar::edtvalorpagamentoChange()
+{
+    if (ui->edtvalorpagamento->text().isEmpty())
+        return;
+    const long double saldo = core::textToFloat(ui->edtsaldoatual->text());
+    const long double pagamento = core::textToFloat(ui->edtvalorpagamento->text());
+    const long double valor = core::textToFloat(ui->edtvalorlocacao->text());
+    ui->edtNovoSaldo->setText(core::floatToText(double(saldo + pagamento - valor)));
+}
+
+void TfrmRadioLocar::edtvalorpagamentoExit()
+{
+    if (ui->edtvalorpagamento->text().isEmpty())
+        ui->edtvalorpagamento->setText(QStringLiteral("0"));
+}
+
+// The rental. The checks come first; after the confirmation the rental, the
+// new limit, the courier movement and the cash-book entry are written in one
+// transaction, so a failure at any step leaves nothing written. The messages
+// and the console's board follow the commit.
+void TfrmRadioLocar::btnLocarClick()
+{
+    if (m_matriculaExibida.isEmpty() || m_matriculaExibida != ui->edtMatricula->text())
+        throw core::Refusal(QStringLiteral("Motoqueiro não localizado,verifique o numero da matricula !"));
+
+    const double novoSaldo = core::textToFloat(ui->edtNovoSaldo->text());
+    const double limite = core::textToFloat(ui->edtlimitedebito->text());
+    if (-novoSaldo > limite)
+        throw core::Refusal(QStringLiteral("Limite do motoqueiro insuficiente para uma nova locação !"));
+
+    VerificaMotoqueiroComRadio(ui->edtMatricula->text());
+    VerificaRadioDisponivel(ui->edtRadio->text());
+
+    if (!ui::confirm(QStringLiteral("Deseja concluir a locação ?")))
+        return;
+
+    {
+        db::Transaction transacao(dmLocacao->qryIdLocacao->connection());
+        GravaLocacao();
+        GravaNovoLimite();
+        LancaMovimentoMotoqueiro();
+        LancaCaixa();
+        transacao.commit();
+    }
+    const double valor = core::textToFloat(ui->edtvalorlocacao->text());
+
+    ui::information(QStringLiteral("locacão realizada com sucesso !"));
+    AtualizaPainelPrincipal();
+    if (valor > 0)
+        ui::information(QStringLiteral("LANCEI COMO  DEBITO para esse camarada falo !!!! "));
+    else
+        ui::information(QStringLiteral("lancamento normal "));
+    LimpaCampos();
+}
+
+// pri_locacao returns the new rental's identity as ID_LOCACAO. Without it the
+// rental stops here (the transaction is rolled back), so that no movement is
+// ever tied to another rental.
+void TfrmRadioLocar::GravaLocacao()
+{
+    IdLocacaoAtual = 0;
+    db::DirectStatement *qry = dmLocacao->qryIdLocacao;
+    qry->close();
+    qry->clearText();
+    qry->setText(QStringLiteral("exec pri_locacao :aRadio,:aMatricula,:aUsuario,:aCategoria,:aPagamento,:aValor,:aStatus "));
+    qry->setIntegerText(QStringLiteral("aRadio"), ui->edtRadio->text());
+    qry->setIntegerText(QStringLiteral("aMatricula"), ui->edtMatricula->text());
+    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
+    qry->setIntegerText(QStringLiteral("aCategoria"), ui->edt_idCategoriaMotoqueiro->text());
+    qry->setFloatText(QStringLiteral("aPagamento"), ui->edtvalorpagamento->text());
+    qry->setFloatText(QStringLiteral("aValor"), ui->edtvalorlocacao->text());
+    qry->setInteger(QStringLiteral("aStatus"), StatusLocado);
+    qry->open();
+    if (qry->isEmpty())
+        throw core::Refusal(QStringLiteral("A locação não foi registrada: o servidor não devolveu o número da locação."));
+    qry->first();
+    const db::Field id = qry->field(QStringLiteral("ID_LOCACAO"));
+    if (id.isNull())
+        throw core::Refusal(QStringLiteral("A locação não foi registrada: o servidor não devolveu o número da locação."));
+    IdLocacaoAtual = id.valueAsInteger();
+}
+
+// A rental that costs nothing makes the next limit the courier's debit limit.
+void TfrmRadioLocar::GravaNovoLimite()
+{
+    if (core::textToFloat(ui->edtvalorlocacao->text()) > 0)
+        return;
+    db::DirectStatement *qry = dmLocacao->qryAtualizaLimiteMotoqueiro;
+    qry->close();
+    qry->clearText();
+    qry->setText(QStringLiteral("update tb_motoqueiro set vl_limite_debito =:aLimite where nr_matricula =:aMotoqueiro"));
+    qry->setIntegerText(QStringLiteral("aMotoqueiro"), ui->edtMatricula->text());
+    qry->setFloatText(QStringLiteral("aLimite"), ui->edtproxlimite->text());
+    qry->exec();
+}
+
+// A rental with a price posts the debit of the price (credit type 0,
+// movement type 3); one without posts the payment (credit type 1, type 1).
+void TfrmRadioLocar::LancaMovimentoMotoqueiro()
+{
+    db::DirectStatement *qry = dmLocacao->qryMovMotoqueiro;
+    qry->close();
+    qry->clearText();
+    if (core::textToFloat(ui->edtvalorlocacao->text()) > 0) {
+        qry->setText(QStringLiteral("exec pri_motoqueiro_movimento :aMatricula,:aidlocacao,:atipocredito,:aVlMovimento,:atipomovimento,:aUsuario"));
+        qry->setIntegerText(QStringLiteral("aMatricula"), ui->edtMatricula->text());
+        qry->setInteger(QStringLiteral("aidlocacao"), IdLocacaoAtual);
+        qry->setInteger(QStringLiteral("atipocredito"), CreditoDebito);
+        qry->setFloatText(QStringLiteral("aVlMovimento"), ui->edtvalorlocacao->text());
+        qry->setInteger(QStringLiteral("atipomovimento"), MovimentoDebito);
+    } else {
+        qry->setText(QStringLiteral("exec pri_motoqueiro_movimento :aMatricula,:aidlocacao,:atipocredito,:aPagamento,:atipomovimento,:aUsuario"));
+        qry->setIntegerText(QStringLiteral("aMatricula"), ui->edtMatricula->text());
+        qry->setInteger(QStringLiteral("aidlocacao"), IdLocacaoAtual);
+        qry->setInteger(QStringLiteral("atipocredito"), CreditoNormal);
+        qry->setFloatText(QStringLiteral("aPagamento"), ui->edtvalorpagamento->text());
+        qry->setInteger(QStringLiteral("atipomovimento"), MovimentoNormal);
+    }
+    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
+    qry->open();
+}
+
+// Only a payment greater than zero, read as a whole number, goes to the cash
+// book.
+void TfrmRadioLocar::LancaCaixa()
+{
+    if (core::textToInteger(ui->edtvalorpagamento->text()) <= 0)
+        return;
+    db::DirectStatement *qry = dmLocacao->qrylancaCaixa;
+    qry->close();
+    qry->clearText();
+    qry->setText(QStringLiteral("exec pri_movimento_Caixa :aidcaixa,:atipoLancamento,:aValor ,:aMatricula,:aUsuario"));
+    qry->setInteger(QStringLiteral("aidcaixa"), CaixaLocacao);
+    qry->setInteger(QStringLiteral("atipoLancamento"), LancamentoEntrada);
+    qry->setFloatText(QStringLiteral("aValor"), ui->edtvalorpagamento->text());
+    qry->setIntegerText(QStringLiteral("aMatricula"), ui->edtMatricula->text());
+    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
+    qry->exec();
+}
+
+// Rebuilds the console's radio board from a fresh run of the rented-radio
+// list. Without a console (a window shown on its own) there is no board.
+void TfrmRadioLocar::AtualizaPainelPrincipal()
+{
+    QListWidget *painel = ui::mainWindowChild<QListWidget>("lstMotoqueiroRadio");
+    if (!painel)
+        return;
+    DMBUSCA->cdsRelRadioLocado->close();
+    DMBUSCA->cdsRelRadioLocado->open();
+    const QStringList radios = CarregaRadiosLocados();
+    painel->clear();
+    painel->addItems(radios);
+}
+
+// Empties every edit box, registration number first; each change runs its
+// own handling, which does nothing for an empty box. The rental category
+// stays.
+void TfrmRadioLocar::LimpaCampos()
+{
+    for (QLineEdit *edit : {ui->edtMatricula, ui->edtMotoqueiro, ui->edtRadio, ui->edtSerialradio,
+                            ui->edtcategoriaDiaria, ui->edtvalorlocacao, ui->edttotallocacao,
+                            ui->edt_ultimalocao, ui->edttotallocacaomes, ui->edtlimitedebito,
+                            ui->edtproxlimite, ui->edtvalorpagamento, ui->edtsaldoatual,
+                            ui->edtNovoSaldo})
+        edit->clear();
+    ui->edtMatricula->setFocus();
+}
+
+void TfrmRadioLocar::LimparClick()
+{
+    LimpaCampos();
+}
+
+void TfrmRadioLocar::btnCancelarClick()
+{
+    reject();
+}
+
+void TfrmRadioLocar::Timer1Timer()
+{
+    DMBUSCA->cdsRelRadioLocado->close();
+    DMBUSCA->cdsRelRadioLocado->open();
+    const QStringList radios = CarregaRadiosLocados();
+    ui->lstRadioLocado->clear();
+    ui->lstRadioLocado->addItems(radios);
+}

@@ -1,0 +1,193 @@
+#include "rental/ufrmRadiodevolucao.h"
+#include "ui_ufrmRadiodevolucao.h"
+
+#include "data/services/listas.h"
+#include "data/services/locacao.h"
+#include "data/udmLocacao.h"
+#include "platform/core/convert.h"
+#include "platform/core/errors.h"
+#include "platform/db/connection.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/errorhandler.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/messages.h"
+
+#include <QListWidget>
+#include <QTimer>
+
+TfrmRadioDevolucao *frmRadioDevolucao = nullptr;
+
+namespace {
+
+constexpr qint32 Usuario = 1;
+constexpr qint32 StatusDevolvido = 5;
+constexpr qint32 CaixaLocacao = 15;
+constexpr qint32 LancamentoEntrada = 1;
+constexpr qint32 CreditoNormal = 1;
+constexpr qint32 MovimentoNormal = 1;
+
+} // namespace
+
+TfrmRadioDevolucao::TfrmRadioDevolucao(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmRadioDevolucao>())
+{
+    ui->setupUi(this);
+
+    for (QLineEdit *edit : {ui->edtMatricula, ui->edtMotoqueiro, ui->edtRadio, ui->edtSerialradio,
+                            ui->edtcategoriaDiaria, ui->edtvalorlocacao, ui->edttotallocacao,
+                            ui->edtultimalocao, ui->edttotallocacaomes, ui->edtlimitedebito,
+                            ui->edtvalorpagamento})
+        ui::makeUpperCase(edit);
+    for (QLineEdit *edit : {ui->edtMatricula, ui->edtRadio, ui->edtvalorpagamento})
+        ui::makeDigitsOnly(edit);
+
+    ui::installEnterMovesFocus(this);
+    ui::installEscCloses(this);
+
+    ui::on(ui->edtMatricula, &QLineEdit::textChanged, this, [this] { edtMatriculaChange(); });
+    ui::on(ui->btnLocar, &QPushButton::clicked, this, [this] { btnLocarClick(); });
+    ui::on(ui->btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
+    ui::on(ui->btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+
+    ui->lstRadioLocado->addItems(CarregaPainelRadios());
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    ui::on(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
+
+    ui->edtMatricula->setFocus();
+}
+
+TfrmRadioDevolucao::~TfrmRadioDevolucao() = default;
+
+// Runs at every change of the registration number, whatever its length; the
+// open rental's boxes are filled only for a four-character number.
+void TfrmRadioDevolucao::edtMatriculaChange()
+{
+    m_matriculaLocacao.clear();
+    IdLocacaoAtual = 0;
+    const QString matricula = ui->edtMatricula->text();
+
+    bool encontrada = false;
+    const TDevolucaoRadio devolucao = BuscaDevolucaoRadio(matricula, &encontrada);
+    if (matricula.length() == 4 && encontrada) {
+        ui->edtMotoqueiro->setText(devolucao.Motoqueiro);
+        ui->edtRadio->setText(devolucao.Radio);
+        ui->edtSerialradio->setText(devolucao.Serial);
+        ui->edtcategoriaDiaria->setText(devolucao.CategoriaDiaria);
+        ui->edtvalorlocacao->setText(core::floatToText(devolucao.ValorLocacao));
+        ui->edtlimitedebito->setText(core::floatToText(devolucao.LimiteDebito));
+        IdLocacaoAtual = devolucao.IdLocacao;
+        m_matriculaLocacao = matricula;
+    }
+    ui->edttotallocacao->setText(BuscaTotalLocacoes(matricula).Total);
+    ui->edttotallocacaomes->setText(BuscaTotalLocacaoMes(matricula).TotalMes);
+    ui->edtultimalocao->setText(BuscaUltimaLocacao(matricula).UltimaLocacao);
+}
+
+// The return. It acts only on the open rental found for the number now in
+// the box. The return, the courier movement and the cash-book entry are
+// written in one transaction; the messages and the receipt question follow
+// the commit.
+void TfrmRadioDevolucao::btnLocarClick()
+{
+    if (ui->edtvalorpagamento->text().isEmpty())
+        ui->edtvalorpagamento->setText(QStringLiteral("0"));
+    const double pagamento = core::textToFloat(ui->edtvalorpagamento->text());
+
+    if (m_matriculaLocacao.isEmpty() || m_matriculaLocacao != ui->edtMatricula->text())
+        throw core::Refusal(QStringLiteral("Nenhuma locação em aberto para a matricula informada !"));
+
+    if (ui::confirm(QStringLiteral("Deseja devolver o Rádio ?"))) {
+        {
+            db::Transaction transacao(dmLocacao->QryLancaDevoluca->connection());
+            GravaDevolucao(core::textToInteger(ui->edtvalorpagamento->text()));
+            LancaMovimentoMotoqueiro(pagamento);
+            if (pagamento > 0)
+                LancaCaixa(pagamento);
+            transacao.commit();
+        }
+        ui::information(QStringLiteral("Devolulção cadastrada com sucesso !"));
+        if (pagamento > 0) {
+            ui::information(QStringLiteral("inserindo no caixa "));
+            if (ui::confirm(QStringLiteral("Deseja imprimir um comprovante de pagamento para o Motoqueiro ?")))
+                ui::information(QStringLiteral("Implemtação futura"));
+        }
+        LimpaCampos();
+    }
+    LimpaCampos();
+}
+
+void TfrmRadioDevolucao::GravaDevolucao(qint32 pagamento)
+{
+    db::DirectStatement *qry = dmLocacao->QryLancaDevoluca;
+    qry->close();
+    qry->clearText();
+    qry->setText(QStringLiteral("exec pri_devolucao :aIdLocacao,:aUsuario,:aVlpagamento,:aIdstatusRadio"));
+    qry->setInteger(QStringLiteral("aIdLocacao"), IdLocacaoAtual);
+    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
+    qry->setInteger(QStringLiteral("aVlpagamento"), pagamento);
+    qry->setInteger(QStringLiteral("aIdstatusRadio"), StatusDevolvido);
+    qry->exec();
+}
+
+// The payment goes to the courier's movements also when it is 0.
+void TfrmRadioDevolucao::LancaMovimentoMotoqueiro(double pagamento)
+{
+    db::DirectStatement *qry = dmLocacao->qryMovMotoqueiro;
+    qry->close();
+    qry->clearText();
+    qry->setText(QStringLiteral("exec pri_motoqueiro_movimento :aMatricula,:aidlocacao,:atipocredito,:aPagamento,:atipomovimento,:aUsuario"));
+    qry->setIntegerText(QStringLiteral("aMatricula"), ui->edtMatricula->text());
+    qry->setInteger(QStringLiteral("aidlocacao"), IdLocacaoAtual);
+    qry->setInteger(QStringLiteral("atipocredito"), CreditoNormal);
+    qry->setFloat(QStringLiteral("aPagamento"), pagamento);
+    qry->setInteger(QStringLiteral("atipomovimento"), MovimentoNormal);
+    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
+    qry->open();
+}
+
+void TfrmRadioDevolucao::LancaCaixa(double pagamento)
+{
+    db::DirectStatement *qry = dmLocacao->qrylancaCaixa;
+    qry->close();
+    qry->clearText();
+    qry->setText(QStringLiteral("exec pri_movimento_Caixa :aidcaixa,:atipoLancamento,:aValor ,:aMatricula,:aUsuario"));
+    qry->setInteger(QStringLiteral("aidcaixa"), CaixaLocacao);
+    qry->setInteger(QStringLiteral("atipoLancamento"), LancamentoEntrada);
+    qry->setFloat(QStringLiteral("aValor"), pagamento);
+    qry->setIntegerText(QStringLiteral("aMatricula"), ui->edtMatricula->text());
+    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
+    qry->exec();
+}
+
+// Empties every edit box, registration number first (its change handling
+// runs with the empty text), and gives the focus to the registration box.
+void TfrmRadioDevolucao::LimpaCampos()
+{
+    for (QLineEdit *edit : {ui->edtMatricula, ui->edtMotoqueiro, ui->edtRadio, ui->edtSerialradio,
+                            ui->edtcategoriaDiaria, ui->edtvalorlocacao, ui->edttotallocacao,
+                            ui->edtultimalocao, ui->edttotallocacaomes, ui->edtlimitedebito,
+                            ui->edtvalorpagamento})
+        edit->clear();
+    ui->edtMatricula->setFocus();
+}
+
+void TfrmRadioDevolucao::btnLimparClick()
+{
+    LimpaCampos();
+}
+
+void TfrmRadioDevolucao::btnCancelarClick()
+{
+    reject();
+}
+
+void TfrmRadioDevolucao::Timer1Timer()
+{
+    const QStringList radios = CarregaPainelRadios();
+    ui->lstRadioLocado->clear();
+    ui->lstRadioLocado->addItems(radios);
+}
