@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <functional>
-
-class QObject;
+#include <type_traits>
 
 namespace ui {
 
@@ -14,11 +14,20 @@ bool guarded(const std::function<void()> &action);
 
 // Connects a signal to a handler through guarded(). Example:
 //   ui::on(btnLocar, &QPushButton::clicked, this, [this] { btnLocarClick(); });
+// A handler that takes the signal's arguments gets them
+//   ui::on(cbb, &QComboBox::currentIndexChanged, this, [this](int i) { ... });
+// otherwise they are dropped. The connection ends with `context`.
 template <typename Sender, typename Signal, typename Receiver, typename Handler>
 auto on(Sender *sender, Signal signal, Receiver *context, Handler handler)
 {
     return QObject::connect(sender, signal, context,
-                            [handler](auto &&...) { guarded(handler); });
+                            [handler](auto &&...args) {
+                                if constexpr (sizeof...(args) > 0
+                                              && std::is_invocable_v<const Handler &, decltype((args))...>)
+                                    guarded([&] { handler(args...); });
+                                else
+                                    guarded(handler);
+                            });
 }
 
 } // namespace ui

@@ -16,8 +16,14 @@ enum class Answer { Ok, Yes, No };
 void information(const QString &text, const QString &title = QString());
 // Confirmation with Yes and No; true only for Yes.
 bool confirm(const QString &text, const QString &title = QString());
-// The standard error box.
+// The standard error box, titled with the application's name.
 void error(const QString &text);
+
+// Makes the program locale (core::programLocale()) the default locale and,
+// when it is Portuguese, loads Qt's own translations (qtbase_pt_BR), so the
+// boxes' buttons read "Sim", "Não", "OK". Call once, after the application
+// object exists; later calls do nothing more.
+void installTranslations();
 
 // One box as the driver saw it.
 struct BoxRecord {
@@ -35,13 +41,16 @@ class ScriptedMessages {
 public:
     ScriptedMessages();
     ~ScriptedMessages();
+    ScriptedMessages(const ScriptedMessages &) = delete;
+    ScriptedMessages &operator=(const ScriptedMessages &) = delete;
     void answer(Answer a);                 // queue the next confirmation's answer
     void answers(std::initializer_list<Answer> list);
     const QList<BoxRecord> &boxes() const { return m_boxes; }
     QStringList texts() const;             // every box's text, in order
     QStringList errors() const;            // texts of error boxes
     int unansweredConfirmations() const { return m_unanswered; }
-    void clear();
+    void clear();                          // forgets the boxes seen (and the count of
+                                           // unanswered ones); queued answers stay
     // Called for each box while it is "shown" (e.g. to tick a timer).
     std::function<void(const BoxRecord &)> onBox;
 

@@ -21,7 +21,10 @@ QWidget *topWindow();
 // A named child of the main window, e.g. the console's "edtTelefone".
 template <typename T>
 T *mainWindowChild(const char *objectName);
+// The main window: the one set by setMainWindow(), else the first QMainWindow
+// found among the top-level windows (remembered while it lives).
 QWidget *mainWindow();
+void setMainWindow(QWidget *window);
 
 } // namespace ui
 

@@ -1,0 +1,70 @@
+#include "platform/ui/modal.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QPointer>
+
+namespace ui {
+
+namespace {
+
+QPointer<QWidget> &mainWindowRef()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+
+// Destroys the window however the modal loop ends. The window may already be
+// gone with its parent; the guard then has nothing to do.
+struct DestroyOnExit {
+    QPointer<QDialog> window;
+    ~DestroyOnExit() { delete window.data(); }
+};
+
+} // namespace
+
+void setMainWindow(QWidget *window)
+{
+    mainWindowRef() = window;
+}
+
+QWidget *mainWindow()
+{
+    QPointer<QWidget> &w = mainWindowRef();
+    if (!w) {
+        // Nothing set: the main window is the QMainWindow that exists. Once
+        // found it stays the main window while it lives, whatever other
+        // main windows appear.
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMainWindow *>(top)) {
+                w = top;
+                break;
+            }
+        }
+    }
+    return w.data();
+}
+
+QWidget *topWindow()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return mainWindow();
+}
+
+void openModal(const std::function<QDialog *(QWidget *parent)> &factory)
+{
+    QWidget *parent = topWindow();
+    DestroyOnExit guard{factory(parent)};   // a failing construction propagates from here
+    QDialog *window = guard.window.data();
+    if (!window)
+        return;
+    window->setAttribute(Qt::WA_DeleteOnClose, false);   // destroyed here, not by exec()
+    if (window->property("maximized").toBool())
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    // The window state is set before exec() shows it, so a maximised window
+    // opens maximised and modal in one step.
+    window->exec();
+}
+
+} // namespace ui
