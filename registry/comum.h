@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+
+namespace db {
+class CachedQuery;
+}
+
+// Steps shared by the two registry windows.
+namespace registro {
+
+// What a combo exit left in a pick-list combo. The ids an exit resolves stand
+// for the combo only while the combo still shows the text the exit set; once
+// the text changes (typed, or set by the phone lookup) the registration has to
+// resolve the combo again.
+class ComboResolvido {
+public:
+    void marca(const QString &texto)
+    {
+        m_texto = texto;
+        m_marcado = true;
+    }
+    void limpa() { m_marcado = false; }
+    bool vale(const QString &textoAtual) const { return m_marcado && m_texto == textoAtual; }
+
+private:
+    QString m_texto;
+    bool m_marcado = false;
+};
+
+// Refuses (core::Refusal) a text longer than its parameter's size, naming
+// the field as its label shows it.
+void verificaTamanho(const QString &campo, const QString &texto, int tamanho);
+
+// Moves `lista` to the first row whose `coluna` begins with `texto`, ignoring
+// case, opening the list first when it is closed. An empty text or a text no
+// row begins with is refused (core::Refusal): `vazio` is the message for the
+// empty text, `naoEncontrado` the one for the other (with %1 for the text).
+void localizaParaCadastro(db::CachedQuery *lista, const QString &coluna, const QString &texto,
+                          const QString &vazio, const QString &naoEncontrado);
+
+} // namespace registro

@@ -1,0 +1,415 @@
+#include "registry/ufrmCliente.h"
+#include "ui_ufrmCliente.h"
+
+#include "data/UDM.h"
+#include "data/UDMBUSCA.h"
+#include "data/services/cliente.h"
+#include "data/services/listas.h"
+#include "platform/core/convert.h"
+#include "platform/core/errors.h"
+#include "platform/db/gridlink.h"
+#include "platform/db/procedurecomponent.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/errorhandler.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "registry/estado.h"
+#include "registry/ufrmcadLogradouro.h"
+
+#include <QCollator>
+#include <QStyle>
+#include <algorithm>
+
+TfrmCliente *frmCliente = nullptr;
+
+namespace {
+
+// The four grids show the same columns; RecNo on grey.
+QVector<db::GridLink::Column> colunasCliente()
+{
+    const Qt::Alignment esquerda = Qt::AlignLeft | Qt::AlignVCenter;
+    return {
+        {QStringLiteral("RecNo"), QStringLiteral("RecNo"), esquerda, esquerda, QColor(Qt::lightGray)},
+        {QStringLiteral("TELEFONE"), QStringLiteral("Telefone"), esquerda, esquerda, QColor()},
+        {QStringLiteral("NOME"), QStringLiteral("Nome"), esquerda, esquerda, QColor()},
+        {QStringLiteral("endereco"), QStringLiteral("Endereço"), esquerda, esquerda, QColor()},
+        {QStringLiteral("BAIRRO"), QStringLiteral("Bairro"), esquerda, esquerda, QColor()},
+        {QStringLiteral("CATEGORIA_TELEFONE"), QStringLiteral("Categoria telefone"), esquerda, esquerda, QColor()},
+        {QStringLiteral("USUARIO"), QStringLiteral("Atendente"), esquerda, esquerda, QColor()},
+        {QStringLiteral("DATACAD"), QStringLiteral("Data"), esquerda, esquerda, QColor()},
+    };
+}
+
+bool colunaDeTexto(const db::FieldDef &campo)
+{
+    return !campo.calculated
+        && (campo.type == db::FieldType::String || campo.type == db::FieldType::FixedString
+            || campo.type == db::FieldType::WideString);
+}
+
+// The street list is offered sorted, as the operator reads it.
+QStringList ordenadas(QStringList linhas)
+{
+    QCollator collator(core::programLocale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(linhas.begin(), linhas.end(),
+                     [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    return linhas;
+}
+
+} // namespace
+
+TfrmCliente::TfrmCliente(QWidget *parent)
+    : QDialog(parent)
+    , form(std::make_unique<Ui::TfrmCliente>())
+{
+    form->setupUi(this);
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    QStyle *estilo = style();
+    form->ac_Novo->setIcon(estilo->standardIcon(QStyle::SP_FileIcon));
+    form->ac_Filtra->setIcon(estilo->standardIcon(QStyle::SP_FileDialogContentsView));
+    form->ac_Lista->setIcon(estilo->standardIcon(QStyle::SP_FileDialogListView));
+    form->ac_Cnome->setIcon(estilo->standardIcon(QStyle::SP_FileDialogInfoView));
+    form->ac_cEndereco->setIcon(estilo->standardIcon(QStyle::SP_DirHomeIcon));
+    form->btnCadlogradouro->setIcon(estilo->standardIcon(QStyle::SP_FileDialogNewFolder));
+    form->PageControl1->setTabVisible(form->PageControl1->indexOf(form->tbEstatisticas), false);
+
+    proc_CadCliente = new db::ProcedureComponent(DM->SQLConnection(), QStringLiteral("proc_CadCliente"),
+                                                 QStringLiteral("PROC_CAD_CLIENTE"), this);
+    proc_CadCliente->setObjectName(QStringLiteral("proc_CadCliente"));
+    proc_CadCliente->addParam(QStringLiteral("TELEFONE"), db::ParamType::Integer);
+    proc_CadCliente->addParam(QStringLiteral("NOME"), db::ParamType::String, 80);
+    proc_CadCliente->addParam(QStringLiteral("ID_LOGRADOURO"), db::ParamType::Integer);
+    proc_CadCliente->addParam(QStringLiteral("NUMERO"), db::ParamType::String, 10);
+    proc_CadCliente->addParam(QStringLiteral("COMPLEMENTO"), db::ParamType::String, 60);
+    proc_CadCliente->addParam(QStringLiteral("ANTIGA"), db::ParamType::String, 50);
+    proc_CadCliente->addParam(QStringLiteral("ID_BAIRRO"), db::ParamType::Integer);
+    proc_CadCliente->addParam(QStringLiteral("ID_CIDADE"), db::ParamType::Integer);
+    proc_CadCliente->addParam(QStringLiteral("UF"), db::ParamType::String, 2);
+    proc_CadCliente->addParam(QStringLiteral("CEP"), db::ParamType::String, 20);
+    proc_CadCliente->addParam(QStringLiteral("ID_CATEGORIA"), db::ParamType::Integer);
+    proc_CadCliente->addParam(QStringLiteral("ID_USUARIO"), db::ParamType::Integer);
+    proc_CadCliente->addParam(QStringLiteral("Referencia"), db::ParamType::String, 300);
+
+    dsCliente = new db::GridLink(DMBUSCA->CdsCliente, this);
+    dsListaUltimos1000 = new db::GridLink(DMBUSCA->CdsListaUltimos1000cad, this);
+    dsClienteEndereco = new db::GridLink(DMBUSCA->CdsclienteEndereco, this);
+    dsClienteNome = new db::GridLink(DMBUSCA->CdsClienteNome, this);
+    ligaGrade(form->DBGrid2, dsCliente);
+    ligaGrade(form->grdListaCliente, dsListaUltimos1000);
+    ligaGrade(form->DBGrid1, dsClienteEndereco);
+    ligaGrade(form->grdNome, dsClienteNome);
+
+    ui::makePickList(form->cbbEndereco);
+    ui::makePickList(form->cbbCategoriaTelefone);
+    ui::installEnterMovesFocus(this);
+    ui::installEscCloses(this);
+
+    ui::on(form->ac_Novo, &QAction::triggered, this, [this] { form->PageControl1->setCurrentWidget(form->tbCliente); });
+    ui::on(form->ac_Filtra, &QAction::triggered, this, [this] { form->PageControl1->setCurrentWidget(form->tbFiltra); });
+    ui::on(form->ac_Lista, &QAction::triggered, this, [this] { form->PageControl1->setCurrentWidget(form->tbLista); });
+    ui::on(form->ac_Cnome, &QAction::triggered, this,
+           [this] { form->PageControl1->setCurrentWidget(form->tbConsultaNome); });
+    ui::on(form->ac_cEndereco, &QAction::triggered, this,
+           [this] { form->PageControl1->setCurrentWidget(form->tbConsultaEndereco); });
+    QObject::connect(form->PageControl1, &QTabWidget::currentChanged, this,
+                     [this](int index) { ui::guarded([this, index] { PageControl1Change(index); }); });
+
+    ui::on(form->edtTelefone, &QLineEdit::textChanged, this, [this] { edtTelefoneChange(); });
+    ui::onExit(form->cbbEndereco, [this] { cbbEnderecoExit(); });
+    ui::onExit(form->cbbCategoriaTelefone, [this] { cbbCategoriaTelefoneExit(); });
+    ui::on(form->btnCadastrar, &QPushButton::clicked, this, [this] { btnCadastrarClick(); });
+    ui::on(form->btnCadlogradouro, &QPushButton::clicked, this, [this] { btnCadlogradouroClick(); });
+    ui::on(form->btnAtualiza, &QPushButton::clicked, this, [this] { btnAtualizaClick(); });
+    ui::on(form->btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+
+    ui::on(form->Edtconsultanome, &QLineEdit::textChanged, this, [this] { EdtconsultanomeChange(); });
+    ui::on(form->btnConsultaCliente, &QPushButton::clicked, this, [this] { btnConsultaClienteClick(); });
+    ui::on(form->BtnconsultaEnderco, &QPushButton::clicked, this, [this] { BtnconsultaEndercoClick(); });
+    ui::on(form->btnConsulta, &QPushButton::clicked, this, [this] { btnConsultaClick(); });
+    ui::on(form->lblDesativarFiltro, &QLabel::linkActivated, this, [this] { lblDesativarFiltroClick(); });
+
+    ui::guarded([this] { FormCreate(); });
+}
+
+TfrmCliente::~TfrmCliente() = default;
+
+void TfrmCliente::ligaGrade(QTableView *grade, db::GridLink *link)
+{
+    link->setColumns(colunasCliente());
+    link->attach(grade);
+}
+
+void TfrmCliente::FormCreate()
+{
+    // The filter criteria: the declared text columns of the client file.
+    QStringList criterios;
+    for (const db::FieldDef &campo : DMBUSCA->CdsCliente->declaredFields())
+        if (colunaDeTexto(campo))
+            criterios << campo.name;
+    form->cbbCriterio->clear();
+    form->cbbCriterio->addItems(criterios);
+    form->cbbCriterio->setCurrentIndex(-1);
+    form->cbbCriterio->clearEditText();
+
+    form->PageControl1->setCurrentWidget(form->tbCliente);
+
+    // A non-empty phone is a change of the box: the phone rule runs now.
+    if (auto *telefoneConsole = ui::mainWindowChild<QLineEdit>("edtTelefone"))
+        form->edtTelefone->setText(telefoneConsole->text());
+
+    ui::replaceItems(form->cbbEndereco, ordenadas(CarregaRuasBairros()));
+    ui::replaceItems(form->cbbCategoriaTelefone, CarregaCategoriasTelefone());
+}
+
+void TfrmCliente::FormClose()
+{
+    DMBUSCA->CdsClienteNome->close();
+    DMBUSCA->CdsclienteEndereco->close();
+    DMBUSCA->CdsCliente->close();
+}
+
+void TfrmCliente::done(int result)
+{
+    ui::guarded([this] { FormClose(); });
+    QDialog::done(result);
+}
+
+void TfrmCliente::PageControl1Change(int index)
+{
+    QWidget *pagina = form->PageControl1->widget(index);
+    if (pagina == form->tbFiltra)
+        tbFiltraShow();
+    else if (pagina == form->tbLista)
+        tbListaShow();
+    else if (pagina == form->tbConsultaEndereco)
+        tbConsultaEnderecoShow();
+}
+
+void TfrmCliente::tbFiltraShow()
+{
+    DMBUSCA->CdsCliente->open();
+}
+
+void TfrmCliente::tbListaShow()
+{
+    // Fetched once per run: clients registered later do not appear here.
+    DMBUSCA->CdsListaUltimos1000cad->open();
+}
+
+void TfrmCliente::tbConsultaEnderecoShow()
+{
+    DMBUSCA->CdsClienteNome->close();
+}
+
+void TfrmCliente::edtTelefoneChange()
+{
+    const QString telefone = form->edtTelefone->text();
+    if (telefone.size() < 8)
+        return;
+    const TCliente cliente = BuscaClienteTelefone(telefone);
+    form->edtCliente->setText(cliente.Nome);
+    form->edtLogradouro->setText(cliente.Logradouro);
+    form->cbbEndereco->setEditText(cliente.NomeLogradouro);
+    form->edtBairro->setText(cliente.Bairro);
+    form->edtCidade->setText(cliente.Cidade);
+    form->edtUf->setText(cliente.UF);
+    form->edtCep->setText(cliente.Cep);
+    form->cbbCategoriaTelefone->setEditText(cliente.CategoriaTelefone);
+    form->edtReferencia->setText(cliente.PontoReferencia);
+}
+
+void TfrmCliente::cbbEnderecoExit()
+{
+    if (!ui::entrySelected(form->cbbEndereco))
+        return;
+    db::CachedQuery *ruas = DMBUSCA->CdsListaRuabairro;
+    ruas->open();
+    if (!ruas->locate(QStringLiteral("RuaBairro"), ui::selectedEntry(form->cbbEndereco)))
+        return;
+    m_endereco.limpa();
+    form->cbbEndereco->setEditText(ruas->field(QStringLiteral("Nome_logradouro")).asString());
+    IdLogradouroCadCliente = ruas->field(QStringLiteral("id_logradouro")).valueAsInteger();
+    IdCidadeCadCliente = ruas->field(QStringLiteral("id_cidade")).valueAsInteger();
+    IdBairroCadCliente = ruas->field(QStringLiteral("id_bairro")).valueAsInteger();
+    // The ids stand for the street while the combo shows the name set here.
+    m_endereco.marca(form->cbbEndereco->currentText());
+    form->edtLogradouro->setText(ruas->field(QStringLiteral("LOGRADOURO")).asString());
+    form->edtBairro->setText(ruas->field(QStringLiteral("bairro")).asString());
+    form->edtCidade->setText(ruas->field(QStringLiteral("Cidade")).asString());
+    form->edtCep->setText(ruas->field(QStringLiteral("cep")).asString());
+    form->edtUf->setText(ruas->field(QStringLiteral("uf")).asString());
+    form->edtReferencia->setText(ruas->field(QStringLiteral("referencia")).asString());
+    ui::information(QStringLiteral("id do logradouro é ") + QString::number(IdLogradouroCadCliente));
+    ui::information(QStringLiteral("id_cidade") + QString::number(IdCidadeCadCliente));
+}
+
+void TfrmCliente::cbbCategoriaTelefoneExit()
+{
+    if (!ui::entrySelected(form->cbbCategoriaTelefone))
+        return;
+    db::CachedQuery *categorias = DMBUSCA->CdsCategoriaTelefone;
+    categorias->open();
+    if (!categorias->locate(QStringLiteral("CATEGORIA_TELEFONE"), ui::selectedEntry(form->cbbCategoriaTelefone)))
+        return;
+    m_categoria.limpa();
+    IdCategoriaCadCliente = categorias->field(QStringLiteral("id_categoria")).valueAsInteger();
+    form->cbbCategoriaTelefone->setEditText(categorias->field(QStringLiteral("categoria_telefone")).asString());
+    m_categoria.marca(form->cbbCategoriaTelefone->currentText());
+    ui::information(QStringLiteral("var k ") + QString::number(IdCategoriaCadCliente));
+}
+
+// A combo not left since its text last changed: its ids are resolved from
+// the text now, by the rule of its exit, or the registration is refused.
+void TfrmCliente::ResolveEndereco()
+{
+    const QString texto = form->cbbEndereco->currentText();
+    db::CachedQuery *ruas = DMBUSCA->CdsListaRuabairro;
+    registro::localizaParaCadastro(ruas, QStringLiteral("RuaBairro"), texto,
+                                   QStringLiteral("Escolha o endereço na lista de ruas."),
+                                   QStringLiteral("O endereço \"%1\" não está na lista de ruas: escolha um endereço da lista."));
+    const qint32 logradouro = ruas->field(QStringLiteral("id_logradouro")).valueAsInteger();
+    const qint32 cidade = ruas->field(QStringLiteral("id_cidade")).valueAsInteger();
+    const qint32 bairro = ruas->field(QStringLiteral("id_bairro")).valueAsInteger();
+    IdLogradouroCadCliente = logradouro;
+    IdCidadeCadCliente = cidade;
+    IdBairroCadCliente = bairro;
+    m_endereco.marca(texto);
+}
+
+void TfrmCliente::ResolveCategoria()
+{
+    const QString texto = form->cbbCategoriaTelefone->currentText();
+    db::CachedQuery *categorias = DMBUSCA->CdsCategoriaTelefone;
+    registro::localizaParaCadastro(categorias, QStringLiteral("CATEGORIA_TELEFONE"), texto,
+                                   QStringLiteral("Escolha a categoria do telefone na lista."),
+                                   QStringLiteral("A categoria \"%1\" não está na lista de categorias de telefone."));
+    IdCategoriaCadCliente = categorias->field(QStringLiteral("id_categoria")).valueAsInteger();
+    m_categoria.marca(texto);
+}
+
+void TfrmCliente::btnCadastrarClick()
+{
+    // Everything is checked before anything is sent.
+    const qint32 telefone = core::textToInteger(form->edtTelefone->text());
+    registro::verificaTamanho(QStringLiteral("Cliente"), form->edtCliente->text(), 80);
+    registro::verificaTamanho(QStringLiteral("Número"), form->edtNumero->text(), 10);
+    registro::verificaTamanho(QStringLiteral("Complemento"), form->edtComplemento->text(), 60);
+    registro::verificaTamanho(QStringLiteral("Antiga"), form->edtAntiga->text(), 50);
+    registro::verificaTamanho(QStringLiteral("Uf"), form->edtUf->text(), 2);
+    registro::verificaTamanho(QStringLiteral("Cep"), form->edtCep->text(), 20);
+    registro::verificaTamanho(QStringLiteral("Refencia"), form->edtReferencia->text(), 300);
+    if (!m_endereco.vale(form->cbbEndereco->currentText()))
+        ResolveEndereco();
+    if (!m_categoria.vale(form->cbbCategoriaTelefone->currentText()))
+        ResolveCategoria();
+
+    proc_CadCliente->setInteger(0, telefone);
+    proc_CadCliente->setString(1, form->edtCliente->text());
+    proc_CadCliente->setInteger(2, IdLogradouroCadCliente);
+    proc_CadCliente->setString(3, form->edtNumero->text());
+    proc_CadCliente->setString(4, form->edtComplemento->text());
+    proc_CadCliente->setString(5, form->edtAntiga->text());
+    proc_CadCliente->setInteger(6, IdBairroCadCliente);
+    proc_CadCliente->setInteger(7, IdCidadeCadCliente);
+    proc_CadCliente->setString(8, form->edtUf->text());
+    proc_CadCliente->setString(9, form->edtCep->text());
+    proc_CadCliente->setInteger(10, IdCategoriaCadCliente);
+    proc_CadCliente->setInteger(11, 1);
+    proc_CadCliente->setString(12, form->edtReferencia->text());
+    proc_CadCliente->exec();
+
+    ui::information(QStringLiteral("Pedido do cliente cadastrado com sucesso"));
+
+    // Hand the phone back: the console's own phone rule finds the new client.
+    if (auto *telefoneConsole = ui::mainWindowChild<QLineEdit>("edtTelefone")) {
+        telefoneConsole->clear();
+        telefoneConsole->setText(form->edtTelefone->text());
+    }
+    auto *pnPedido = ui::mainWindowChild<QWidget>("pnPedido");
+    auto *edtSolicitante = ui::mainWindowChild<QWidget>("edtSolicitante");
+    if (pnPedido && edtSolicitante && pnPedido->isVisible())
+        edtSolicitante->setFocus();
+    close();
+}
+
+void TfrmCliente::btnCadlogradouroClick()
+{
+    // The street list of cbbEndereco is not rebuilt: the next opening offers
+    // a street registered there.
+    AbreFormModal(frmCadLogradouro);
+}
+
+void TfrmCliente::btnAtualizaClick()
+{
+    repaint();
+}
+
+void TfrmCliente::btnCancelarClick()
+{
+    close();
+}
+
+void TfrmCliente::EdtconsultanomeChange()
+{
+    ConsultaNome();
+}
+
+// The Consulta button of the page Nome repeats that page's search.
+void TfrmCliente::btnConsultaClienteClick()
+{
+    ConsultaNome();
+}
+
+void TfrmCliente::BtnconsultaEndercoClick()
+{
+    ConsultaEndereco();
+}
+
+void TfrmCliente::ConsultaNome()
+{
+    const QString nome = form->Edtconsultanome->text();
+    if (nome.size() < 4)
+        return;
+    db::CachedQuery *consulta = DMBUSCA->CdsClienteNome;
+    consulta->close();
+    consulta->setParamString(0, nome + QLatin1Char('%'));
+    consulta->open();
+    form->lbltotalnome->setText(QString::number(consulta->recordCount()));
+}
+
+void TfrmCliente::ConsultaEndereco()
+{
+    const QString endereco = form->edtconsultaEndereco->text();
+    if (endereco.size() < 4)
+        return;
+    db::CachedQuery *consulta = DMBUSCA->CdsclienteEndereco;
+    consulta->close();
+    consulta->setParamString(0, endereco + QLatin1Char('%'));
+    consulta->open();
+    form->lblTotalendereco->setText(QString::number(consulta->recordCount()));
+}
+
+void TfrmCliente::btnConsultaClick()
+{
+    const QString criterio = form->cbbCriterio->currentText();
+    const QString valor = form->edtvalor->text();
+    if (criterio.isEmpty() || valor.isEmpty())
+        return;
+    db::CachedQuery *clientes = DMBUSCA->CdsCliente;
+    clientes->open();
+    if (clientes->fieldIndex(criterio) < 0)
+        throw core::Refusal(QStringLiteral("Opção de filtro inválida: \"%1\" não é uma coluna da lista de clientes.")
+                                .arg(criterio));
+    // Runs over the rows in memory; the value is matched literally.
+    clientes->setFilter(criterio, valor);
+    form->lblTotal->setText(QString::number(clientes->recordCount()));
+}
+
+void TfrmCliente::lblDesativarFiltroClick()
+{
+    DMBUSCA->CdsCliente->clearFilter();
+    form->lblTotal->setText(QStringLiteral("?"));
+}

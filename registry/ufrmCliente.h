@@ -1,0 +1,74 @@
+#pragma once
+
+#include "registry/comum.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TfrmCliente;
+}
+namespace db {
+class GridLink;
+class ProcedureComponent;
+}
+class QTableView;
+
+// The client registry: registers a new client (page Novo) and browses the
+// client file (the 1000 newest, by name, by address, a filter over the whole
+// file). Opened afresh, modally, by AbreFormModal; it reads the console's
+// phone box at creation and, after a registration, writes the phone back
+// into it.
+class TfrmCliente : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmCliente(QWidget *parent = nullptr);
+    ~TfrmCliente() override;
+
+    // Closing by any means (Esc, Cancelar, the close box, a registration)
+    // ends here: FormClose runs before the window hides.
+    void done(int result) override;
+
+    // PROC_CAD_CLIENTE: 13 parameters bound by position.
+    db::ProcedureComponent *proc_CadCliente;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void PageControl1Change(int index);
+    void tbFiltraShow();
+    void tbListaShow();
+    void tbConsultaEnderecoShow();
+
+    void edtTelefoneChange();
+    void cbbEnderecoExit();
+    void cbbCategoriaTelefoneExit();
+    void btnCadastrarClick();
+    void btnCadlogradouroClick();
+    void btnAtualizaClick();
+    void btnCancelarClick();
+
+    void EdtconsultanomeChange();
+    void btnConsultaClienteClick();
+    void BtnconsultaEndercoClick();
+    void btnConsultaClick();
+    void lblDesativarFiltroClick();
+
+    void ConsultaNome();
+    void ConsultaEndereco();
+    void ResolveEndereco();
+    void ResolveCategoria();
+    void ligaGrade(QTableView *grade, db::GridLink *link);
+
+    std::unique_ptr<Ui::TfrmCliente> form;
+    db::GridLink *dsCliente;            // page Filtra: CdsCliente
+    db::GridLink *dsListaUltimos1000;   // page Lista: CdsListaUltimos1000cad
+    db::GridLink *dsClienteEndereco;    // page Endereço: CdsclienteEndereco
+    db::GridLink *dsClienteNome;        // page Nome: CdsClienteNome
+    registro::ComboResolvido m_endereco;
+    registro::ComboResolvido m_categoria;
+};
+
+// Shared instance variable of the class: stays null for the whole run
+// (AbreFormModal keeps the window in its own local reference).
+extern TfrmCliente *frmCliente;

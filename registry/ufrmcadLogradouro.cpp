@@ -1,0 +1,204 @@
+#include "registry/ufrmcadLogradouro.h"
+#include "ui_ufrmcadLogradouro.h"
+
+#include "data/UDM.h"
+#include "data/UDMBUSCA.h"
+#include "data/services/listas.h"
+#include "platform/db/procedurecomponent.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/errorhandler.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/messages.h"
+#include "registry/estado.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+TfrmCadLogradouro *frmCadLogradouro = nullptr;
+
+namespace {
+
+// One rule for the three list combos: with an entry selected, the first row
+// of the list whose match column begins with it gives the id (stored first)
+// and the combo's text. Returns false when nothing was resolved.
+bool resolveCombo(QComboBox *combo, db::CachedQuery *lista, const QString &colunaBusca,
+                  const QString &colunaId, const QString &colunaTexto, qint32 &id,
+                  registro::ComboResolvido &resolvido)
+{
+    if (combo->currentText().isEmpty() || !ui::entrySelected(combo))
+        return false;
+    lista->open();
+    if (!lista->locate(colunaBusca, ui::selectedEntry(combo)))
+        return false;
+    const qint32 novo = lista->field(colunaId).valueAsInteger();   // a null stops here, id kept
+    resolvido.limpa();
+    id = novo;
+    combo->setEditText(lista->field(colunaTexto).asString());
+    resolvido.marca(combo->currentText());
+    return true;
+}
+
+// At registration, a combo whose text is not the one its exit set is
+// resolved from its text by the same rule, or the registration is refused.
+void resolveNoCadastro(QComboBox *combo, db::CachedQuery *lista, const QString &colunaBusca,
+                       const QString &colunaId, qint32 &id, registro::ComboResolvido &resolvido,
+                       const QString &vazio, const QString &naoEncontrado)
+{
+    const QString texto = combo->currentText();
+    if (resolvido.vale(texto))
+        return;
+    registro::localizaParaCadastro(lista, colunaBusca, texto, vazio, naoEncontrado);
+    id = lista->field(colunaId).valueAsInteger();
+    resolvido.marca(texto);
+}
+
+} // namespace
+
+TfrmCadLogradouro::TfrmCadLogradouro(QWidget *parent)
+    : QDialog(parent)
+    , form(std::make_unique<Ui::TfrmCadLogradouro>())
+{
+    form->setupUi(this);
+
+    Proc_cadLogradouro = new db::ProcedureComponent(DM->SQLConnection(), QStringLiteral("Proc_cadLogradouro"),
+                                                    QStringLiteral("proc_cad_logradouro"), this);
+    Proc_cadLogradouro->setObjectName(QStringLiteral("Proc_cadLogradouro"));
+    Proc_cadLogradouro->addParam(QStringLiteral("LOGRADOURO"), db::ParamType::String, 20);
+    Proc_cadLogradouro->addParam(QStringLiteral("NOME_LOGRADOURO"), db::ParamType::String, 100);
+    Proc_cadLogradouro->addParam(QStringLiteral("IDBAIRRO"), db::ParamType::Integer);
+    Proc_cadLogradouro->addParam(QStringLiteral("REFERENCIA"), db::ParamType::String, 200);
+    Proc_cadLogradouro->addParam(QStringLiteral("CEP"), db::ParamType::String, 20);
+    Proc_cadLogradouro->addParam(QStringLiteral("ANTIGA"), db::ParamType::String, 30);
+    Proc_cadLogradouro->addParam(QStringLiteral("idcidade"), db::ParamType::Integer);
+    Proc_cadLogradouro->addParam(QStringLiteral("idusuario"), db::ParamType::Integer);
+    Proc_cadLogradouro->addParam(QStringLiteral("idbairrof"), db::ParamType::Integer);
+
+    ui::makePickList(form->cbbBairroI);
+    ui::makePickList(form->cbbBairroF);
+    ui::makePickList(form->cbbCidade);
+    ui::installEscCloses(this);
+    // No default button: Enter in a box presses nothing.
+    for (QPushButton *botao : {form->btnCadastra, form->btnCancela, form->btnAtualiza}) {
+        botao->setAutoDefault(false);
+        botao->setDefault(false);
+    }
+
+    ui::onExit(form->cbbBairroI, [this] { cbbBairroIExit(); });
+    ui::onExit(form->cbbBairroF, [this] { cbbBairroFExit(); });
+    ui::onExit(form->cbbCidade, [this] { cbbCidadeExit(); });
+    ui::on(form->btnCadastra, &QPushButton::clicked, this, [this] { btnCadastraClick(); });
+    ui::on(form->btnAtualiza, &QPushButton::clicked, this, [this] { btnAtualizaClick(); });
+    ui::on(form->btnCancela, &QPushButton::clicked, this, [this] { btnCancelaClick(); });
+
+    ui::guarded([this] { FormCreate(); });
+}
+
+TfrmCadLogradouro::~TfrmCadLogradouro() = default;
+
+void TfrmCadLogradouro::keyPressEvent(QKeyEvent *event)
+{
+    // Enter reaching the window (from a box) has no meaning here; a focused
+    // button takes its own Enter before this.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmCadLogradouro::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QScreen *tela = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        QRect area = frameGeometry();
+        area.moveCenter(tela->availableGeometry().center());
+        move(area.topLeft());
+    }
+}
+
+void TfrmCadLogradouro::FormCreate()
+{
+    ui::replaceItems(form->cbbBairroI, CarregaBairros());
+    ui::replaceItems(form->cbbBairroF, CarregaBairros());
+    ui::replaceItems(form->cbbCidade, CarregaCidades());
+    for (QComboBox *combo : {form->cbbLogradouro, form->cbbBairroI, form->cbbBairroF, form->cbbCidade}) {
+        combo->setCurrentIndex(-1);
+        combo->clearEditText();
+    }
+}
+
+void TfrmCadLogradouro::cbbBairroIExit()
+{
+    if (resolveCombo(form->cbbBairroI, DMBUSCA->CdsListaBairro, QStringLiteral("bairro"), QStringLiteral("ID_BAIRRO"),
+                     QStringLiteral("bairro"), IdBairroInicioLogradouro, m_bairroInicio))
+        ui::information(QStringLiteral("Vbairro inicio  ") + QString::number(IdBairroInicioLogradouro));
+}
+
+void TfrmCadLogradouro::cbbBairroFExit()
+{
+    if (resolveCombo(form->cbbBairroF, DMBUSCA->CdsListaBairro, QStringLiteral("bairro"), QStringLiteral("id_bairro"),
+                     QStringLiteral("bairro"), IdBairroFimLogradouro, m_bairroFim))
+        ui::information(QStringLiteral("bairro f ") + QString::number(IdBairroFimLogradouro));
+}
+
+void TfrmCadLogradouro::cbbCidadeExit()
+{
+    if (resolveCombo(form->cbbCidade, DMBUSCA->CdsListaCidade, QStringLiteral("CIDADE"), QStringLiteral("id_cidade"),
+                     QStringLiteral("cidade"), IdCidadeLogradouro, m_cidade))
+        ui::information(QStringLiteral("variavel cidade ") + QString::number(IdCidadeLogradouro));
+}
+
+void TfrmCadLogradouro::btnCadastraClick()
+{
+    // Everything is checked before anything is sent.
+    registro::verificaTamanho(QStringLiteral("Logradouro"), form->cbbLogradouro->currentText(), 20);
+    registro::verificaTamanho(QStringLiteral("Nome Logradouro"), form->edtNomeLogradouro->text(), 100);
+    registro::verificaTamanho(QStringLiteral("Referencia"), form->edtReferencia->text(), 200);
+    registro::verificaTamanho(QStringLiteral("Cep"), form->edtCep->text(), 20);
+    registro::verificaTamanho(QStringLiteral("Antiga"), form->edtAntiga->text(), 30);
+    const QString naoEhBairro = QStringLiteral("O bairro \"%1\" não está na lista de bairros.");
+    resolveNoCadastro(form->cbbBairroI, DMBUSCA->CdsListaBairro, QStringLiteral("bairro"), QStringLiteral("ID_BAIRRO"),
+                      IdBairroInicioLogradouro, m_bairroInicio,
+                      QStringLiteral("Escolha o bairro de início na lista de bairros."), naoEhBairro);
+    resolveNoCadastro(form->cbbBairroF, DMBUSCA->CdsListaBairro, QStringLiteral("bairro"), QStringLiteral("id_bairro"),
+                      IdBairroFimLogradouro, m_bairroFim,
+                      QStringLiteral("Escolha o bairro fim na lista de bairros."), naoEhBairro);
+    resolveNoCadastro(form->cbbCidade, DMBUSCA->CdsListaCidade, QStringLiteral("CIDADE"), QStringLiteral("id_cidade"),
+                      IdCidadeLogradouro, m_cidade, QStringLiteral("Escolha a cidade na lista de cidades."),
+                      QStringLiteral("A cidade \"%1\" não está na lista de cidades."));
+
+    Proc_cadLogradouro->setString(0, form->cbbLogradouro->currentText());
+    Proc_cadLogradouro->setString(1, form->edtNomeLogradouro->text());
+    Proc_cadLogradouro->setInteger(2, IdBairroInicioLogradouro);
+    Proc_cadLogradouro->setString(3, form->edtReferencia->text());
+    Proc_cadLogradouro->setString(4, form->edtCep->text());
+    Proc_cadLogradouro->setString(5, form->edtAntiga->text());
+    Proc_cadLogradouro->setInteger(6, IdCidadeLogradouro);
+    Proc_cadLogradouro->setInteger(7, 1);
+    Proc_cadLogradouro->setInteger(8, IdBairroFimLogradouro);
+    Proc_cadLogradouro->exec();
+
+    ui::information(QStringLiteral("Logradouro cadastrado com sucesso!"));
+    AtualizaListaRuas();
+    // The window stays open with its boxes, for a further street.
+}
+
+// Makes every later reader of the street list (the next client window, the
+// console's pickup address) see the server's current rows. A failing fetch
+// leaves the list closed; its next reader opens it.
+void TfrmCadLogradouro::AtualizaListaRuas()
+{
+    DMBUSCA->CdsListaRuabairro->close();
+    DMBUSCA->CdsListaRuabairro->open();
+}
+
+void TfrmCadLogradouro::btnAtualizaClick()
+{
+    AtualizaListaRuas();
+}
+
+void TfrmCadLogradouro::btnCancelaClick()
+{
+    close();
+}
