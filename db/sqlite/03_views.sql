@@ -47,8 +47,10 @@ SELECT c.id_cliente          AS id_cliente,
        c.id_bairro           AS id_bairro,
        c.id_cidade           AS id_cidade,
        c.id_categoria        AS id_categoria,
-       trim(coalesce(trim(l.logradouro) || ' ', '') || coalesce(l.nome_logradouro, '')
-            || CASE WHEN coalesce(c.numero, '') <> '' THEN ', ' || c.numero ELSE '' END)
+       CASE WHEN l.id_logradouro IS NULL THEN coalesce(c.numero, '')
+            ELSE trim(trim(l.logradouro) || ' ' || l.nome_logradouro)
+                 || CASE WHEN coalesce(c.numero, '') <> '' THEN ', ' || c.numero ELSE '' END
+       END
                              AS endereco,
        u.nm_usuario          AS USUARIO,
        c.datacad             AS DATACAD
@@ -63,8 +65,10 @@ SELECT c.id_cliente          AS id_cliente,
 CREATE VIEW IF NOT EXISTS vw_cliente_2008 AS
 SELECT c.telefone            AS TELEFONE,
        c.nome                AS NOME,
-       trim(coalesce(trim(l.logradouro) || ' ', '') || coalesce(l.nome_logradouro, '')
-            || CASE WHEN coalesce(c.numero, '') <> '' THEN ', ' || c.numero ELSE '' END)
+       CASE WHEN l.id_logradouro IS NULL THEN coalesce(c.numero, '')
+            ELSE trim(trim(l.logradouro) || ' ' || l.nome_logradouro)
+                 || CASE WHEN coalesce(c.numero, '') <> '' THEN ', ' || c.numero ELSE '' END
+       END
                              AS endereco,
        c.antiga              AS ANTIGA,
        b.bairro              AS BAIRRO,
@@ -102,8 +106,10 @@ CREATE VIEW IF NOT EXISTS VW_Consulta_Pedido AS
 SELECT p.id_pedido           AS ID_PEDIDO,
        p.telefone            AS TELEFONE,
        p.solicitante         AS SOLICITANTE,
-       trim(coalesce(trim(l.logradouro) || ' ', '') || coalesce(l.nome_logradouro, '')
-            || CASE WHEN coalesce(p.numero, '') <> '' THEN ', ' || p.numero ELSE '' END)
+       CASE WHEN l.id_logradouro IS NULL THEN coalesce(p.numero, '')
+            ELSE trim(trim(l.logradouro) || ' ' || l.nome_logradouro)
+                 || CASE WHEN coalesce(p.numero, '') <> '' THEN ', ' || p.numero ELSE '' END
+       END
                              AS Endereco,
        p.antiga              AS ANTIGA,
        coalesce(bl.bairro, bp.bairro) AS BAIRRO,

@@ -1,0 +1,22 @@
+-- procedure: PRS_CONSULTA_CAIXA_RELATORIO
+-- params: @datainicial text, @datafinal text
+-- Cash-book entries between two moments, both included, in time order, with
+-- the running balance (money in minus money out) from the first entry.
+SELECT strftime('%H:%M', l.dt_lancamento) AS HORA,
+       t.ds_tipo_lancamento  AS DS_TIPO_LANCAMENTO,
+       l.vl_lancamento       AS VL_LANCAMENTO,
+       l.nr_matricula        AS NR_MATRICULA,
+       coalesce(u.nm_usuario, '') AS Nm_Usuario,
+       CASE WHEN t.fl_receita = 0 THEN l.vl_lancamento ELSE 0 END AS VL_DESPESA,
+       CASE WHEN t.fl_receita = 1 THEN l.vl_lancamento ELSE 0 END AS VL_RECEITA,
+       round(sum(CASE WHEN t.fl_receita = 1 THEN l.vl_lancamento ELSE -l.vl_lancamento END)
+             OVER (ORDER BY l.dt_lancamento, l.id_lancamento ROWS UNBOUNDED PRECEDING), 2) AS VL_SALDO,
+       t.fl_receita          AS Fl_Receita,
+       l.id_lancamento       AS id_lancamento,
+       l.id_caixa            AS id_caixa,
+       l.dt_lancamento       AS dt_lancamento
+  FROM tb_lancamento_caixa l
+  JOIN tb_tipo_lancamento t ON t.id_tipo_lancamento = l.id_tipo_lancamento
+  LEFT JOIN usuario u       ON u.id_usuario = l.id_usuario
+ WHERE l.dt_lancamento BETWEEN replace(@datainicial, '/', '-') AND replace(@datafinal, '/', '-')
+ ORDER BY l.dt_lancamento, l.id_lancamento;
