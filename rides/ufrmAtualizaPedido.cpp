@@ -1,0 +1,137 @@
+#include "rides/ufrmAtualizaPedido.h"
+#include "ui_ufrmAtualizaPedido.h"
+
+#include "data/UDM.h"
+#include "data/UDMBUSCA.h"
+#include "data/services/listas.h"
+#include "platform/core/convert.h"
+#include "platform/db/directstatement.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/errorhandler.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/messages.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+TfrmAtualizaPedido *frmAtualizaPedido = nullptr;
+
+namespace {
+
+// The text a bound box shows for a field of the current order: blank when the
+// list is closed or empty; a whole-number fare as plain digits, so that it can
+// be sent back as it stands.
+QString textoDoCampo(const db::Dataset *dataset, const QString &campo)
+{
+    if (!dataset->isOpen() || dataset->currentRow() < 0 || dataset->eof())
+        return {};
+    const db::Field field = dataset->field(campo);
+    if (field.isNull())
+        return {};
+    const db::FieldDef *def = dataset->fieldDef(dataset->fieldIndex(campo));
+    if (def && def->money)
+        return field.displayText();
+    if (def && (def->type == db::FieldType::Decimal || def->type == db::FieldType::Float))
+        return core::floatToText(field.asFloat());
+    return field.asString();
+}
+
+const char *const textoAtualizaPedido =
+    "update pedido set solicitante =:aSolicitante,valor =:aValor ,obs =:aOBS,id_motoqueiro =:aMoto where id_pedido =:aPedido";
+
+} // namespace
+
+TfrmAtualizaPedido::TfrmAtualizaPedido(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmAtualizaPedido>())
+{
+    ui->setupUi(this);
+    ui::installEscCloses(this);
+
+    QryAtualizapedido = new db::DirectStatement(DM->SQLConnection(), QStringLiteral("QryAtualizapedido"), this);
+    QryAtualizapedido->setObjectName(QStringLiteral("QryAtualizapedido"));
+
+    ui::makeUpperCase(ui->DBEsolicitante);
+    ui::makeUpperCase(ui->DBEvalor);
+    ui::makeUpperCase(ui->DBEobs);
+    ui::makeUpperCase(ui->cbbMotoqueiro->lineEdit());
+
+    db::Dataset *pedidos = DMBUSCA->cdsMovimentoPedido;
+    const auto mostra = [this] { ui::guarded([this] { MostraPedido(); }); };
+    connect(pedidos, &db::Dataset::opened, this, mostra);
+    connect(pedidos, &db::Dataset::closed, this, mostra);
+    connect(pedidos, &db::Dataset::currentRowChanged, this, mostra);
+    connect(pedidos, &db::Dataset::rowsChanged, this, mostra);
+
+    ui::on(ui->btnAtualiza, &QPushButton::clicked, this, [this] { btnAtualizaClick(); });
+    ui->btnAtualiza->installEventFilter(this);
+
+    ui::guarded([this] { MostraPedido(); });
+    ui::guarded([this] { FormCreate(); });
+}
+
+TfrmAtualizaPedido::~TfrmAtualizaPedido() = default;
+
+bool TfrmAtualizaPedido::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter has no meaning of its own here, but the focused button takes it as a press.
+    if (event->type() == QEvent::KeyPress) {
+        const int codigo = static_cast<QKeyEvent *>(event)->key();
+        if (codigo == Qt::Key_Return || codigo == Qt::Key_Enter) {
+            if (auto *botao = qobject_cast<QPushButton *>(watched)) {
+                botao->click();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAtualizaPedido::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QScreen *tela = screen()) {
+        QRect area = frameGeometry();
+        area.moveCenter(tela->availableGeometry().center());
+        move(area.topLeft());
+    }
+}
+
+// The couriers on duty; the combo starts empty whatever courier the order has.
+void TfrmAtualizaPedido::FormCreate()
+{
+    ui->cbbMotoqueiro->clear();
+    ui->cbbMotoqueiro->addItems(CarregaMotoqueirosPlantao());
+    ui->cbbMotoqueiro->setCurrentIndex(-1);
+    ui->cbbMotoqueiro->setEditText(QString());
+}
+
+void TfrmAtualizaPedido::MostraPedido()
+{
+    const db::Dataset *pedidos = DMBUSCA->cdsMovimentoPedido;
+    ui->DBidpedido->setText(textoDoCampo(pedidos, QStringLiteral("ID_PEDIDO")));
+    ui->DBEsolicitante->setText(textoDoCampo(pedidos, QStringLiteral("SOLICITANTE")));
+    ui->DBEvalor->setText(textoDoCampo(pedidos, QStringLiteral("VALOR")));
+    ui->DBEobs->setText(textoDoCampo(pedidos, QStringLiteral("OBS")));
+}
+
+// Sends the corrected order, fetches the list again (it then stands on the
+// newest order, which the boxes show) and tells the operator.
+void TfrmAtualizaPedido::btnAtualizaClick()
+{
+    QryAtualizapedido->close();
+    QryAtualizapedido->clearText();
+    QryAtualizapedido->setText(QString::fromLatin1(textoAtualizaPedido));
+    QryAtualizapedido->setInteger(QStringLiteral("aPedido"), core::textToInteger(ui->DBidpedido->text()));
+    QryAtualizapedido->setString(QStringLiteral("aSolicitante"), ui->DBEsolicitante->text());
+    QryAtualizapedido->setInteger(QStringLiteral("aValor"), core::textToInteger(ui->DBEvalor->text()));
+    QryAtualizapedido->setString(QStringLiteral("aOBS"), ui->DBEobs->text());
+    QryAtualizapedido->setString(QStringLiteral("aMoto"), ui->cbbMotoqueiro->currentText());
+    QryAtualizapedido->exec();
+
+    DMBUSCA->cdsMovimentoPedido->close();
+    DMBUSCA->cdsMovimentoPedido->open();
+
+    ui::information(QStringLiteral("Pedido do cliente atualizado com sucesso!"));
+}
