@@ -15,12 +15,10 @@ void verificaTamanho(const QString &campo, const QString &texto, int tamanho)
 }
 
 void localizaParaCadastro(db::CachedQuery *lista, const QString &coluna, const QString &texto,
-                          const QString &vazio, const QString &naoEncontrado)
+                          const QString &naoEncontrado)
 {
-    if (texto.isEmpty())
-        throw core::Refusal(vazio);
     lista->open();   // nothing happens when it is open already
-    if (!lista->locate(coluna, texto))
+    if (texto.isEmpty() || !lista->locate(coluna, texto))
         throw core::Refusal(naoEncontrado.arg(texto));
 }
 

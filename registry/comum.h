@@ -34,11 +34,11 @@ private:
 // the field as its label shows it.
 void verificaTamanho(const QString &campo, const QString &texto, int tamanho);
 
-// Moves `lista` to the first row whose `coluna` begins with `texto`, ignoring
-// case, opening the list first when it is closed. An empty text or a text no
-// row begins with is refused (core::Refusal): `vazio` is the message for the
-// empty text, `naoEncontrado` the one for the other (with %1 for the text).
+// Moves `lista` to the first row whose `coluna` begins with `texto` (not
+// empty), ignoring case, opening the list first when it is closed. A text no
+// row begins with is refused (core::Refusal) with `naoEncontrado`, whose %1
+// is the text.
 void localizaParaCadastro(db::CachedQuery *lista, const QString &coluna, const QString &texto,
-                          const QString &vazio, const QString &naoEncontrado);
+                          const QString &naoEncontrado);
 
 } // namespace registro

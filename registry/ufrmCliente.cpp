@@ -65,7 +65,6 @@ TfrmCliente::TfrmCliente(QWidget *parent)
     , form(std::make_unique<Ui::TfrmCliente>())
 {
     form->setupUi(this);
-    setWindowState(windowState() | Qt::WindowMaximized);
 
     QStyle *estilo = style();
     form->ac_Novo->setIcon(estilo->standardIcon(QStyle::SP_FileIcon));
@@ -261,33 +260,45 @@ void TfrmCliente::cbbCategoriaTelefoneExit()
     ui::information(QStringLiteral("var k ") + QString::number(IdCategoriaCadCliente));
 }
 
-// A combo not left since its text last changed: its ids are resolved from
-// the text now, by the rule of its exit, or the registration is refused.
-void TfrmCliente::ResolveEndereco()
+// The ids a registration sends for a combo: those its exit resolved while
+// the combo still shows the text the exit set; otherwise the combo is
+// resolved now from its text by the rule of its exit (the ids found are kept
+// as its exit would keep them), or the registration is refused. An empty
+// combo sends 0, "not informed".
+TfrmCliente::IdsEndereco TfrmCliente::ResolveEndereco()
 {
     const QString texto = form->cbbEndereco->currentText();
+    if (m_endereco.vale(texto))
+        return {IdLogradouroCadCliente, IdBairroCadCliente, IdCidadeCadCliente};
+    if (texto.isEmpty())
+        return {0, 0, 0};
     db::CachedQuery *ruas = DMBUSCA->CdsListaRuabairro;
     registro::localizaParaCadastro(ruas, QStringLiteral("RuaBairro"), texto,
-                                   QStringLiteral("Escolha o endereço na lista de ruas."),
                                    QStringLiteral("O endereço \"%1\" não está na lista de ruas: escolha um endereço da lista."));
-    const qint32 logradouro = ruas->field(QStringLiteral("id_logradouro")).valueAsInteger();
-    const qint32 cidade = ruas->field(QStringLiteral("id_cidade")).valueAsInteger();
-    const qint32 bairro = ruas->field(QStringLiteral("id_bairro")).valueAsInteger();
-    IdLogradouroCadCliente = logradouro;
-    IdCidadeCadCliente = cidade;
-    IdBairroCadCliente = bairro;
+    IdsEndereco ids;
+    ids.logradouro = ruas->field(QStringLiteral("id_logradouro")).valueAsInteger();
+    ids.cidade = ruas->field(QStringLiteral("id_cidade")).valueAsInteger();
+    ids.bairro = ruas->field(QStringLiteral("id_bairro")).valueAsInteger();
+    IdLogradouroCadCliente = ids.logradouro;
+    IdCidadeCadCliente = ids.cidade;
+    IdBairroCadCliente = ids.bairro;
     m_endereco.marca(texto);
+    return ids;
 }
 
-void TfrmCliente::ResolveCategoria()
+qint32 TfrmCliente::ResolveCategoria()
 {
     const QString texto = form->cbbCategoriaTelefone->currentText();
+    if (m_categoria.vale(texto))
+        return IdCategoriaCadCliente;
+    if (texto.isEmpty())
+        return 0;
     db::CachedQuery *categorias = DMBUSCA->CdsCategoriaTelefone;
     registro::localizaParaCadastro(categorias, QStringLiteral("CATEGORIA_TELEFONE"), texto,
-                                   QStringLiteral("Escolha a categoria do telefone na lista."),
                                    QStringLiteral("A categoria \"%1\" não está na lista de categorias de telefone."));
     IdCategoriaCadCliente = categorias->field(QStringLiteral("id_categoria")).valueAsInteger();
     m_categoria.marca(texto);
+    return IdCategoriaCadCliente;
 }
 
 void TfrmCliente::btnCadastrarClick()
@@ -301,22 +312,20 @@ void TfrmCliente::btnCadastrarClick()
     registro::verificaTamanho(QStringLiteral("Uf"), form->edtUf->text(), 2);
     registro::verificaTamanho(QStringLiteral("Cep"), form->edtCep->text(), 20);
     registro::verificaTamanho(QStringLiteral("Refencia"), form->edtReferencia->text(), 300);
-    if (!m_endereco.vale(form->cbbEndereco->currentText()))
-        ResolveEndereco();
-    if (!m_categoria.vale(form->cbbCategoriaTelefone->currentText()))
-        ResolveCategoria();
+    const IdsEndereco endereco = ResolveEndereco();
+    const qint32 categoria = ResolveCategoria();
 
     proc_CadCliente->setInteger(0, telefone);
     proc_CadCliente->setString(1, form->edtCliente->text());
-    proc_CadCliente->setInteger(2, IdLogradouroCadCliente);
+    proc_CadCliente->setInteger(2, endereco.logradouro);
     proc_CadCliente->setString(3, form->edtNumero->text());
     proc_CadCliente->setString(4, form->edtComplemento->text());
     proc_CadCliente->setString(5, form->edtAntiga->text());
-    proc_CadCliente->setInteger(6, IdBairroCadCliente);
-    proc_CadCliente->setInteger(7, IdCidadeCadCliente);
+    proc_CadCliente->setInteger(6, endereco.bairro);
+    proc_CadCliente->setInteger(7, endereco.cidade);
     proc_CadCliente->setString(8, form->edtUf->text());
     proc_CadCliente->setString(9, form->edtCep->text());
-    proc_CadCliente->setInteger(10, IdCategoriaCadCliente);
+    proc_CadCliente->setInteger(10, categoria);
     proc_CadCliente->setInteger(11, 1);
     proc_CadCliente->setString(12, form->edtReferencia->text());
     proc_CadCliente->exec();

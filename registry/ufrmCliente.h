@@ -56,8 +56,13 @@ private:
 
     void ConsultaNome();
     void ConsultaEndereco();
-    void ResolveEndereco();
-    void ResolveCategoria();
+    struct IdsEndereco {
+        qint32 logradouro = 0;
+        qint32 bairro = 0;
+        qint32 cidade = 0;
+    };
+    IdsEndereco ResolveEndereco();
+    qint32 ResolveCategoria();
     void ligaGrade(QTableView *grade, db::GridLink *link);
 
     std::unique_ptr<Ui::TfrmCliente> form;

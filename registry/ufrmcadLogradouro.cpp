@@ -39,18 +39,24 @@ bool resolveCombo(QComboBox *combo, db::CachedQuery *lista, const QString &colun
     return true;
 }
 
-// At registration, a combo whose text is not the one its exit set is
-// resolved from its text by the same rule, or the registration is refused.
-void resolveNoCadastro(QComboBox *combo, db::CachedQuery *lista, const QString &colunaBusca,
-                       const QString &colunaId, qint32 &id, registro::ComboResolvido &resolvido,
-                       const QString &vazio, const QString &naoEncontrado)
+// The id a registration sends for a combo: the one its exit resolved while
+// the combo still shows the text the exit set; otherwise the combo is
+// resolved now from its text by the rule of its exit (the id found is kept
+// as its exit would keep it), or the registration is refused. An empty combo
+// sends 0, "not informed".
+qint32 idParaCadastro(QComboBox *combo, db::CachedQuery *lista, const QString &colunaBusca,
+                      const QString &colunaId, qint32 &id, registro::ComboResolvido &resolvido,
+                      const QString &naoEncontrado)
 {
     const QString texto = combo->currentText();
     if (resolvido.vale(texto))
-        return;
-    registro::localizaParaCadastro(lista, colunaBusca, texto, vazio, naoEncontrado);
+        return id;
+    if (texto.isEmpty())
+        return 0;
+    registro::localizaParaCadastro(lista, colunaBusca, texto, naoEncontrado);
     id = lista->field(colunaId).valueAsInteger();
     resolvido.marca(texto);
+    return id;
 }
 
 } // namespace
@@ -158,25 +164,25 @@ void TfrmCadLogradouro::btnCadastraClick()
     registro::verificaTamanho(QStringLiteral("Cep"), form->edtCep->text(), 20);
     registro::verificaTamanho(QStringLiteral("Antiga"), form->edtAntiga->text(), 30);
     const QString naoEhBairro = QStringLiteral("O bairro \"%1\" não está na lista de bairros.");
-    resolveNoCadastro(form->cbbBairroI, DMBUSCA->CdsListaBairro, QStringLiteral("bairro"), QStringLiteral("ID_BAIRRO"),
-                      IdBairroInicioLogradouro, m_bairroInicio,
-                      QStringLiteral("Escolha o bairro de início na lista de bairros."), naoEhBairro);
-    resolveNoCadastro(form->cbbBairroF, DMBUSCA->CdsListaBairro, QStringLiteral("bairro"), QStringLiteral("id_bairro"),
-                      IdBairroFimLogradouro, m_bairroFim,
-                      QStringLiteral("Escolha o bairro fim na lista de bairros."), naoEhBairro);
-    resolveNoCadastro(form->cbbCidade, DMBUSCA->CdsListaCidade, QStringLiteral("CIDADE"), QStringLiteral("id_cidade"),
-                      IdCidadeLogradouro, m_cidade, QStringLiteral("Escolha a cidade na lista de cidades."),
-                      QStringLiteral("A cidade \"%1\" não está na lista de cidades."));
+    const qint32 bairroInicio = idParaCadastro(form->cbbBairroI, DMBUSCA->CdsListaBairro, QStringLiteral("bairro"),
+                                               QStringLiteral("ID_BAIRRO"), IdBairroInicioLogradouro,
+                                               m_bairroInicio, naoEhBairro);
+    const qint32 bairroFim = idParaCadastro(form->cbbBairroF, DMBUSCA->CdsListaBairro, QStringLiteral("bairro"),
+                                            QStringLiteral("id_bairro"), IdBairroFimLogradouro, m_bairroFim,
+                                            naoEhBairro);
+    const qint32 cidade = idParaCadastro(form->cbbCidade, DMBUSCA->CdsListaCidade, QStringLiteral("CIDADE"),
+                                         QStringLiteral("id_cidade"), IdCidadeLogradouro, m_cidade,
+                                         QStringLiteral("A cidade \"%1\" não está na lista de cidades."));
 
     Proc_cadLogradouro->setString(0, form->cbbLogradouro->currentText());
     Proc_cadLogradouro->setString(1, form->edtNomeLogradouro->text());
-    Proc_cadLogradouro->setInteger(2, IdBairroInicioLogradouro);
+    Proc_cadLogradouro->setInteger(2, bairroInicio);
     Proc_cadLogradouro->setString(3, form->edtReferencia->text());
     Proc_cadLogradouro->setString(4, form->edtCep->text());
     Proc_cadLogradouro->setString(5, form->edtAntiga->text());
-    Proc_cadLogradouro->setInteger(6, IdCidadeLogradouro);
+    Proc_cadLogradouro->setInteger(6, cidade);
     Proc_cadLogradouro->setInteger(7, 1);
-    Proc_cadLogradouro->setInteger(8, IdBairroFimLogradouro);
+    Proc_cadLogradouro->setInteger(8, bairroFim);
     Proc_cadLogradouro->exec();
 
     ui::information(QStringLiteral("Logradouro cadastrado com sucesso!"));
