@@ -63,7 +63,7 @@ struct ReportTemplate {
 // name into the preview. A name the project does not hold runs nothing.
 class ReportProject {
 public:
-    explicit ReportProject(QString resourcePath);   // e.g. ":/RELATORIOS/Financeiro.json"
+    explicit ReportProject(QString resourcePath);   // e.g. ":/RELATORIOS/Financeiro"
     bool contains(const QString &reportName) const;
     const ReportTemplate *reportTemplate(const QString &reportName) const;
 
@@ -76,6 +76,19 @@ public:
     // Renders straight to a PDF file (tests, "save").
     bool renderToPdf(const QString &reportName, const QString &path);
 
+    // The rows as the report shows them, one line per row after a line of
+    // headings ("save" as CSV). False for an unknown name or a failed write.
+    bool renderToCsv(const QString &reportName, const QString &path);
+
+    // Prints onto an already set-up printer (the preview's print button),
+    // with the status window counting "Printing page %p". The job is titled
+    // "Rave Report". False for an unknown name.
+    bool print(const QString &reportName, QPrinter *printer);
+
+    // Pages the report takes with its data view as it is now; 0 for an
+    // unknown name.
+    int pageCount(const QString &reportName) const;
+
 private:
     void load() const;
     QString m_resourcePath;
@@ -83,5 +96,18 @@ private:
     mutable QMap<QString, ReportTemplate> m_templates;
     QMap<QString, db::Dataset *> m_views;
 };
+
+// Reads the templates of a report project file (JSON, usually a Qt
+// resource). Throws core::Error when the file is missing or malformed.
+QMap<QString, ReportTemplate> loadTemplates(const QString &path);
+
+// Test seams. With a preview hook installed, execute() calls it (report
+// name, number of pages) in place of opening the modal preview. A status
+// hook sees every text the status window shows ("Generating page 1", ...).
+// An empty function removes the hook.
+using PreviewHook = std::function<void(const QString &reportName, int pages)>;
+void setPreviewHook(PreviewHook hook);
+using StatusHook = std::function<void(const QString &text)>;
+void setStatusHook(StatusHook hook);
 
 } // namespace report

@@ -1,0 +1,93 @@
+#include "finance/ufrmExtratoMotoqueiro.h"
+#include "ui_ufrmExtratoMotoqueiro.h"
+
+#include "data/services/listas.h"
+#include "data/udmMotoqueiro.h"
+#include "platform/core/convert.h"
+#include "platform/db/cachedquery.h"
+#include "platform/db/gridlink.h"
+#include "platform/ui/errorhandler.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/messages.h"
+
+#include <QDate>
+#include <QHeaderView>
+
+TfrmExtratoMotoqueiro *frmExtratoMotoqueiro = nullptr;
+
+TfrmExtratoMotoqueiro::TfrmExtratoMotoqueiro(QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmExtratoMotoqueiro>())
+{
+    ui->setupUi(this);
+    // No keyboard conventions here; only QDialog's own Esc has to go.
+    ui::installEscIgnored(this);
+
+    const QString formato = core::programLocale().dateFormat(QLocale::ShortFormat);
+    ui->dtpDataI->setDisplayFormat(formato);
+    ui->dtpdataF->setDisplayFormat(formato);
+
+    ui->DBGrid1->setModel(DMMotoqueiro->dsExtratoDiaria);
+    DMMotoqueiro->dsExtratoDiaria->attach(ui->DBGrid1);
+    ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
+
+    // The total follows the dataset as a bound display would: empty while the
+    // statement is closed or has no rows.
+    db::CachedQuery *extrato = DMMotoqueiro->CdsExtratoDiaria;
+    connect(extrato, &db::Dataset::opened, this, [this] { MostraTotal(); });
+    connect(extrato, &db::Dataset::closed, this, [this] { MostraTotal(); });
+    connect(extrato, &db::Dataset::rowsChanged, this, [this] { MostraTotal(); });
+
+    ui::on(ui->btnConsulta, &QPushButton::clicked, this, [this] { btnConsultaClick(); });
+    ui::on(ui->btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
+
+    FormCreate();
+    MostraTotal();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+TfrmExtratoMotoqueiro::~TfrmExtratoMotoqueiro() = default;
+
+void TfrmExtratoMotoqueiro::FormCreate()
+{
+    const QDate hoje = QDate::currentDate();
+    ui->dtpDataI->setDate(QDate(hoje.year(), hoje.month(), 1));
+    ui->dtpdataF->setDate(hoje);
+    ui->cbbMotoqueiro->clear();
+    ui->cbbMotoqueiro->addItems(CarregaMotoqueirosAtivos());
+    ui->cbbMotoqueiro->setCurrentIndex(-1);
+    ui->cbbMotoqueiro->setEditText(QString());
+}
+
+bool TfrmExtratoMotoqueiro::ConsultaExtrato()
+{
+    const QString moto = ui->cbbMotoqueiro->currentText();
+    if (moto.isEmpty()) {
+        ui::information(QStringLiteral("Infome o motoqueiro!"));
+        return false;
+    }
+    db::CachedQuery *extrato = DMMotoqueiro->CdsExtratoDiaria;
+    extrato->close();
+    extrato->setParamInteger(0, core::textToInteger(moto));
+    extrato->setParamString(1, core::dayStart(ui->dtpDataI->date()));
+    extrato->setParamString(2, core::dayEnd(ui->dtpdataF->date()));
+    extrato->open();
+    return true;
+}
+
+void TfrmExtratoMotoqueiro::MostraTotal()
+{
+    db::CachedQuery *extrato = DMMotoqueiro->CdsExtratoDiaria;
+    const QVariant pago = extrato->isOpen() ? extrato->aggregateValue(QStringLiteral("Vl_pago")) : QVariant();
+    ui->dbTTotal->setText(pago.isNull() ? QString() : core::floatToText(pago.toDouble()));
+}
+
+void TfrmExtratoMotoqueiro::btnConsultaClick()
+{
+    ConsultaExtrato();
+}
+
+void TfrmExtratoMotoqueiro::btnImprimirClick()
+{
+    if (ConsultaExtrato())
+        DMMotoqueiro->rvMotoqueiro->execute(QStringLiteral("rptExtratopagamentoDiaria"));
+}

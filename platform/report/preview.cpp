@@ -1,0 +1,376 @@
+#include "platform/report/preview.h"
+
+#include "platform/ui/errorhandler.h"
+#include "platform/ui/messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace report {
+
+void notifyStatus(const QString &text);   // report.cpp
+
+QWidget *reportParent()
+{
+    if (QWidget *w = QApplication::activeModalWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+
+// ---------------------------------------------------------------- status
+
+StatusWindow::StatusWindow(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+{
+    setWindowTitle(QStringLiteral("Report Status"));
+    setObjectName(QStringLiteral("ReportStatus"));
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("lblStatus"));
+    m_label->setMinimumWidth(260);
+    m_label->setAlignment(Qt::AlignCenter);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_label);
+    setModal(false);
+}
+
+void StatusWindow::showPage(const QString &pattern, int page)
+{
+    QString text = pattern;
+    text.replace(QLatin1String("%p"), QString::number(page));
+    notifyStatus(text);
+    m_label->setText(text);
+    if (!isVisible()) {
+        show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    // Repaint at most every tenth of a second: laying out pages is far
+    // quicker than painting the window for each.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_lastPaint < 0 || now - m_lastPaint >= 100) {
+        m_lastPaint = now;
+        m_label->repaint();
+    }
+}
+
+// ---------------------------------------------------------------- printing
+
+bool printReport(const Renderer &renderer, QPrinter &printer, QWidget *parent)
+{
+    printer.setDocName(QStringLiteral("Rave Report"));
+    printer.setFullPage(true);
+    int from = 1;
+    int to = renderer.pageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::max(1, printer.fromPage());
+        to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
+    }
+    if (from > to)
+        return true;
+    // Most printers make their own copies; otherwise repeat the pages here.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    const bool collate = printer.collateCopies();
+
+    StatusWindow status(parent);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    bool first = true;
+    auto emitPage = [&](int page) {
+        if (!first)
+            printer.newPage();
+        first = false;
+        status.showPage(QStringLiteral("Printing page %p"), page);
+        renderer.paintPage(painter, page - 1);
+    };
+    if (collate) {
+        for (int c = 0; c < copies; ++c)
+            for (int p = from; p <= to; ++p)
+                emitPage(p);
+    } else {
+        for (int p = from; p <= to; ++p)
+            for (int c = 0; c < copies; ++c)
+                emitPage(p);
+    }
+    return painter.end();
+}
+
+// ---------------------------------------------------------------- page view
+
+// All pages one under the other; only the pages in sight are painted.
+class PageView : public QWidget {
+public:
+    PageView(const Renderer &renderer, QWidget *parent)
+        : QWidget(parent), m_renderer(renderer)
+    {
+        setObjectName(QStringLiteral("ReportPages"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        updateSize();
+    }
+
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom)
+    {
+        m_zoom = zoom;
+        updateSize();
+        update();
+    }
+
+    QSize pageSize() const
+    {
+        const QSizeF inches = m_renderer.pageSizeInches();
+        return QSize(int(std::lround(inches.width() * logicalDpiX() * m_zoom)),
+                     int(std::lround(inches.height() * logicalDpiY() * m_zoom)));
+    }
+    int pageTop(int page) const { return kGap + page * (pageSize().height() + kGap); }
+    int pageAt(int y) const
+    {
+        const int step = pageSize().height() + kGap;
+        return std::clamp((y - kGap / 2) / std::max(1, step), 0, std::max(0, m_renderer.pageCount() - 1));
+    }
+    QSize sizeHint() const override
+    {
+        const QSize page = pageSize();
+        return QSize(page.width() + 2 * kGap, kGap + m_renderer.pageCount() * (page.height() + kGap));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), palette().color(QPalette::Dark));
+        const QSize page = pageSize();
+        const int x = std::max(kGap, (width() - page.width()) / 2);
+        const int first = pageAt(event->rect().top());
+        const int last = pageAt(event->rect().bottom() + page.height());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        for (int p = first; p <= last && p < m_renderer.pageCount(); ++p) {
+            const QRect rect(QPoint(x, pageTop(p)), page);
+            if (!rect.intersects(event->rect()))
+                continue;
+            painter.fillRect(rect.translated(3, 3), palette().color(QPalette::Shadow));
+            painter.fillRect(rect, Qt::white);
+            painter.save();
+            painter.setClipRect(rect);
+            painter.translate(rect.topLeft());
+            painter.scale(m_zoom, m_zoom);
+            try {
+                m_renderer.paintPage(painter, p);
+            } catch (...) {
+                // A page that cannot be read stays blank; painting never
+                // lets an error out into the event loop.
+            }
+            painter.restore();
+        }
+    }
+
+private:
+    static constexpr int kGap = 16;
+    void updateSize()
+    {
+        const QSize hint = sizeHint();
+        setMinimumSize(hint);
+        resize(std::max(width(), hint.width()), hint.height());
+    }
+
+    const Renderer &m_renderer;
+    double m_zoom = 1.0;
+};
+
+// ---------------------------------------------------------------- preview
+
+namespace {
+const int kZoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+}
+
+PreviewDialog::PreviewDialog(const Renderer &renderer, const QString &reportName, QWidget *parent)
+    : QDialog(parent), m_renderer(renderer), m_reportName(reportName)
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(QStringLiteral("Report Preview"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    setModal(true);
+
+    auto *toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("tbPreview"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    auto addAction = [&](const char *name, const QString &text, const QKeySequence &key,
+                         std::function<void()> handler) {
+        QAction *a = toolbar->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [handler] { ui::guarded(handler); });
+        return a;
+    };
+    addAction("acImprimir", QStringLiteral("&Imprimir..."), QKeySequence::Print, [this] { printClicked(); });
+    addAction("acSalvarPdf", QStringLiteral("Salvar &PDF..."), QKeySequence::Save, [this] { savePdfClicked(); });
+    addAction("acSalvarCsv", QStringLiteral("Salvar C&SV..."), QKeySequence(), [this] { saveCsvClicked(); });
+    toolbar->addSeparator();
+    addAction("acPrimeira", QStringLiteral("|<"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { goToPage(1); })
+        ->setToolTip(QStringLiteral("Primeira página"));
+    addAction("acAnterior", QStringLiteral("<"), QKeySequence(), [this] { goToPage(currentPage() - 1); })
+        ->setToolTip(QStringLiteral("Página anterior"));
+    m_pageBox = new QSpinBox(toolbar);
+    m_pageBox->setObjectName(QStringLiteral("edtPagina"));
+    m_pageBox->setAccessibleName(QStringLiteral("Página"));
+    m_pageBox->setRange(1, std::max(1, renderer.pageCount()));
+    m_pageBox->setSuffix(QStringLiteral(" de %1").arg(renderer.pageCount()));
+    m_pageBox->setKeyboardTracking(false);
+    toolbar->addWidget(m_pageBox);
+    addAction("acProxima", QStringLiteral(">"), QKeySequence(), [this] { goToPage(currentPage() + 1); })
+        ->setToolTip(QStringLiteral("Próxima página"));
+    addAction("acUltima", QStringLiteral(">|"), QKeySequence(Qt::CTRL | Qt::Key_End),
+              [this] { goToPage(m_renderer.pageCount()); })
+        ->setToolTip(QStringLiteral("Última página"));
+    toolbar->addSeparator();
+    addAction("acReduzir", QStringLiteral("-"), QKeySequence::ZoomOut, [this] { zoomBy(-1); })
+        ->setToolTip(QStringLiteral("Reduzir"));
+    m_zoomLabel = new QLabel(toolbar);
+    m_zoomLabel->setObjectName(QStringLiteral("lblZoom"));
+    m_zoomLabel->setMinimumWidth(48);
+    m_zoomLabel->setAlignment(Qt::AlignCenter);
+    toolbar->addWidget(m_zoomLabel);
+    addAction("acAmpliar", QStringLiteral("+"), QKeySequence::ZoomIn, [this] { zoomBy(1); })
+        ->setToolTip(QStringLiteral("Ampliar"));
+    toolbar->addSeparator();
+    addAction("acFechar", QStringLiteral("&Fechar"), QKeySequence(), [this] { reject(); });
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrPaginas"));
+    m_scroll->setAccessibleName(QStringLiteral("Páginas"));
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_view = new PageView(renderer, m_scroll);
+    m_scroll->setWidget(m_view);
+    m_scroll->setWidgetResizable(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar);
+    layout->addWidget(m_scroll, 1);
+
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) {
+        if (page != currentPage())
+            goToPage(page);
+    });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncPageBox(); });
+    setZoomPercent(100);
+    setWindowState(Qt::WindowMaximized);
+}
+
+int PreviewDialog::zoomPercent() const
+{
+    return int(std::lround(m_view->zoom() * 100));
+}
+
+void PreviewDialog::setZoomPercent(int percent)
+{
+    const int page = currentPage();
+    m_view->setZoom(percent / 100.0);
+    m_zoomLabel->setText(QStringLiteral("%1 %").arg(percent));
+    goToPage(page);
+}
+
+void PreviewDialog::zoomBy(int step)
+{
+    const int now = zoomPercent();
+    const int n = int(std::size(kZoomSteps));
+    int i = 0;
+    while (i < n && kZoomSteps[i] < now)
+        ++i;
+    if (step > 0)
+        i = (i < n && kZoomSteps[i] == now) ? i + 1 : i;
+    else
+        i = i - 1;
+    setZoomPercent(kZoomSteps[std::clamp(i, 0, n - 1)]);
+}
+
+int PreviewDialog::currentPage() const
+{
+    return m_view->pageAt(m_scroll->verticalScrollBar()->value()) + 1;
+}
+
+void PreviewDialog::goToPage(int page)
+{
+    page = std::clamp(page, 1, std::max(1, m_renderer.pageCount()));
+    m_scroll->verticalScrollBar()->setValue(m_view->pageTop(page - 1) - 8);
+    syncPageBox();
+}
+
+void PreviewDialog::syncPageBox()
+{
+    const QSignalBlocker blocker(m_pageBox);
+    m_pageBox->setValue(currentPage());
+}
+
+void PreviewDialog::printClicked()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Rave Report"));
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(m_renderer.pageSizeInches(), QPageSize::Inch));
+    printer.setFromTo(1, m_renderer.pageCount());
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, m_renderer.pageCount());
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
+                      | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!printReport(m_renderer, printer, this))
+        ui::error(QStringLiteral("Não foi possível imprimir o relatório."));
+}
+
+namespace {
+
+QString askPath(QWidget *parent, const QString &caption, const QString &name,
+                const QString &suffix, const QString &filter)
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = QFileDialog::getSaveFileName(parent, caption, dir + QLatin1Char('/') + name + suffix, filter);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += suffix;
+    return path;
+}
+
+} // namespace
+
+void PreviewDialog::savePdfClicked()
+{
+    const QString path = askPath(this, QStringLiteral("Salvar como PDF"), m_reportName,
+                                 QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!m_renderer.writePdf(path, m_reportName))
+        ui::error(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
+}
+
+void PreviewDialog::saveCsvClicked()
+{
+    const QString path = askPath(this, QStringLiteral("Salvar como CSV"), m_reportName,
+                                 QStringLiteral(".csv"), QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (!m_renderer.writeCsv(path))
+        ui::error(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
+}
+
+} // namespace report
