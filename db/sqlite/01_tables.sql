@@ -127,7 +127,7 @@ CREATE TABLE IF NOT EXISTS tb_categoria_diaria (
 -- Couriers. dt_saida is null while the courier works for the company.
 -- vl_limite_debito: how far below zero the balance may go.
 CREATE TABLE IF NOT EXISTS tb_motoqueiro (
-    nr_matricula        INTEGER PRIMARY KEY,
+    nr_matricula        INTEGER PRIMARY KEY CHECK (nr_matricula BETWEEN 0 AND 9999),
     nome                TEXT COLLATE CI NOT NULL,
     telefone            TEXT,
     id_categoria_diaria INTEGER REFERENCES tb_categoria_diaria (id_categoria_diaria),
@@ -145,7 +145,7 @@ CREATE TABLE IF NOT EXISTS tb_status_radio (
 );
 
 CREATE TABLE IF NOT EXISTS tb_radio (
-    cd_radio        INTEGER PRIMARY KEY,
+    cd_radio        INTEGER PRIMARY KEY CHECK (cd_radio BETWEEN 0 AND 999),
     nr_serial       TEXT NOT NULL,
     ds_modelo       TEXT,
     id_status       INTEGER NOT NULL DEFAULT 1 REFERENCES tb_status_radio (id_status),

@@ -18,5 +18,6 @@ SELECT strftime('%H:%M', l.dt_lancamento) AS HORA,
   FROM tb_lancamento_caixa l
   JOIN tb_tipo_lancamento t ON t.id_tipo_lancamento = l.id_tipo_lancamento
   LEFT JOIN usuario u       ON u.id_usuario = l.id_usuario
- WHERE l.dt_lancamento BETWEEN replace(@datainicial, '/', '-') AND replace(@datafinal, '/', '-')
+ WHERE l.dt_lancamento >= replace(@datainicial, '/', '-')
+   AND l.dt_lancamento < datetime(replace(@datafinal, '/', '-'), '+1 second')
  ORDER BY l.dt_lancamento, l.id_lancamento;

@@ -1,5 +1,5 @@
 -- procedure: pri_devolucao
--- params: @aIdLocacao integer, @aUsuario integer, @aVlpagamento float, @aIdstatusRadio integer
+-- params: @aIdLocacao integer, @aUsuario integer, @aVlpagamento integer, @aIdstatusRadio integer
 -- Closes an open rental: the return time, the payment made now and the
 -- user; the rental and the radio take the status sent (5: returned), which
 -- leaves the radio free for the next rental. Refuses a rental that does not

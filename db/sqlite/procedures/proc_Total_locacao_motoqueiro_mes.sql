@@ -5,4 +5,5 @@
 SELECT count(*) AS total
   FROM tb_locacao_radio
  WHERE nr_matricula = CAST(@moto AS INTEGER)
-   AND dt_locacao BETWEEN replace(@DataI, '/', '-') AND replace(@dataF, '/', '-');
+   AND dt_locacao >= replace(@DataI, '/', '-')
+   AND dt_locacao < datetime(replace(@dataF, '/', '-'), '+1 second');

@@ -12,5 +12,6 @@ SELECT m.id_movimentacao AS ID_MOVIMENTACAO,
  WHERE m.nr_matricula = CAST(@aMoto AS INTEGER)
    AND m.fl_credito = 1
    AND m.vl_movimento > 0
-   AND m.dt_lancamento BETWEEN replace(@aDataI, '/', '-') AND replace(@aDataF, '/', '-')
+   AND m.dt_lancamento >= replace(@aDataI, '/', '-')
+   AND m.dt_lancamento < datetime(replace(@aDataF, '/', '-'), '+1 second')
  ORDER BY m.dt_lancamento, m.id_movimentacao;

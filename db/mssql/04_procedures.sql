@@ -1,0 +1,591 @@
+-- Procedures of the server database. The same procedures, with the same
+-- parameters in the same order, as db/sqlite/procedures/*.sql; the comment
+-- above each says what it does. Every procedure starts with SET NOCOUNT ON
+-- (row counts would reach the program as results); a key made here comes
+-- back as a column of the rows the procedure selects.
+--
+-- Dates arrive as 'yyyy/mm/dd hh:mm:ss'; a range includes its whole last
+-- second (datetime keeps fractions of a second).
+SET ANSI_NULLS ON;
+SET QUOTED_IDENTIFIER ON;
+GO
+
+-- ---------------------------------------------------------------- reads
+
+-- The street list: RuaBairro ("Rua das Flores - Centro") is the pick-list
+-- text; sorted by it, so that a text that begins another is found first.
+CREATE OR ALTER PROCEDURE dbo.Proc_ConsultaLogradouro
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SELECT LTRIM(RTRIM(LTRIM(RTRIM(l.logradouro)) + N' ' + l.nome_logradouro)) + N' - ' + ISNULL(b.bairro, N'') AS RuaBairro,
+           l.nome_logradouro AS Nome_logradouro,
+           l.logradouro      AS LOGRADOURO,
+           l.id_logradouro   AS id_logradouro,
+           l.id_bairro       AS id_bairro,
+           COALESCE(l.id_cidade, b.id_cidade) AS id_cidade,
+           b.bairro          AS bairro,
+           ci.cidade         AS Cidade,
+           l.cep             AS cep,
+           ci.uf             AS uf,
+           l.referencia      AS referencia,
+           l.antiga          AS antiga,
+           l.id_bairro_fim   AS id_bairro_fim,
+           bf.bairro         AS bairro_fim
+      FROM dbo.logradouro l
+      LEFT JOIN dbo.bairro b  ON b.id_bairro = l.id_bairro
+      LEFT JOIN dbo.bairro bf ON bf.id_bairro = l.id_bairro_fim
+      LEFT JOIN dbo.cidade ci ON ci.id_cidade = COALESCE(l.id_cidade, b.id_cidade)
+     ORDER BY RuaBairro, l.id_logradouro;
+END;
+GO
+
+-- Radios out with couriers (open rentals), by radio number. RadioMoto is the
+-- radio board's line: "012 - 1001 JOAO DA SILVA".
+CREATE OR ALTER PROCEDURE dbo.prs_radio_locado
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SELECT RIGHT(N'000' + CAST(r.cd_radio AS nvarchar(10)), 3) + N' - '
+           + RIGHT(N'0000' + CAST(r.nr_matricula AS nvarchar(10)), 4) + N' ' + m.nome AS RadioMoto,
+           r.nr_matricula AS nr_matricula,
+           r.cd_radio     AS cd_radio,
+           r.id_locacao   AS id_locacao,
+           r.dt_locacao   AS dt_locacao
+      FROM dbo.tb_locacao_radio r
+      JOIN dbo.tb_motoqueiro m ON m.nr_matricula = r.nr_matricula
+     WHERE r.dt_devolucao IS NULL
+     ORDER BY r.cd_radio;
+END;
+GO
+
+-- A courier's balance: credits minus debits of the courier account. Always
+-- one row (0 for a courier without movements).
+CREATE OR ALTER PROCEDURE dbo.PRC_SALDO_MOTOQUEIRO
+    @aSaldo int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SELECT @aSaldo AS nr_matricula,
+           CAST(ISNULL(SUM(CASE WHEN fl_credito = 1 THEN vl_movimento ELSE -vl_movimento END), 0) AS decimal(32,2)) AS Vl_Saldo
+      FROM dbo.tb_movimento_motoqueiro
+     WHERE nr_matricula = @aSaldo;
+END;
+GO
+
+-- The courier's next debit limit. Rule: a courier earns R$ 20,00 of limit to
+-- start with and R$ 5,00 more for every 10 rentals returned, up to R$ 100,00;
+-- a limit already above that (set by hand) is kept, never lowered.
+--   vl_limite_debito           the present limit
+--   vl_atualiza_limite_debito  what the rule adds to it (0 when nothing)
+--   novo_limite                the limit after the rule
+-- No row for a registration number that names no courier.
+CREATE OR ALTER PROCEDURE dbo.Proc_atualiza_limite_motoqueiro
+    @aMotoqueiro int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SELECT x.nr_matricula,
+           x.vl_limite_debito,
+           CAST(x.novo_limite - x.vl_limite_debito AS decimal(12,2)) AS vl_atualiza_limite_debito,
+           x.novo_limite
+      FROM (SELECT m.nr_matricula,
+                   m.vl_limite_debito,
+                   CAST(CASE WHEN m.vl_limite_debito > r.pela_regra THEN m.vl_limite_debito
+                             ELSE r.pela_regra END AS decimal(13,2)) AS novo_limite
+              FROM dbo.tb_motoqueiro m
+             CROSS APPLY (SELECT CASE WHEN 20.0 + 5.0 * (COUNT(*) / 10) > 100.0 THEN 100.0
+                                      ELSE 20.0 + 5.0 * (COUNT(*) / 10) END AS pela_regra
+                            FROM dbo.tb_locacao_radio lr
+                           WHERE lr.nr_matricula = m.nr_matricula
+                             AND lr.dt_devolucao IS NOT NULL) r
+             WHERE m.nr_matricula = @aMotoqueiro) x;
+END;
+GO
+
+-- Number of rentals of a courier between two moments, both included.
+CREATE OR ALTER PROCEDURE dbo.proc_Total_locacao_motoqueiro_mes
+    @moto int,
+    @DataI nvarchar(30),
+    @dataF nvarchar(30)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@DataI, N'/', N'-'), 120);
+    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dataF, N'/', N'-'), 120));
+    SELECT COUNT(*) AS total
+      FROM dbo.tb_locacao_radio
+     WHERE nr_matricula = @moto
+       AND dt_locacao >= @ini
+       AND dt_locacao < @fim;
+END;
+GO
+
+-- Number of rentals of a courier, ever.
+CREATE OR ALTER PROCEDURE dbo.proc_Total_locacao_motoqueiro
+    @aMoto int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SELECT COUNT(*) AS total
+      FROM dbo.tb_locacao_radio
+     WHERE nr_matricula = @aMoto;
+END;
+GO
+
+-- The courier's open rental, for the return window.
+CREATE OR ALTER PROCEDURE dbo.proc_consulta_devolucao_radio
+    @aMatricula int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SELECT m.nome                AS nm_motoqueiro,
+           r.cd_radio            AS cd_radio,
+           rd.nr_serial          AS NR_SERIAL,
+           ISNULL(cd.ds_categoria_diaria, N'') AS Categoria_diaria,
+           m.vl_limite_debito    AS vl_limite_debito,
+           r.vl_locacao          AS valor_locacao,
+           r.id_locacao          AS id_locacao,
+           r.nr_matricula        AS nr_matricula,
+           r.dt_locacao          AS dt_locacao
+      FROM dbo.tb_locacao_radio r
+      JOIN dbo.tb_motoqueiro m ON m.nr_matricula = r.nr_matricula
+      JOIN dbo.tb_radio rd     ON rd.cd_radio = r.cd_radio
+      LEFT JOIN dbo.tb_categoria_diaria cd ON cd.id_categoria_diaria = r.id_categoria_diaria
+     WHERE r.nr_matricula = @aMatricula
+       AND r.dt_devolucao IS NULL
+     ORDER BY r.id_locacao DESC;
+END;
+GO
+
+-- The courier's open rentals (none when the courier holds no radio).
+CREATE OR ALTER PROCEDURE dbo.prs_verifica_radio_locado
+    @Motoqueiro int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SELECT r.id_locacao   AS id_locacao,
+           r.nr_matricula AS nr_matricula,
+           r.cd_radio     AS cd_radio,
+           r.dt_locacao   AS dt_locacao
+      FROM dbo.tb_locacao_radio r
+     WHERE r.nr_matricula = @Motoqueiro
+       AND r.dt_devolucao IS NULL;
+END;
+GO
+
+-- The radio's serial number when the radio exists, is not in repair or lost
+-- (status 3, 4) and is not out with a courier; no row otherwise.
+CREATE OR ALTER PROCEDURE dbo.PRC_SEL_RADIO_DISPONIVEL
+    @aRadio int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SELECT rd.cd_radio  AS cd_radio,
+           rd.nr_serial AS NR_SERIAL
+      FROM dbo.tb_radio rd
+     WHERE rd.cd_radio = @aRadio
+       AND rd.id_status NOT IN (3, 4)
+       AND NOT EXISTS (SELECT 1 FROM dbo.tb_locacao_radio r
+                        WHERE r.cd_radio = rd.cd_radio AND r.dt_devolucao IS NULL);
+END;
+GO
+
+-- Cash-book entries between two moments, both included, in time order, with
+-- the running balance (money in minus money out) from the first entry.
+CREATE OR ALTER PROCEDURE dbo.PRS_CONSULTA_CAIXA_RELATORIO
+    @datainicial nvarchar(30),
+    @datafinal nvarchar(30)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@datainicial, N'/', N'-'), 120);
+    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@datafinal, N'/', N'-'), 120));
+    SELECT CONVERT(nchar(5), l.dt_lancamento, 108) AS HORA,
+           t.ds_tipo_lancamento  AS DS_TIPO_LANCAMENTO,
+           l.vl_lancamento       AS VL_LANCAMENTO,
+           l.nr_matricula        AS NR_MATRICULA,
+           ISNULL(u.nm_usuario, N'') AS Nm_Usuario,
+           CAST(CASE WHEN t.fl_receita = 0 THEN l.vl_lancamento ELSE 0 END AS decimal(12,2)) AS VL_DESPESA,
+           CAST(CASE WHEN t.fl_receita = 1 THEN l.vl_lancamento ELSE 0 END AS decimal(12,2)) AS VL_RECEITA,
+           CAST(SUM(CASE WHEN t.fl_receita = 1 THEN l.vl_lancamento ELSE -l.vl_lancamento END)
+                OVER (ORDER BY l.dt_lancamento, l.id_lancamento ROWS UNBOUNDED PRECEDING) AS decimal(13,2)) AS VL_SALDO,
+           t.fl_receita          AS Fl_Receita,
+           l.id_lancamento       AS id_lancamento,
+           l.id_caixa            AS id_caixa,
+           l.dt_lancamento       AS dt_lancamento
+      FROM dbo.tb_lancamento_caixa l
+      JOIN dbo.tb_tipo_lancamento t ON t.id_tipo_lancamento = l.id_tipo_lancamento
+      LEFT JOIN dbo.usuario u       ON u.id_usuario = l.id_usuario
+     WHERE l.dt_lancamento >= @ini
+       AND l.dt_lancamento < @fim
+     ORDER BY l.dt_lancamento, l.id_lancamento;
+END;
+GO
+
+-- The courier's payments between two moments, both included: the credits of
+-- the courier account with a value, in time order.
+CREATE OR ALTER PROCEDURE dbo.proc_extrato_diaria
+    @aMoto int,
+    @aDataI nvarchar(30),
+    @aDataF nvarchar(30)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@aDataI, N'/', N'-'), 120);
+    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@aDataF, N'/', N'-'), 120));
+    SELECT m.id_movimentacao AS ID_MOVIMENTACAO,
+           m.dt_lancamento   AS DT_LANCAMENTO,
+           m.vl_movimento    AS VL_LANCAMENTO,
+           m.nr_matricula    AS NR_MATRICULA,
+           u.nm_usuario      AS NM_FUNCIONARIO
+      FROM dbo.tb_movimento_motoqueiro m
+      LEFT JOIN dbo.usuario u ON u.id_usuario = m.id_usuario
+     WHERE m.nr_matricula = @aMoto
+       AND m.fl_credito = 1
+       AND m.vl_movimento > 0
+       AND m.dt_lancamento >= @ini
+       AND m.dt_lancamento < @fim
+     ORDER BY m.dt_lancamento, m.id_movimentacao;
+END;
+GO
+
+-- ---------------------------------------------------------------- writes
+
+-- Registers an order from the console. An id 0 means "not informed" and is
+-- stored as null; an id that names nothing is refused. Returns ID_PEDIDO.
+CREATE OR ALTER PROCEDURE dbo.pri_pedido_ins
+    @PTELEFONE int,
+    @pSOLICITANTE nvarchar(100),
+    @pID_LOGRADOURO int,
+    @pNUMERO nvarchar(20),
+    @pCOMPLEMENTO nvarchar(30),
+    @pANTIGA nvarchar(20),
+    @pID_BAIRRO int,
+    @pID_DESTINO int,
+    @pID_TRAJETO int,
+    @pVALOR decimal(9,2),
+    @pID_MOTOQUEIRO nvarchar(4),
+    @pID_CATEGORIA int,
+    @pID_USUARIO int,
+    @pOBS nvarchar(200)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    IF ISNULL(@pID_LOGRADOURO, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM dbo.logradouro WHERE id_logradouro = @pID_LOGRADOURO)
+        THROW 50001, N'Logradouro não cadastrado', 1;
+    IF ISNULL(@pID_BAIRRO, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM dbo.bairro WHERE id_bairro = @pID_BAIRRO)
+        THROW 50001, N'Bairro não cadastrado', 1;
+    IF ISNULL(@pID_DESTINO, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM dbo.bairro WHERE id_bairro = @pID_DESTINO)
+        THROW 50001, N'Bairro de destino não cadastrado', 1;
+    IF ISNULL(@pID_TRAJETO, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM dbo.trajeto2009 WHERE id_trajeto = @pID_TRAJETO)
+        THROW 50001, N'Trajeto não cadastrado', 1;
+    IF ISNULL(@pID_CATEGORIA, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM dbo.categoria_telefone WHERE id_categoria = @pID_CATEGORIA)
+        THROW 50001, N'Categoria de telefone não cadastrada', 1;
+
+    INSERT INTO dbo.pedido (telefone, solicitante, id_logradouro, numero, complemento, antiga,
+                            id_bairro, id_destino, id_trajeto, valor, id_motoqueiro,
+                            id_categoria, id_usuario, obs, data)
+    VALUES (@PTELEFONE, ISNULL(@pSOLICITANTE, N''), NULLIF(@pID_LOGRADOURO, 0),
+            ISNULL(@pNUMERO, N''), ISNULL(@pCOMPLEMENTO, N''), ISNULL(@pANTIGA, N''),
+            NULLIF(@pID_BAIRRO, 0), NULLIF(@pID_DESTINO, 0), NULLIF(@pID_TRAJETO, 0),
+            ISNULL(@pVALOR, 0), LTRIM(RTRIM(ISNULL(@pID_MOTOQUEIRO, N''))),
+            NULLIF(@pID_CATEGORIA, 0), NULLIF(@pID_USUARIO, 0), ISNULL(@pOBS, N''), GETDATE());
+    SELECT CAST(SCOPE_IDENTITY() AS int) AS ID_PEDIDO;
+END;
+GO
+
+-- Registers a client. A phone that is already registered is one client: its
+-- newest record is brought up to date instead of a second one being made, so
+-- the lookup by phone shows what was saved last. Neighbourhood and city not
+-- informed (0) are taken from the street. Returns ID_CLIENTE.
+CREATE OR ALTER PROCEDURE dbo.PROC_CAD_CLIENTE
+    @TELEFONE int,
+    @NOME nvarchar(80),
+    @ID_LOGRADOURO int,
+    @NUMERO nvarchar(10),
+    @COMPLEMENTO nvarchar(60),
+    @ANTIGA nvarchar(50),
+    @ID_BAIRRO int,
+    @ID_CIDADE int,
+    @UF nvarchar(2),
+    @CEP nvarchar(20),
+    @ID_CATEGORIA int,
+    @ID_USUARIO int,
+    @Referencia nvarchar(300)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    IF ISNULL(@ID_LOGRADOURO, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM dbo.logradouro WHERE id_logradouro = @ID_LOGRADOURO)
+        THROW 50001, N'Logradouro não cadastrado', 1;
+    IF ISNULL(@ID_BAIRRO, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM dbo.bairro WHERE id_bairro = @ID_BAIRRO)
+        THROW 50001, N'Bairro não cadastrado', 1;
+    IF ISNULL(@ID_CIDADE, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM dbo.cidade WHERE id_cidade = @ID_CIDADE)
+        THROW 50001, N'Cidade não cadastrada', 1;
+    IF ISNULL(@ID_CATEGORIA, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM dbo.categoria_telefone WHERE id_categoria = @ID_CATEGORIA)
+        THROW 50001, N'Categoria de telefone não cadastrada', 1;
+
+    DECLARE @logradouro int = NULLIF(@ID_LOGRADOURO, 0);
+    DECLARE @bairro int = COALESCE(NULLIF(@ID_BAIRRO, 0),
+                                   (SELECT id_bairro FROM dbo.logradouro WHERE id_logradouro = @logradouro));
+    DECLARE @cidade int = COALESCE(NULLIF(@ID_CIDADE, 0),
+                                   (SELECT COALESCE(l.id_cidade, b.id_cidade)
+                                      FROM dbo.logradouro l LEFT JOIN dbo.bairro b ON b.id_bairro = l.id_bairro
+                                     WHERE l.id_logradouro = @logradouro));
+    DECLARE @id int;
+
+    BEGIN TRANSACTION;
+    SELECT @id = MAX(id_cliente) FROM dbo.cliente WITH (UPDLOCK, HOLDLOCK) WHERE telefone = @TELEFONE;
+    IF @id IS NULL
+    BEGIN
+        INSERT INTO dbo.cliente (telefone, nome, id_logradouro, numero, complemento, antiga,
+                                 id_bairro, id_cidade, uf, cep, id_categoria, referencia,
+                                 id_usuario, datacad)
+        VALUES (@TELEFONE, ISNULL(@NOME, N''), @logradouro, ISNULL(@NUMERO, N''),
+                ISNULL(@COMPLEMENTO, N''), ISNULL(@ANTIGA, N''), @bairro, @cidade,
+                ISNULL(@UF, N''), ISNULL(@CEP, N''), NULLIF(@ID_CATEGORIA, 0),
+                ISNULL(@Referencia, N''), NULLIF(@ID_USUARIO, 0), GETDATE());
+        SET @id = CAST(SCOPE_IDENTITY() AS int);
+    END
+    ELSE
+        UPDATE dbo.cliente
+           SET nome = ISNULL(@NOME, N''), id_logradouro = @logradouro,
+               numero = ISNULL(@NUMERO, N''), complemento = ISNULL(@COMPLEMENTO, N''),
+               antiga = ISNULL(@ANTIGA, N''), id_bairro = @bairro, id_cidade = @cidade,
+               uf = ISNULL(@UF, N''), cep = ISNULL(@CEP, N''),
+               id_categoria = NULLIF(@ID_CATEGORIA, 0), referencia = ISNULL(@Referencia, N''),
+               id_usuario = NULLIF(@ID_USUARIO, 0)
+         WHERE id_cliente = @id;
+    COMMIT TRANSACTION;
+    SELECT @id AS ID_CLIENTE;
+END;
+GO
+
+-- Registers a street. The same street type and name in the same starting
+-- neighbourhood is one street: registering it again brings its postal code,
+-- former name, reference and end neighbourhood up to date instead of making a
+-- second entry in the street list. A city not informed (0) is the starting
+-- neighbourhood's. Returns ID_LOGRADOURO.
+CREATE OR ALTER PROCEDURE dbo.proc_cad_logradouro
+    @LOGRADOURO nvarchar(20),
+    @NOME_LOGRADOURO nvarchar(100),
+    @IDBAIRRO int,
+    @REFERENCIA nvarchar(200),
+    @CEP nvarchar(20),
+    @ANTIGA nvarchar(30),
+    @idcidade int,
+    @idusuario int,
+    @idbairrof int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    IF LTRIM(RTRIM(ISNULL(@NOME_LOGRADOURO, N''))) = N''
+        THROW 50001, N'Informe o nome do logradouro', 1;
+    IF ISNULL(@IDBAIRRO, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM dbo.bairro WHERE id_bairro = @IDBAIRRO)
+        THROW 50001, N'Bairro inicial não cadastrado', 1;
+    IF ISNULL(@idbairrof, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM dbo.bairro WHERE id_bairro = @idbairrof)
+        THROW 50001, N'Bairro final não cadastrado', 1;
+    IF ISNULL(@idcidade, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM dbo.cidade WHERE id_cidade = @idcidade)
+        THROW 50001, N'Cidade não cadastrada', 1;
+
+    DECLARE @tipo nvarchar(20) = LTRIM(RTRIM(ISNULL(@LOGRADOURO, N'')));
+    DECLARE @nome nvarchar(100) = LTRIM(RTRIM(@NOME_LOGRADOURO));
+    DECLARE @bairro int = NULLIF(@IDBAIRRO, 0);
+    DECLARE @cidade int = COALESCE(NULLIF(@idcidade, 0),
+                                   (SELECT id_cidade FROM dbo.bairro WHERE id_bairro = @bairro));
+    DECLARE @id int;
+
+    BEGIN TRANSACTION;
+    SELECT @id = MAX(id_logradouro)
+      FROM dbo.logradouro WITH (UPDLOCK, HOLDLOCK)
+     WHERE logradouro = @tipo AND nome_logradouro = @nome
+       AND (id_bairro = @bairro OR (id_bairro IS NULL AND @bairro IS NULL));
+    IF @id IS NULL
+    BEGIN
+        INSERT INTO dbo.logradouro (logradouro, nome_logradouro, id_bairro, id_bairro_fim, id_cidade,
+                                    cep, antiga, referencia, id_usuario, datacad)
+        VALUES (@tipo, @nome, @bairro, NULLIF(@idbairrof, 0), @cidade, ISNULL(@CEP, N''),
+                ISNULL(@ANTIGA, N''), ISNULL(@REFERENCIA, N''), NULLIF(@idusuario, 0), GETDATE());
+        SET @id = CAST(SCOPE_IDENTITY() AS int);
+    END
+    ELSE
+        UPDATE dbo.logradouro
+           SET id_bairro_fim = NULLIF(@idbairrof, 0), id_cidade = @cidade,
+               cep = ISNULL(@CEP, N''), antiga = ISNULL(@ANTIGA, N''),
+               referencia = ISNULL(@REFERENCIA, N''), id_usuario = NULLIF(@idusuario, 0)
+         WHERE id_logradouro = @id;
+    COMMIT TRANSACTION;
+    SELECT @id AS ID_LOGRADOURO;
+END;
+GO
+
+-- Rents a radio to a courier and returns the new rental's ID_LOCACAO.
+--   @aCategoria  rental kind (1: daily); @aValor price; @aPagamento paid now;
+--   @aStatus     the radio's status from now on (2: rented).
+-- Refuses a radio that does not exist, is in repair or lost, or is out with a
+-- courier, and a courier who is not active or already holds a radio. The
+-- radio's and the courier's rows are locked before the checks, so a second
+-- workstation renting at the same moment waits and is then refused; the
+-- filtered unique indexes guard every other writer.
+-- When the rental has a price, the console posts the debit of the price as a
+-- movement of its own, and the payment made now is credited here (type 2);
+-- a rental without price has its payment posted by the console instead.
+CREATE OR ALTER PROCEDURE dbo.pri_locacao
+    @aRadio int,
+    @aMatricula int,
+    @aUsuario int,
+    @aCategoria int,
+    @aPagamento decimal(12,2),
+    @aValor decimal(12,2),
+    @aStatus int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    DECLARE @id int;
+    DECLARE @status int = COALESCE(NULLIF(@aStatus, 0), 2);
+
+    BEGIN TRANSACTION;
+    IF NOT EXISTS (SELECT 1 FROM dbo.tb_radio WITH (UPDLOCK, HOLDLOCK) WHERE cd_radio = @aRadio)
+        THROW 50001, N'Rádio não cadastrado', 1;
+    IF NOT EXISTS (SELECT 1 FROM dbo.tb_motoqueiro WITH (UPDLOCK, HOLDLOCK)
+                    WHERE nr_matricula = @aMatricula AND dt_saida IS NULL)
+        THROW 50001, N'Motoqueiro não cadastrado ou desligado', 1;
+    IF EXISTS (SELECT 1 FROM dbo.tb_radio WHERE cd_radio = @aRadio AND id_status IN (3, 4))
+       OR EXISTS (SELECT 1 FROM dbo.tb_locacao_radio WITH (UPDLOCK, HOLDLOCK)
+                   WHERE cd_radio = @aRadio AND dt_devolucao IS NULL)
+        THROW 50001, N'O rádio selecionado não está disponível', 1;
+    IF EXISTS (SELECT 1 FROM dbo.tb_locacao_radio WITH (UPDLOCK, HOLDLOCK)
+                WHERE nr_matricula = @aMatricula AND dt_devolucao IS NULL)
+        THROW 50001, N'O motoqueiro já tem um rádio locado', 1;
+
+    INSERT INTO dbo.tb_locacao_radio (nr_matricula, cd_radio, id_tipo_locacao, id_categoria_diaria,
+                                      vl_locacao, vl_pagamento, dt_locacao, id_usuario, id_status)
+    SELECT m.nr_matricula, @aRadio, COALESCE(NULLIF(@aCategoria, 0), 1), m.id_categoria_diaria,
+           ISNULL(@aValor, 0), ISNULL(@aPagamento, 0), GETDATE(), NULLIF(@aUsuario, 0), @status
+      FROM dbo.tb_motoqueiro m
+     WHERE m.nr_matricula = @aMatricula;
+    SET @id = CAST(SCOPE_IDENTITY() AS int);
+
+    UPDATE dbo.tb_radio SET id_status = @status WHERE cd_radio = @aRadio;
+
+    IF ISNULL(@aValor, 0) > 0 AND ISNULL(@aPagamento, 0) > 0
+        INSERT INTO dbo.tb_movimento_motoqueiro (nr_matricula, id_locacao, fl_credito, vl_movimento,
+                                                 id_tipo_movimento, dt_lancamento, id_usuario)
+        SELECT nr_matricula, id_locacao, 1, vl_pagamento, 2, dt_locacao, id_usuario
+          FROM dbo.tb_locacao_radio
+         WHERE id_locacao = @id;
+    COMMIT TRANSACTION;
+
+    SELECT @id AS ID_LOCACAO;
+END;
+GO
+
+-- Closes an open rental: the return time, the payment made now and the
+-- user; the rental and the radio take the status sent (5: returned), which
+-- leaves the radio free for the next rental. Refuses a rental that does not
+-- exist or was already returned.
+CREATE OR ALTER PROCEDURE dbo.pri_devolucao
+    @aIdLocacao int,
+    @aUsuario int,
+    @aVlpagamento int,
+    @aIdstatusRadio int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    DECLARE @status int = COALESCE(NULLIF(@aIdstatusRadio, 0), 5);
+    DECLARE @radio int;
+    DECLARE @devolvida datetime;
+
+    BEGIN TRANSACTION;
+    SELECT @radio = cd_radio, @devolvida = dt_devolucao
+      FROM dbo.tb_locacao_radio WITH (UPDLOCK, HOLDLOCK)
+     WHERE id_locacao = @aIdLocacao;
+    IF @radio IS NULL
+        THROW 50001, N'Locação não encontrada', 1;
+    IF @devolvida IS NOT NULL
+        THROW 50001, N'Este rádio já foi devolvido', 1;
+
+    UPDATE dbo.tb_radio SET id_status = @status
+     WHERE cd_radio = @radio AND id_status NOT IN (3, 4);
+    UPDATE dbo.tb_locacao_radio
+       SET dt_devolucao = GETDATE(),
+           vl_pagamento_devolucao = ISNULL(@aVlpagamento, 0),
+           id_usuario_devolucao = NULLIF(@aUsuario, 0),
+           id_status = @status
+     WHERE id_locacao = @aIdLocacao
+       AND dt_devolucao IS NULL;
+    COMMIT TRANSACTION;
+END;
+GO
+
+-- Posts a movement to the courier account: @atipocredito 1 credits the
+-- value (a payment), 0 debits it (a rental). @aidlocacao 0 ties it to no
+-- rental; a rental of another courier is refused. Returns ID_MOVIMENTACAO
+-- and the courier's balance after it (Vl_Saldo).
+CREATE OR ALTER PROCEDURE dbo.pri_motoqueiro_movimento
+    @aMatricula int,
+    @aidlocacao int,
+    @atipocredito int,
+    @aVlMovimento decimal(12,2),
+    @atipomovimento int,
+    @aUsuario int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    IF NOT EXISTS (SELECT 1 FROM dbo.tb_motoqueiro WHERE nr_matricula = @aMatricula)
+        THROW 50001, N'Motoqueiro não cadastrado', 1;
+    IF @atipocredito IS NULL OR @atipocredito NOT IN (0, 1)
+        THROW 50001, N'Tipo de crédito inválido', 1;
+    IF ISNULL(@aidlocacao, 0) <> 0
+       AND NOT EXISTS (SELECT 1 FROM dbo.tb_locacao_radio
+                        WHERE id_locacao = @aidlocacao AND nr_matricula = @aMatricula)
+        THROW 50001, N'A locação informada não é deste motoqueiro', 1;
+    IF ISNULL(@atipomovimento, 0) <> 0
+       AND NOT EXISTS (SELECT 1 FROM dbo.tb_tipo_movimento WHERE id_tipo_movimento = @atipomovimento)
+        THROW 50001, N'Tipo de movimento não cadastrado', 1;
+
+    DECLARE @id int;
+    INSERT INTO dbo.tb_movimento_motoqueiro (nr_matricula, id_locacao, fl_credito, vl_movimento,
+                                             id_tipo_movimento, dt_lancamento, id_usuario)
+    VALUES (@aMatricula, NULLIF(@aidlocacao, 0), @atipocredito, ISNULL(@aVlMovimento, 0),
+            NULLIF(@atipomovimento, 0), GETDATE(), NULLIF(@aUsuario, 0));
+    SET @id = CAST(SCOPE_IDENTITY() AS int);
+
+    SELECT @id AS ID_MOVIMENTACAO,
+           CAST(ISNULL(SUM(CASE WHEN fl_credito = 1 THEN vl_movimento ELSE -vl_movimento END), 0) AS decimal(32,2)) AS Vl_Saldo
+      FROM dbo.tb_movimento_motoqueiro
+     WHERE nr_matricula = @aMatricula;
+END;
+GO
+
+-- Writes an entry into a cash book (the rental windows: book 15, type 1,
+-- money received from a courier). @aMatricula 0: no courier.
+CREATE OR ALTER PROCEDURE dbo.pri_movimento_Caixa
+    @aidcaixa int,
+    @atipoLancamento int,
+    @aValor decimal(12,2),
+    @aMatricula int,
+    @aUsuario int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    IF NOT EXISTS (SELECT 1 FROM dbo.tb_caixa WHERE id_caixa = @aidcaixa)
+        THROW 50001, N'Caixa não cadastrado', 1;
+    IF NOT EXISTS (SELECT 1 FROM dbo.tb_tipo_lancamento WHERE id_tipo_lancamento = @atipoLancamento)
+        THROW 50001, N'Tipo de lançamento não cadastrado', 1;
+    IF ISNULL(@aMatricula, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM dbo.tb_motoqueiro WHERE nr_matricula = @aMatricula)
+        THROW 50001, N'Motoqueiro não cadastrado', 1;
+
+    INSERT INTO dbo.tb_lancamento_caixa (id_caixa, id_tipo_lancamento, vl_lancamento, nr_matricula,
+                                         dt_lancamento, id_usuario)
+    VALUES (@aidcaixa, @atipoLancamento, ISNULL(@aValor, 0), NULLIF(@aMatricula, 0),
+            GETDATE(), NULLIF(@aUsuario, 0));
+END;
+GO
