@@ -3,9 +3,9 @@
 #include "platform/ui/errorhandler.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -45,25 +45,35 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusOut) {
-            switch (static_cast<QFocusEvent *>(event)->reason()) {
-            case Qt::TabFocusReason:
-            case Qt::BacktabFocusReason:
-            case Qt::MouseFocusReason:
-            case Qt::ShortcutFocusReason:
-            case Qt::OtherFocusReason:
-                guarded(m_handler);
-                break;
-            default:   // a popup, another window, the menu bar: the control stays current
-                break;
-            }
-        }
+        if (event->type() == QEvent::FocusOut && isLeaving(static_cast<QWidget *>(watched),
+                                                           static_cast<QFocusEvent *>(event)->reason()))
+            guarded(m_handler);
         return false;
     }
 
 private:
+    static bool isLeaving(QWidget *control, Qt::FocusReason reason)
+    {
+        switch (reason) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::MouseFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::OtherFocusReason:
+            break;
+        default:   // a popup, another window, the menu bar: the control stays current
+            return false;
+        }
+        // A dropped-down list takes the focus into its popup (by code) while the
+        // control stays current; so does a focus given to another window.
+        if (QApplication::activePopupWidget())
+            return false;
+        QWidget *now = QApplication::focusWidget();
+        return !now || now->window() == control->window();
+    }
+
     std::function<void()> m_handler;
 };
 
@@ -213,6 +223,23 @@ public:
             if (m_combo->lineEdit() && m_combo->lineEdit()->text() == text)
                 setIndexKeepingText(m_combo, findIgnoringCase(m_combo, text, false));
         });
+        // Filling the list selects nothing: Qt would make the first entry
+        // current when an empty combo gets entries, and typing would then
+        // go on after that entry's text.
+        if (combo->currentIndex() >= 0)
+            combo->setCurrentIndex(-1);
+        QAbstractItemModel *model = combo->model();
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
+            m_indexBefore = m_combo->currentIndex();
+            m_textBefore = m_combo->currentText();
+        });
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+            if (m_indexBefore < 0 && m_combo->currentIndex() >= 0) {
+                m_combo->setCurrentIndex(-1);
+                if (!m_textBefore.isEmpty())
+                    m_combo->setEditText(m_textBefore);
+            }
+        });
     }
 
 protected:
@@ -253,6 +280,8 @@ protected:
 
 private:
     QComboBox *m_combo;
+    int m_indexBefore = -1;
+    QString m_textBefore;
 };
 
 } // namespace

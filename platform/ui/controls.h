@@ -24,6 +24,9 @@ void makeDigitsOnly(QLineEdit *edit);
 // with the typed text, ignoring case (accented capitals too), and selects it.
 // "An entry is selected" means currentIndex() >= 0 and the text is that
 // entry's (as completed or chosen); free text selects nothing.
+// The combo starts with no entry selected and an empty text, and filling it
+// (addItems) selects nothing either, as an operator expects of a box not yet
+// typed in. Call it once the combo has its model.
 void makePickList(QComboBox *combo);
 bool entrySelected(const QComboBox *combo);
 QString selectedEntry(const QComboBox *combo);   // "" when none

@@ -1,0 +1,443 @@
+#include "platform/core/errors.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/messages.h"
+
+#include "helpers.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Form : QDialog {
+    QLineEdit *edtA = new QLineEdit(this);
+    QComboBox *cbb = new QComboBox(this);
+    QLineEdit *edtB = new QLineEdit(this);
+    QPushButton *btn = new QPushButton(QStringLiteral("&Ok"), this);
+
+    Form()
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(edtA);
+        layout->addWidget(cbb);
+        layout->addWidget(edtB);
+        layout->addWidget(btn);
+        cbb->addItems({QStringLiteral("JOÃO DA SILVA"), QStringLiteral("JOANA"), QStringLiteral("MARIA"),
+                       QStringLiteral("ÉDEN"), QStringLiteral("joaquim")});
+        ui::makePickList(cbb);
+    }
+};
+
+QStringList entries(const QComboBox *c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
+} // namespace
+
+class TestControls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ui::installTranslations(); }
+    void exitFiresOnLeaving_data();
+    void exitFiresOnLeaving();
+    void exitNotFiredWhenAPopupOrABoxOpens();
+    void exitOfAnEditableComboFiresOnce_data();
+    void exitOfAnEditableComboFiresOnce();
+    void exitHandlerErrorsGoToTheErrorBox();
+    void upperCase_data();
+    void upperCase();
+    void upperCaseKeepsCodeTextAndCursor();
+    void upperCaseInACombo();
+    void digitsOnly();
+    void pickListCompletion_data();
+    void pickListCompletion();
+    void pickListNextKeyReplacesTheCompletion();
+    void pickListEditingDeselects();
+    void pickListChosenEntry();
+    void pickListFillingSelectsNothing();
+    void pickListInUpperCase();
+    void replaceItemsKeepsTheText_data();
+    void replaceItemsKeepsTheText();
+    void replaceItemsWithTheListDroppedDown();
+};
+
+void TestControls::exitFiresOnLeaving_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Tab") << "tab";
+    QTest::newRow("Backtab") << "backtab";
+    QTest::newRow("mouse click") << "mouse";
+    QTest::newRow("code") << "code";
+}
+
+void TestControls::exitFiresOnLeaving()
+{
+    QFETCH(QString, how);
+    Form f;
+    int exits = 0;
+    ui::onExit(f.edtB, [&] { ++exits; });
+    QVERIFY(showActive(&f));
+    f.edtB->setFocus();
+    QCOMPARE(exits, 0);
+    if (how == QLatin1String("tab"))
+        QTest::keyClick(f.edtB, Qt::Key_Tab);
+    else if (how == QLatin1String("backtab"))
+        QTest::keyClick(f.edtB, Qt::Key_Backtab, Qt::ShiftModifier);
+    else if (how == QLatin1String("mouse"))
+        QTest::mouseClick(f.edtA, Qt::LeftButton);
+    else
+        f.edtA->setFocus();
+    QVERIFY(!f.edtB->hasFocus());
+    QCOMPARE(exits, 1);
+}
+
+void TestControls::exitNotFiredWhenAPopupOrABoxOpens()
+{
+    Form f;
+    int exits = 0;
+    ui::onExit(f.edtA, [&] { ++exits; });
+    QVERIFY(showActive(&f));
+    f.edtA->setFocus();
+
+    // The edit's own context menu (a popup).
+    QMenu menu(&f);
+    menu.addAction(QStringLiteral("x"));
+    menu.popup(f.edtA->mapToGlobal(QPoint(1, 1)));
+    QVERIFY(QApplication::activePopupWidget());
+    menu.close();
+    QCOMPARE(exits, 0);
+
+    // A real message box over the window, answered from inside its loop.
+    bool boxSeen = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxSeen = true;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    ui::information(QStringLiteral("Id_logradouro do cliente 12"));
+    QVERIFY(boxSeen);
+    QVERIFY(showActive(&f));
+    QCOMPARE(QApplication::focusWidget(), f.edtA);
+    QCOMPARE(exits, 0);
+
+    // Another window taking the focus.
+    QWidget other;
+    QVERIFY(showActive(&other));
+    QCOMPARE(exits, 0);
+    QVERIFY(showActive(&f));
+    f.edtB->setFocus();   // really leaving, at last
+    QCOMPARE(exits, 1);
+}
+
+void TestControls::exitOfAnEditableComboFiresOnce_data()
+{
+    QTest::addColumn<bool>("onTheEdit");
+    QTest::newRow("handler on the combo") << false;
+    QTest::newRow("handler on the combo's edit") << true;
+}
+
+void TestControls::exitOfAnEditableComboFiresOnce()
+{
+    QFETCH(bool, onTheEdit);
+    Form f;
+    int exits = 0;
+    ui::onExit(onTheEdit ? static_cast<QWidget *>(f.cbb->lineEdit()) : f.cbb, [&] { ++exits; });
+    QVERIFY(showActive(&f));
+    f.cbb->setFocus();
+    typeText(f.cbb, QStringLiteral("mar"));
+    f.cbb->showPopup();   // dropping the list down is no leave
+    f.cbb->hidePopup();
+    QCOMPARE(exits, 0);
+    QTest::keyClick(f.cbb, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.edtB);
+    QCOMPARE(exits, 1);
+}
+
+void TestControls::exitHandlerErrorsGoToTheErrorBox()
+{
+    ui::ScriptedMessages script;
+    Form f;
+    ui::onExit(f.edtA, [] { throw core::ConversionError(QStringLiteral("'' is not a valid integer value")); });
+    QVERIFY(showActive(&f));
+    f.edtA->setFocus();
+    QTest::keyClick(f.edtA, Qt::Key_Tab);
+    QCOMPARE(script.errors(), QStringList{QStringLiteral("'' is not a valid integer value")});
+    QCOMPARE(QApplication::focusWidget(), f.cbb);   // the focus went on all the same
+}
+
+void TestControls::upperCase_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letters") << "joão da silva" << "JOÃO DA SILVA";
+    QTest::newRow("digits and signs") << "rua 7, nº 12-a" << "RUA 7, Nº 12-A";
+    QTest::newRow("already capitals") << "ÉDEN" << "ÉDEN";
+}
+
+void TestControls::upperCase()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QLineEdit edit;
+    ui::makeUpperCase(&edit);
+    QStringList changes;
+    connect(&edit, &QLineEdit::textChanged, [&](const QString &t) { changes << t; });
+    typeText(&edit, typed);
+    QCOMPARE(edit.text(), shown);
+    QCOMPARE(changes.last(), shown);
+    for (const QString &c : changes)
+        QCOMPARE(c, c.toUpper());   // no lower-case text was ever reported
+}
+
+void TestControls::upperCaseKeepsCodeTextAndCursor()
+{
+    QLineEdit edit;
+    edit.setMaxLength(4);
+    ui::makeUpperCase(&edit);
+    edit.setText(QStringLiteral("Ac"));
+    QCOMPARE(edit.text(), QStringLiteral("Ac"));   // text set by code stays as it is
+    edit.setCursorPosition(1);
+    QTest::keyClick(&edit, Qt::Key_B, Qt::NoModifier);
+    QCOMPARE(edit.text(), QStringLiteral("ABc"));
+    QCOMPARE(edit.cursorPosition(), 2);
+    typeText(&edit, QStringLiteral("xyz"));
+    QCOMPARE(edit.text(), QStringLiteral("ABXc"));   // the maximum length still holds
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("ab"));
+    edit.clear();
+    QTest::keySequence(&edit, QKeySequence::Paste);
+    QCOMPARE(edit.text(), QStringLiteral("AB"));
+}
+
+void TestControls::upperCaseInACombo()
+{
+    QComboBox combo;
+    combo.setEditable(true);
+    ui::makeUpperCase(combo.lineEdit());
+    typeText(&combo, QStringLiteral("m12a"));
+    QCOMPARE(combo.currentText(), QStringLiteral("M12A"));
+}
+
+void TestControls::digitsOnly()
+{
+    QLineEdit edit;
+    edit.setMaxLength(8);
+    ui::makeDigitsOnly(&edit);
+    typeText(&edit, QStringLiteral("12a3 -4b"));
+    QCOMPARE(edit.text(), QStringLiteral("1234"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClick(&edit, Qt::Key_Home);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    QCOMPARE(edit.text(), QStringLiteral("23"));
+    QTest::keyClick(&edit, Qt::Key_End);
+    QGuiApplication::clipboard()->setText(QStringLiteral("(11) 3333"));
+    QTest::keySequence(&edit, QKeySequence::Paste);
+    QCOMPARE(edit.text(), QStringLiteral("23113333"));
+}
+
+void TestControls::pickListCompletion_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("marked");   // the completed part, selected
+    QTest::newRow("first entry by prefix") << "jo" << "JOÃO DA SILVA" << 0 << "ÃO DA SILVA";
+    QTest::newRow("accented small letters") << "joão" << "JOÃO DA SILVA" << 0 << " DA SILVA";
+    QTest::newRow("plain a is not ã") << "joa" << "JOANA" << 1 << "NA";
+    QTest::newRow("small-letter entry") << "JOAQ" << "joaquim" << 4 << "uim";
+    QTest::newRow("accented capital first") << "éd" << "ÉDEN" << 3 << "EN";
+    QTest::newRow("whole entry") << "maria" << "MARIA" << 2 << "";
+    QTest::newRow("begins no entry") << "xy" << "xy" << -1 << "";
+    QTest::newRow("entry then more") << "mariax" << "MARIAx" << -1 << "";
+}
+
+void TestControls::pickListCompletion()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QFETCH(QString, marked);
+    Form f;
+    QStringList edits;
+    connect(f.cbb, &QComboBox::editTextChanged, [&](const QString &t) { edits << t; });
+    QVERIFY(showActive(&f));
+    f.cbb->setFocus();
+    typeText(f.cbb, typed);
+    QCOMPARE(f.cbb->currentText(), text);
+    QCOMPARE(f.cbb->currentIndex(), index);
+    QCOMPARE(f.cbb->lineEdit()->selectedText(), marked);
+    QCOMPARE(ui::entrySelected(f.cbb), index >= 0);
+    QCOMPARE(ui::selectedEntry(f.cbb), index >= 0 ? text : QString());
+    QCOMPARE(edits.last(), text);   // the change handler saw the final text last
+    QCOMPARE(entries(f.cbb).size(), 5);
+}
+
+void TestControls::pickListNextKeyReplacesTheCompletion()
+{
+    Form f;
+    QVERIFY(showActive(&f));
+    f.cbb->setFocus();
+    typeText(f.cbb, QStringLiteral("j"));
+    QCOMPARE(f.cbb->currentText(), QStringLiteral("JOÃO DA SILVA"));
+    typeText(f.cbb, QStringLiteral("oã"));
+    QCOMPARE(f.cbb->currentText(), QStringLiteral("JOÃO DA SILVA"));
+    QCOMPARE(f.cbb->lineEdit()->cursorPosition(), 3);
+    typeText(f.cbb, QStringLiteral("x"));   // free text now
+    QCOMPARE(f.cbb->currentText(), QStringLiteral("JOÃx"));
+    QCOMPARE(f.cbb->currentIndex(), -1);
+    QVERIFY(!ui::entrySelected(f.cbb));
+}
+
+void TestControls::pickListEditingDeselects()
+{
+    Form f;
+    QVERIFY(showActive(&f));
+    f.cbb->setFocus();
+    typeText(f.cbb, QStringLiteral("jo"));
+    QVERIFY(ui::entrySelected(f.cbb));
+    QTest::keyClick(f.cbb, Qt::Key_Backspace);   // removes the completed part
+    QCOMPARE(f.cbb->currentText(), QStringLiteral("jo").toUpper());
+    QVERIFY(!ui::entrySelected(f.cbb));
+    QCOMPARE(ui::selectedEntry(f.cbb), QString());
+    // A whole entry pasted in other letters: that entry.
+    f.cbb->lineEdit()->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("maria"));
+    QTest::keySequence(f.cbb, QKeySequence::Paste);
+    QCOMPARE(f.cbb->currentText(), QStringLiteral("maria"));
+    QCOMPARE(ui::selectedEntry(f.cbb), QStringLiteral("MARIA"));
+    f.cbb->lineEdit()->selectAll();
+    QTest::keyClick(f.cbb, Qt::Key_Delete);
+    typeText(f.cbb, QStringLiteral("x"));
+    QTest::keyClick(f.cbb, Qt::Key_Backspace);
+    QCOMPARE(f.cbb->currentText(), QString());
+    QCOMPARE(f.cbb->currentIndex(), -1);
+}
+
+void TestControls::pickListChosenEntry()
+{
+    Form f;
+    f.cbb->setCurrentIndex(2);
+    QVERIFY(ui::entrySelected(f.cbb));
+    QCOMPARE(ui::selectedEntry(f.cbb), QStringLiteral("MARIA"));
+    f.cbb->setEditText(QStringLiteral("maria"));   // the same entry in other letters
+    QVERIFY(ui::entrySelected(f.cbb));
+    QCOMPARE(ui::selectedEntry(f.cbb), QStringLiteral("MARIA"));
+    f.cbb->setEditText(QStringLiteral("MARI"));
+    QVERIFY(!ui::entrySelected(f.cbb));
+    QComboBox empty;
+    ui::makePickList(&empty);
+    QVERIFY(!ui::entrySelected(&empty));
+    QCOMPARE(empty.insertPolicy(), QComboBox::NoInsert);
+}
+
+void TestControls::pickListFillingSelectsNothing()
+{
+    QComboBox combo;
+    ui::makePickList(&combo);
+    combo.addItems({QStringLiteral("CENTRO"), QStringLiteral("CENTRO SUL")});
+    QCOMPARE(combo.currentIndex(), -1);
+    QCOMPARE(combo.currentText(), QString());
+    typeText(&combo, QStringLiteral("centro "));
+    QCOMPARE(combo.currentText(), QStringLiteral("CENTRO SUL"));
+
+    QComboBox typedFirst;
+    ui::makePickList(&typedFirst);
+    typeText(&typedFirst, QStringLiteral("12"));
+    typedFirst.addItems({QStringLiteral("120"), QStringLiteral("7")});
+    QCOMPARE(typedFirst.currentText(), QStringLiteral("12"));
+    QCOMPARE(typedFirst.currentIndex(), -1);
+}
+
+void TestControls::pickListInUpperCase()
+{
+    QComboBox combo;
+    combo.addItems({QStringLiteral("M12"), QStringLiteral("A7")});
+    ui::makePickList(&combo);
+    ui::makeUpperCase(combo.lineEdit());
+    typeText(&combo, QStringLiteral("m"));
+    QCOMPARE(combo.currentText(), QStringLiteral("M12"));
+    QCOMPARE(combo.currentIndex(), 0);
+    combo.clearEditText();
+    typeText(&combo, QStringLiteral("zé"));
+    QCOMPARE(combo.currentText(), QStringLiteral("ZÉ"));
+    QCOMPARE(combo.currentIndex(), -1);
+}
+
+void TestControls::replaceItemsKeepsTheText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("selected");
+    const QStringList withMaria{QStringLiteral("ANA"), QStringLiteral("MARIA"), QStringLiteral("ZECA")};
+    const QStringList without{QStringLiteral("ANA"), QStringLiteral("ZECA")};
+    QTest::newRow("free text, nothing selected") << "12" << withMaria << "";
+    QTest::newRow("entry still there, moved") << "mar" << withMaria << "MARIA";
+    QTest::newRow("entry gone") << "mar" << without << "";
+    QTest::newRow("no entries left") << "mar" << QStringList() << "";
+    QTest::newRow("more entries than before") << "jo"
+        << QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                        QStringLiteral("E"), QStringLiteral("JOÃO DA SILVA")}) << "JOÃO DA SILVA";
+}
+
+void TestControls::replaceItemsKeepsTheText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, items);
+    QFETCH(QString, selected);
+    Form f;
+    QVERIFY(showActive(&f));
+    f.cbb->setFocus();
+    typeText(f.cbb, typed);
+    const QString text = f.cbb->currentText();
+    const int cursor = f.cbb->lineEdit()->cursorPosition();
+    const QString marked = f.cbb->lineEdit()->selectedText();
+    int signals_ = 0;
+    connect(f.cbb, &QComboBox::editTextChanged, [&] { ++signals_; });
+    connect(f.cbb, &QComboBox::currentIndexChanged, [&] { ++signals_; });
+
+    ui::replaceItems(f.cbb, items);
+
+    QCOMPARE(entries(f.cbb), items);
+    QCOMPARE(f.cbb->currentText(), text);
+    QCOMPARE(f.cbb->lineEdit()->cursorPosition(), cursor);
+    QCOMPARE(f.cbb->lineEdit()->selectedText(), marked);
+    QCOMPARE(ui::selectedEntry(f.cbb), selected);
+    QCOMPARE(signals_, 0);   // a refresh is not an edit
+    // Typing goes on where it was.
+    typeText(f.cbb, QStringLiteral("9"));
+    QCOMPARE(f.cbb->currentText(), f.cbb->lineEdit()->text());
+}
+
+void TestControls::replaceItemsWithTheListDroppedDown()
+{
+    Form f;
+    QVERIFY(showActive(&f));
+    f.cbb->setFocus();
+    typeText(f.cbb, QStringLiteral("ma"));
+    f.cbb->showPopup();
+    QVERIFY(f.cbb->view()->isVisible());
+    ui::replaceItems(f.cbb, {QStringLiteral("ANA"), QStringLiteral("MARIA"), QStringLiteral("MARTA")});
+    QVERIFY(f.cbb->view()->isVisible());   // the list stays down
+    QCOMPARE(f.cbb->currentText(), QStringLiteral("MARIA"));
+    QCOMPARE(f.cbb->view()->currentIndex().data().toString(), QStringLiteral("MARIA"));
+    f.cbb->hidePopup();
+    QCOMPARE(f.cbb->currentText(), QStringLiteral("MARIA"));
+    QCOMPARE(ui::selectedEntry(f.cbb), QStringLiteral("MARIA"));
+}
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"

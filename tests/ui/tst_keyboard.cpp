@@ -1,0 +1,224 @@
+#include "platform/ui/controls.h"
+#include "platform/ui/keyboard.h"
+
+#include "helpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+namespace {
+
+// edtA, edtB (no tab stop), cbb, edtC, edtHidden (hidden), edtOff (disabled),
+// btnOk (the dialog's default button), chkFim: in this tab order.
+struct Form : QDialog {
+    QLineEdit *edtA = new QLineEdit(this);
+    QLineEdit *edtB = new QLineEdit(this);
+    QComboBox *cbb = new QComboBox(this);
+    QLineEdit *edtC = new QLineEdit(this);
+    QLineEdit *edtHidden = new QLineEdit(this);
+    QLineEdit *edtOff = new QLineEdit(this);
+    QPushButton *btnOk = new QPushButton(QStringLiteral("&Ok"), this);
+    QCheckBox *chkFim = new QCheckBox(QStringLiteral("Fim"), this);
+
+    Form()
+    {
+        auto *layout = new QVBoxLayout(this);
+        for (QWidget *w : {static_cast<QWidget *>(edtA), static_cast<QWidget *>(edtB),
+                           static_cast<QWidget *>(cbb), static_cast<QWidget *>(edtC),
+                           static_cast<QWidget *>(edtHidden), static_cast<QWidget *>(edtOff),
+                           static_cast<QWidget *>(btnOk), static_cast<QWidget *>(chkFim)})
+            layout->addWidget(w);
+        edtB->setFocusPolicy(Qt::ClickFocus);
+        cbb->setEditable(true);
+        cbb->addItems({QStringLiteral("UM"), QStringLiteral("DOIS"), QStringLiteral("TRES")});
+        edtHidden->hide();
+        edtOff->setEnabled(false);
+        btnOk->setDefault(true);
+    }
+};
+
+} // namespace
+
+class TestKeyboard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void enterMovesLikeTab();
+    void enterKeysAndShift_data();
+    void enterKeysAndShift();
+    void enterReachesControlsAddedLater();
+    void enterPressesFocusedButtonInMainWindow();
+    void enterInOpenPopupAcceptsTheEntry();
+    void escape_data();
+    void escape();
+    void escIgnoredLeavesControlsTheirEsc();
+};
+
+void TestKeyboard::enterMovesLikeTab()
+{
+    Form f;
+    ui::installEnterMovesFocus(&f);
+    QSignalSpy clicked(f.btnOk, &QPushButton::clicked);
+    QSignalSpy returned(f.edtA, &QLineEdit::returnPressed);
+    QVERIFY(showActive(&f));
+    f.edtA->setFocus();
+
+    QTest::keyClick(f.edtA, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.cbb);            // edtB is no tab stop
+    QCOMPARE(returned.count(), 0);                           // swallowed before the edit
+    QCOMPARE(clicked.count(), 0);                            // and before the dialog's default button
+    QTest::keyClick(f.cbb, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.edtC);
+    QCOMPARE(f.cbb->count(), 3);                             // the combo inserted nothing
+    QTest::keyClick(f.edtC, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.btnOk);          // hidden and disabled boxes passed by
+    QCOMPARE(clicked.count(), 0);
+
+    QTest::keyClick(f.btnOk, Qt::Key_Return);               // the second Enter presses the button
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(QApplication::focusWidget(), f.btnOk);
+    QVERIFY(f.isVisible());
+
+    f.chkFim->setFocus();
+    QTest::keyClick(f.chkFim, Qt::Key_Return);              // the last control wraps to the first
+    QCOMPARE(QApplication::focusWidget(), f.edtA);
+    QVERIFY(!f.chkFim->isChecked());                         // a check box is passed, not pressed
+}
+
+void TestKeyboard::enterKeysAndShift_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Shift+Return goes forwards too") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+}
+
+void TestKeyboard::enterKeysAndShift()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Form f;
+    ui::installEnterMovesFocus(&f);
+    QVERIFY(showActive(&f));
+    f.cbb->setFocus();
+    QTest::keyClick(f.cbb, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(QApplication::focusWidget(), f.edtC);
+}
+
+void TestKeyboard::enterReachesControlsAddedLater()
+{
+    Form f;
+    ui::installEnterMovesFocus(&f);
+    QVERIFY(showActive(&f));
+    auto *late = new QLineEdit(&f);
+    f.layout()->addWidget(late);
+    late->show();
+    QWidget::setTabOrder(f.chkFim, late);
+    late->setFocus();
+    QTest::keyClick(late, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.edtA);
+}
+
+void TestKeyboard::enterPressesFocusedButtonInMainWindow()
+{
+    // Outside a dialog a push button takes no Enter of its own.
+    QWidget main;
+    auto *layout = new QVBoxLayout(&main);
+    auto *edt = new QLineEdit(&main);
+    auto *btn = new QPushButton(QStringLiteral("&Limpar"), &main);
+    layout->addWidget(edt);
+    layout->addWidget(btn);
+    ui::installEnterMovesFocus(&main);
+    QSignalSpy clicked(btn, &QPushButton::clicked);
+    QVERIFY(showActive(&main));
+    btn->setFocus();
+    QTest::keyClick(btn, Qt::Key_Return);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(QApplication::focusWidget(), btn);
+}
+
+void TestKeyboard::enterInOpenPopupAcceptsTheEntry()
+{
+    Form f;
+    ui::installEnterMovesFocus(&f);
+    QVERIFY(showActive(&f));
+    f.cbb->setFocus();
+    f.cbb->setCurrentIndex(0);
+    f.cbb->showPopup();
+    QWidget *popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    QWidget *list = popup->focusWidget() ? popup->focusWidget() : popup;
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(f.cbb->currentText(), QStringLiteral("DOIS"));
+    QCOMPARE(QApplication::focusWidget(), f.cbb);            // the first Enter only chose
+    QTest::keyClick(f.cbb, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.edtC);
+}
+
+void TestKeyboard::escape_data()
+{
+    QTest::addColumn<QString>("install");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("closes") << "closes" << int(Qt::NoModifier) << true;
+    QTest::newRow("closes with Shift") << "closes" << int(Qt::ShiftModifier) << true;
+    QTest::newRow("closes with Ctrl") << "closes" << int(Qt::ControlModifier) << true;
+    QTest::newRow("closes with Alt") << "closes" << int(Qt::AltModifier) << true;
+    QTest::newRow("closes with Enter convention too") << "enter+closes" << int(Qt::NoModifier) << true;
+    QTest::newRow("ignored") << "ignored" << int(Qt::NoModifier) << false;
+    QTest::newRow("ignored with Shift") << "ignored" << int(Qt::ShiftModifier) << false;
+    QTest::newRow("ignored with Enter convention") << "enter+ignored" << int(Qt::NoModifier) << false;
+}
+
+void TestKeyboard::escape()
+{
+    QFETCH(QString, install);
+    QFETCH(int, modifiers);
+    QFETCH(bool, closes);
+    Form f;
+    if (install.startsWith(QLatin1String("enter")))
+        ui::installEnterMovesFocus(&f);
+    if (install.endsWith(QLatin1String("closes")))
+        ui::installEscCloses(&f);
+    else
+        ui::installEscIgnored(&f);
+    QSignalSpy rejected(&f, &QDialog::rejected);
+    QVERIFY(showActive(&f));
+    f.edtC->setFocus();
+    QTest::keyClick(f.edtC, Qt::Key_Escape, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.isVisible(), !closes);
+    QCOMPARE(rejected.count(), closes ? 1 : 0);
+    if (!closes) {
+        // Also with the focus on the window itself.
+        f.setFocus();
+        QTest::keyClick(&f, Qt::Key_Escape);
+        QVERIFY(f.isVisible());
+    }
+}
+
+void TestKeyboard::escIgnoredLeavesControlsTheirEsc()
+{
+    // A dropped-down list still closes on Esc, and the window stays.
+    Form f;
+    ui::installEscIgnored(&f);
+    QVERIFY(showActive(&f));
+    f.cbb->setFocus();
+    f.cbb->showPopup();
+    QWidget *popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(f.isVisible());
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
