@@ -4,8 +4,7 @@
 
 #include "data/UDMBUSCA.h"
 #include "platform/db/gridlink.h"
-#include "platform/report/preview.h"
-#include "platform/report/renderer.h"
+#include "platform/report/report.h"
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/modal.h"
@@ -16,6 +15,9 @@
 #include <QStyle>
 
 TfrmTrajeto *frmTrajeto = nullptr;
+
+const char *const TfrmTrajeto::relatorioTrajetos = ":/routes/Trajetos";
+const char *const TfrmTrajeto::nomeRelatorioTrajetos = "Tabela de trajetos";
 
 namespace {
 
@@ -160,64 +162,13 @@ void TfrmTrajeto::BtnCancelaClick()
 }
 
 // The route table's grid on paper: the rows of the last search, in the
-// grid's columns, through the preview (from which the operator prints or
-// saves).
-report::ReportTemplate TfrmTrajeto::ModeloImpressao()
-{
-    report::ReportTemplate modelo;
-    modelo.name = QStringLiteral("Tabela de trajetos");
-    modelo.pageWidth = 11;
-    modelo.pageHeight = 8.5;
-    modelo.regionLeft = 0.5;
-    modelo.regionTop = 0.5;
-    modelo.regionWidth = 10;
-    modelo.regionHeight = 7.5;
-
-    QFont titulo(QStringLiteral("Arial"));
-    titulo.setStyleHint(QFont::SansSerif);
-    titulo.setPointSize(14);
-    titulo.setBold(true);
-    modelo.title.height = 0.5;
-    modelo.title.texts.append({QStringLiteral("Tabela de trajetos"), 0, 0.1, 10, 0.3, titulo, Qt::AlignLeft});
-
-    modelo.headingFont = QFont(QStringLiteral("Arial"));
-    modelo.headingFont.setStyleHint(QFont::SansSerif);
-    modelo.headingFont.setPointSize(10);
-    modelo.headingFont.setBold(true);
-    modelo.headings.height = 0.25;
-    modelo.headings.lineTop = 0.24;
-    modelo.detailFont = QFont(QStringLiteral("Arial"));
-    modelo.detailFont.setStyleHint(QFont::SansSerif);
-    modelo.detailFont.setPointSize(10);
-    modelo.detailHeight = 0.2;
-
-    modelo.columns = {
-        {QStringLiteral("RecNo"), QStringLiteral("RecNo"), 0, 0.6, Qt::AlignRight},
-        {QStringLiteral("TRAJETO"), QStringLiteral("TRAJETO"), 0.8, 3.9, Qt::AlignLeft},
-        {QStringLiteral("VALORDIA"), QStringLiteral("Dia"), 4.8, 1.0, Qt::AlignRight},
-        {QStringLiteral("VALORNOITE"), QStringLiteral("Noite"), 5.9, 1.0, Qt::AlignRight},
-        {QStringLiteral("DESCRICAO"), QStringLiteral("DESCRICAO"), 7.1, 1.9, Qt::AlignLeft},
-        {QStringLiteral("datacad"), QStringLiteral("Revisada"), 9.1, 0.9, Qt::AlignLeft},
-    };
-    return modelo;
-}
-
+// grid's columns, through the report preview (from which the operator prints
+// or saves).
 void TfrmTrajeto::btnImprimirClick()
 {
-    const report::ReportTemplate modelo = ModeloImpressao();
-    const std::unique_ptr<report::RowSource> linhas =
-        report::datasetRows(DMBUSCA->CdsConsultaTrajeto, modelo.columns);
-    report::Renderer relatorio(modelo, *linhas);
-    {
-        report::StatusWindow status(this);
-        status.show();
-        relatorio.paginate([&status](int pagina) {
-            status.showPage(QStringLiteral("Generating page %p"), pagina);
-        });
-    }
-    report::PreviewDialog previa(relatorio, modelo.name, this);
-    previa.setWindowState(previa.windowState() | Qt::WindowMaximized);
-    previa.exec();
+    report::ReportProject projeto(QString::fromLatin1(relatorioTrajetos));
+    projeto.setDataView(QString::fromLatin1(nomeRelatorioTrajetos), DMBUSCA->CdsConsultaTrajeto);
+    projeto.execute(QString::fromLatin1(nomeRelatorioTrajetos));
 }
 
 void TfrmTrajeto::ac_TrajetoExecute()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/report/report.h"
-
 #include <QDialog>
 #include <memory>
 
@@ -22,8 +20,10 @@ public:
     explicit TfrmTrajeto(QWidget *parent = nullptr);
     ~TfrmTrajeto() override;
 
-    // The layout btnImprimir prints the route grid with.
-    static report::ReportTemplate ModeloImpressao();
+    // The report project btnImprimir runs (a compiled-in resource) and the
+    // name of its one report, the route grid as printed.
+    static const char *const relatorioTrajetos;
+    static const char *const nomeRelatorioTrajetos;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,0 +1,536 @@
+#include "rides/ufrmAtualizaPedido.h"
+#include "rides/ufrmMovimentoCorridas.h"
+
+#include "data/UDMBUSCA.h"
+#include "platform/ui/messages.h"
+#include "tests/support/fixture.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+using testsupport::AppFixture;
+using testsupport::CommandLog;
+
+namespace {
+
+// Two couriers on duty (each holds a radio): 1001 and 1002.
+const char *const kCouriers = R"SQL(
+INSERT INTO tb_motoqueiro (nr_matricula, nome) VALUES (1001, 'JOAO'), (1002, 'MARIA');
+INSERT INTO tb_radio (cd_radio, nr_serial) VALUES (12, 'SN12'), (13, 'SN13');
+INSERT INTO tb_locacao_radio (nr_matricula, cd_radio) VALUES (1001, 12), (1002, 13);
+)SQL";
+
+// Orders 1..n: "CLIENTE i", fare 10 + i, courier "10" followed by i mod 10,
+// a note "OBS i", one minute apart.
+QString orders(int n)
+{
+    QString sql = QString::fromUtf8(kCouriers);
+    if (n > 0) {
+        sql += QStringLiteral(
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                   "INSERT INTO pedido (id_pedido, telefone, solicitante, valor, id_motoqueiro, id_usuario, obs, data) "
+                   "SELECT i, 32000000 + i, 'CLIENTE ' || i, 10 + i, '10' || (i % 10), 1, 'OBS ' || i, "
+                   "datetime('2024-03-01 08:00:00', '+' || i || ' minutes') FROM n;")
+                   .arg(n);
+    }
+    return sql;
+}
+
+// Requesters that show how the Consulta filter matches: case, accents,
+// quotes and the LIKE wildcards taken literally.
+const char *const kFilterOrders = R"SQL(
+INSERT INTO pedido (id_pedido, telefone, solicitante, valor, id_motoqueiro, id_usuario, obs) VALUES
+    (1, 85111111, 'JOÃO D''ÁVILA', 10, '1001', 1, 'PORTAO AZUL'),
+    (2, 85222222, 'joana lima', 12, '1002', 1, 'obs'),
+    (3, 85233333, 'JO%E', 14, '1001', 1, NULL),
+    (4, 85444444, 'JOSE', 16, '2001', 1, 'portão'),
+    (5, 85555555, 'MARIA', 18, '1002', 1, 'X');
+)SQL";
+
+QString cell(QTableView *grid, int row, int column)
+{
+    return grid->model()->data(grid->model()->index(row, column)).toString();
+}
+
+QStringList column(QTableView *grid, int col)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << cell(grid, r, col);
+    return out;
+}
+
+QVariant bound(const db::CommandEvent &event, const QString &name)
+{
+    for (const db::Param &p : event.params) {
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.value;
+    }
+    return {};
+}
+
+int listFetches(const CommandLog &log)
+{
+    int n = 0;
+    for (const db::CommandEvent &e : log.events()) {
+        if (e.component == QLatin1String("cdsMovimentoPedido") && e.kind == db::CommandEvent::Kind::CachedOpen)
+            ++n;
+    }
+    return n;
+}
+
+bool showActive(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w);
+}
+
+// Runs `action`; if it opens a modal window, `inside` runs while it is shown
+// and the window is then closed. Returns whether a modal window opened.
+bool withModal(const std::function<void()> &action, const std::function<void(QWidget *)> &inside = {})
+{
+    bool opened = false;
+    QTimer::singleShot(0, qApp, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = true;
+            if (inside)
+                inside(modal);
+            modal->close();
+        }
+    });
+    action();
+    QCoreApplication::processEvents();
+    return opened;
+}
+
+template <typename T>
+T *child(QWidget *window, const char *name)
+{
+    T *w = window->findChild<T *>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void filter(TfrmMovimentoCorridas &window, const QString &title, const QString &value)
+{
+    auto *combo = child<QComboBox>(&window, "cbbTabela");
+    combo->setCurrentIndex(combo->findText(title));
+    QCOMPARE(combo->currentText(), title);
+    child<QLineEdit>(&window, "edtvalor")->setText(value);
+    QTest::mouseClick(child<QPushButton>(&window, "btnFiltra"), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestRides : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listHoldsTheNewestHundred_data();
+    void listHoldsTheNewestHundred();
+    void refreshShowsANewOrderOnTop();
+    void doubleClickOpensTheCorrectionOnThatOrder();
+    void correctionSendsTheFiveValuesAndShowsInTheList();
+    void correctionRefused_data();
+    void correctionRefused();
+    void correctionFailingOnTheServer();
+    void emptyListDialogRefused();
+    void consultaFilter_data();
+    void consultaFilter();
+    void consultaFilterLeavesTheListAlone();
+    void closingKeysAndActions();
+};
+
+void TestRides::listHoldsTheNewestHundred_data()
+{
+    QTest::addColumn<int>("onServer");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("more than a hundred") << 105 << 100;
+    QTest::newRow("exactly a hundred") << 100 << 100;
+    QTest::newRow("a few") << 3 << 3;
+    QTest::newRow("none") << 0 << 0;
+}
+
+void TestRides::listHoldsTheNewestHundred()
+{
+    QFETCH(int, onServer);
+    QFETCH(int, listed);
+    AppFixture fixture(orders(onServer));
+    CommandLog log;
+    TfrmMovimentoCorridas window;
+    QCOMPARE(listFetches(log), 1);
+    auto *grid = child<QTableView>(&window, "grdMovimento");
+    QCOMPARE(grid->model()->rowCount(), listed);
+
+    QStringList titles;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"RecNo", "Moto", "Telefone", "Solicitante", "Endereco", "BAIRRO", "R$",
+                                  "Telefone ?", "Usuario", "Data", "OBS"}));
+    if (listed == 0)
+        return;
+    QCOMPARE(cell(grid, 0, 0), QStringLiteral("1"));
+    QCOMPARE(cell(grid, listed - 1, 0), QString::number(listed));
+    QCOMPARE(cell(grid, 0, 3), QStringLiteral("CLIENTE %1").arg(onServer));
+    QCOMPARE(cell(grid, listed - 1, 3), QStringLiteral("CLIENTE %1").arg(onServer - listed + 1));
+    QCOMPARE(cell(grid, 0, 2), QString::number(32000000 + onServer));
+    QCOMPARE(cell(grid, 0, 6), QString::number(10 + onServer));
+    QCOMPARE(cell(grid, 0, 8), QStringLiteral("CENTRAL"));
+    QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 0);
+    QVERIFY(grid->font().bold());
+    QVERIFY(grid->model()->data(grid->model()->index(0, 0), Qt::BackgroundRole).isValid());
+    QVERIFY(grid->model()->data(grid->model()->index(0, 6), Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter);
+}
+
+void TestRides::refreshShowsANewOrderOnTop()
+{
+    AppFixture fixture(orders(105));
+    TfrmMovimentoCorridas window;
+    auto *grid = child<QTableView>(&window, "grdMovimento");
+    QVERIFY(showActive(&window));
+    DMBUSCA->cdsMovimentoPedido->setCurrentRow(7);
+
+    fixture.exec(QStringLiteral("insert into pedido (id_pedido, telefone, solicitante, valor, id_usuario) "
+                                "values (106, 32999999, 'NOVO PEDIDO', 20, 1)"));
+    QCOMPARE(cell(grid, 0, 3), QStringLiteral("CLIENTE 105"));   // not fetched yet
+
+    CommandLog log;
+    QTest::keyClick(grid, Qt::Key_F2);
+    QCOMPARE(listFetches(log), 1);
+    QCOMPARE(grid->model()->rowCount(), 100);
+    QCOMPARE(cell(grid, 0, 3), QStringLiteral("NOVO PEDIDO"));
+    QCOMPARE(cell(grid, 0, 0), QStringLiteral("1"));
+    QCOMPARE(cell(grid, 99, 3), QStringLiteral("CLIENTE 7"));
+    QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 0);
+
+    // The toolbar button does the same, also on the page Consulta.
+    child<QAction>(&window, "ac_Consulta")->trigger();
+    QCOMPARE(child<QStackedWidget>(&window, "PageControl1")->currentWidget()->objectName(), QStringLiteral("tbConsulta"));
+    QTest::mouseClick(child<QWidget>(&window, "btnAtualiza"), Qt::LeftButton);
+    QCOMPARE(listFetches(log), 2);
+    QTest::keyClick(child<QLineEdit>(&window, "edtvalor"), Qt::Key_F2);
+    QCOMPARE(listFetches(log), 3);
+}
+
+void TestRides::doubleClickOpensTheCorrectionOnThatOrder()
+{
+    AppFixture fixture(orders(5));
+    TfrmMovimentoCorridas window;
+    auto *grid = child<QTableView>(&window, "grdMovimento");
+    window.show();
+    const QPoint third = grid->visualRect(grid->model()->index(2, 3)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, third);
+
+    QString title, protocol, requester, fare, note, courier;
+    QStringList couriers;
+    const bool opened = withModal([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, third); },
+                                  [&](QWidget *modal) {
+                                      title = modal->windowTitle();
+                                      protocol = child<QLineEdit>(modal, "DBidpedido")->text();
+                                      requester = child<QLineEdit>(modal, "DBEsolicitante")->text();
+                                      fare = child<QLineEdit>(modal, "DBEvalor")->text();
+                                      note = child<QLineEdit>(modal, "DBEobs")->text();
+                                      auto *combo = child<QComboBox>(modal, "cbbMotoqueiro");
+                                      courier = combo->currentText();
+                                      for (int i = 0; i < combo->count(); ++i)
+                                          couriers << combo->itemText(i);
+                                  });
+    QVERIFY(opened);
+    QCOMPARE(title, QStringLiteral("Atualiza pedido "));
+    QCOMPARE(protocol, QStringLiteral("3"));
+    QCOMPARE(requester, QStringLiteral("CLIENTE 3"));
+    QCOMPARE(fare, QStringLiteral("13"));
+    QCOMPARE(note, QStringLiteral("OBS 3"));
+    QCOMPARE(courier, QString());                       // empty, whatever the order's courier
+    QCOMPARE(couriers, (QStringList{"1001", "1002"}));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestRides::correctionSendsTheFiveValuesAndShowsInTheList()
+{
+    AppFixture fixture(orders(105));
+    TfrmMovimentoCorridas window;
+    auto *grid = child<QTableView>(&window, "grdMovimento");
+    DMBUSCA->cdsMovimentoPedido->setCurrentRow(2);   // order 103
+
+    TfrmAtualizaPedido dialog(&window);
+    dialog.show();
+    QCOMPARE(child<QLineEdit>(&dialog, "DBidpedido")->text(), QStringLiteral("103"));
+    QVERIFY(!child<QLineEdit>(&dialog, "DBidpedido")->isEnabled());
+    retype(child<QLineEdit>(&dialog, "DBEsolicitante"), QStringLiteral("maria souza"));
+    retype(child<QLineEdit>(&dialog, "DBEvalor"), QStringLiteral("35"));
+    retype(child<QLineEdit>(&dialog, "DBEobs"), QStringLiteral("portão azul"));
+    auto *combo = child<QComboBox>(&dialog, "cbbMotoqueiro");
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("x7"));
+    QCOMPARE(child<QLineEdit>(&dialog, "DBEsolicitante")->text(), QStringLiteral("MARIA SOUZA"));
+    QCOMPARE(combo->currentText(), QStringLiteral("X7"));
+
+    CommandLog log;
+    ui::ScriptedMessages boxes;
+    int fetchesAtMessage = -1;
+    boxes.onBox = [&](const ui::BoxRecord &) { fetchesAtMessage = listFetches(log); };
+    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+
+    QCOMPARE(boxes.errors(), QStringList());
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Pedido do cliente atualizado com sucesso!")});
+    QCOMPARE(boxes.boxes().at(0).kind, ui::BoxRecord::Kind::Information);
+    QCOMPARE(fetchesAtMessage, 1);   // the list was fetched again before the message
+
+    const auto writes = log.writes();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).component, QStringLiteral("QryAtualizapedido"));
+    QCOMPARE(writes.at(0).text,
+             QStringLiteral("update pedido set solicitante =:aSolicitante,valor =:aValor ,obs =:aOBS,"
+                            "id_motoqueiro =:aMoto where id_pedido =:aPedido"));
+    QCOMPARE(bound(writes.at(0), QStringLiteral("aPedido")), QVariant(103));
+    QCOMPARE(bound(writes.at(0), QStringLiteral("aSolicitante")), QVariant(QStringLiteral("MARIA SOUZA")));
+    QCOMPARE(bound(writes.at(0), QStringLiteral("aValor")), QVariant(35));
+    QCOMPARE(bound(writes.at(0), QStringLiteral("aOBS")), QVariant(QStringLiteral("PORTÃO AZUL")));
+    QCOMPARE(bound(writes.at(0), QStringLiteral("aMoto")), QVariant(QStringLiteral("X7")));
+
+    const auto row = fixture.rows(QStringLiteral("select solicitante, valor, obs, id_motoqueiro from pedido where id_pedido = 103"));
+    QCOMPARE(row.size(), 1);
+    QCOMPARE(row.at(0).at(0).toString(), QStringLiteral("MARIA SOUZA"));
+    QCOMPARE(row.at(0).at(1).toInt(), 35);
+    QCOMPARE(row.at(0).at(2).toString(), QStringLiteral("PORTÃO AZUL"));
+    QCOMPARE(row.at(0).at(3).toString(), QStringLiteral("X7"));
+
+    // The list shows the corrected order and stands on the newest one, which
+    // the dialog now shows; the courier box keeps its text.
+    QCOMPARE(cell(grid, 2, 1), QStringLiteral("X7"));
+    QCOMPARE(cell(grid, 2, 3), QStringLiteral("MARIA SOUZA"));
+    QCOMPARE(cell(grid, 2, 6), QStringLiteral("35"));
+    QCOMPARE(cell(grid, 2, 10), QStringLiteral("PORTÃO AZUL"));
+    QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 0);
+    QCOMPARE(child<QLineEdit>(&dialog, "DBidpedido")->text(), QStringLiteral("105"));
+    QCOMPARE(child<QLineEdit>(&dialog, "DBEsolicitante")->text(), QStringLiteral("CLIENTE 105"));
+    QCOMPARE(combo->currentText(), QStringLiteral("X7"));
+    QVERIFY(dialog.isVisible());
+
+    // A further Atualiza acts on the newest order, with the same courier text.
+    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+    QCOMPARE(log.writes().size(), 2);
+    QCOMPARE(bound(log.writes().at(1), QStringLiteral("aPedido")), QVariant(105));
+    QCOMPARE(bound(log.writes().at(1), QStringLiteral("aMoto")), QVariant(QStringLiteral("X7")));
+    QCOMPARE(bound(log.writes().at(1), QStringLiteral("aValor")), QVariant(115));
+    QCOMPARE(fixture.scalar(QStringLiteral("select id_motoqueiro from pedido where id_pedido = 105")).toString(),
+             QStringLiteral("X7"));
+    QCOMPARE(fixture.scalar(QStringLiteral("select solicitante from pedido where id_pedido = 105")).toString(),
+             QStringLiteral("CLIENTE 105"));
+}
+
+void TestRides::correctionRefused_data()
+{
+    QTest::addColumn<QString>("fare");
+    QTest::newRow("decimal comma") << QStringLiteral("12,5");
+    QTest::newRow("decimal point") << QStringLiteral("12.5");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("letters") << QStringLiteral("DOZE");
+    QTest::newRow("beyond 32 bits") << QStringLiteral("3000000000");
+}
+
+void TestRides::correctionRefused()
+{
+    QFETCH(QString, fare);
+    AppFixture fixture(orders(5));
+    TfrmMovimentoCorridas window;
+    TfrmAtualizaPedido dialog(&window);
+    child<QLineEdit>(&dialog, "DBEvalor")->setText(fare);
+
+    CommandLog log;
+    ui::ScriptedMessages boxes;
+    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+    const QString error = QStringLiteral("'%1' is not a valid integer value").arg(fare);
+    QCOMPARE(boxes.texts(), QStringList{error});
+    QCOMPARE(boxes.errors(), QStringList{error});
+    QVERIFY(log.events().isEmpty());
+    QCOMPARE(fixture.scalar(QStringLiteral("select valor from pedido where id_pedido = 5")).toInt(), 15);
+}
+
+void TestRides::correctionFailingOnTheServer()
+{
+    AppFixture fixture(orders(5));
+    TfrmMovimentoCorridas window;
+    DMBUSCA->cdsMovimentoPedido->setCurrentRow(1);
+    TfrmAtualizaPedido dialog(&window);
+    fixture.exec(QStringLiteral("create trigger recusa before update on pedido "
+                                "begin select raise(abort, 'Pedido bloqueado'); end"));
+
+    CommandLog log;
+    ui::ScriptedMessages boxes;
+    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+    QCOMPARE(boxes.texts().size(), 1);
+    QCOMPARE(boxes.errors().size(), 1);
+    QVERIFY2(boxes.errors().at(0).contains(QStringLiteral("Pedido bloqueado")), qPrintable(boxes.errors().at(0)));
+    QCOMPARE(listFetches(log), 0);
+    QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 1);
+}
+
+void TestRides::emptyListDialogRefused()
+{
+    AppFixture fixture(orders(0));
+    TfrmMovimentoCorridas window;
+    TfrmAtualizaPedido dialog(&window);
+    for (const char *name : {"DBidpedido", "DBEsolicitante", "DBEvalor", "DBEobs"})
+        QCOMPARE(child<QLineEdit>(&dialog, name)->text(), QString());
+
+    CommandLog log;
+    ui::ScriptedMessages boxes;
+    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+    QCOMPARE(boxes.errors(), QStringList{QStringLiteral("'' is not a valid integer value")});
+    QVERIFY(log.events().isEmpty());
+}
+
+void TestRides::consultaFilter_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("requesters");
+    QTest::newRow("prefix ignoring case") << QStringLiteral("Solicitante") << QStringLiteral("jo")
+                                          << QStringList{"JOSE", "JO%E", "joana lima", "JOÃO D'ÁVILA"};
+    QTest::newRow("accented capitals") << QStringLiteral("Solicitante") << QStringLiteral("joão")
+                                       << QStringList{"JOÃO D'ÁVILA"};
+    QTest::newRow("quote is a quote") << QStringLiteral("Solicitante") << QStringLiteral("joão d'á")
+                                      << QStringList{"JOÃO D'ÁVILA"};
+    QTest::newRow("percent is literal") << QStringLiteral("Solicitante") << QStringLiteral("jo%")
+                                        << QStringList{"JO%E"};
+    QTest::newRow("underscore is literal") << QStringLiteral("Solicitante") << QStringLiteral("jo_e")
+                                           << QStringList{};
+    QTest::newRow("only at the start") << QStringLiteral("Solicitante") << QStringLiteral("lima")
+                                       << QStringList{};
+    QTest::newRow("courier column") << QStringLiteral("Moto") << QStringLiteral("100")
+                                    << QStringList{"MARIA", "JO%E", "joana lima", "JOÃO D'ÁVILA"};
+    QTest::newRow("phone column") << QStringLiteral("Telefone") << QStringLiteral("852")
+                                  << QStringList{"JO%E", "joana lima"};
+    QTest::newRow("note column") << QStringLiteral("OBS") << QStringLiteral("PORTÃO")
+                                 << QStringList{"JOSE"};
+}
+
+void TestRides::consultaFilter()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, value);
+    QFETCH(QStringList, requesters);
+    AppFixture fixture(QString::fromUtf8(kCouriers) + QString::fromUtf8(kFilterOrders));
+    TfrmMovimentoCorridas window;
+    child<QAction>(&window, "ac_Consulta")->trigger();
+    auto *grid = child<QTableView>(&window, "grdConsulta");
+    QCOMPARE(grid->model()->rowCount(), 5);
+    QCOMPARE(child<QLabel>(&window, "lblTotal")->text(), QStringLiteral("5"));
+
+    CommandLog log;
+    filter(window, title, value);
+    QVERIFY(log.events().isEmpty());   // the filter sends nothing
+    QCOMPARE(column(grid, 3), requesters);
+    QCOMPARE(child<QLabel>(&window, "lblTotal")->text(), QString::number(requesters.size()));
+    QStringList numbers;
+    for (int i = 1; i <= requesters.size(); ++i)
+        numbers << QString::number(i);
+    QCOMPARE(column(grid, 0), numbers);
+
+    // "Desativa Filtro" shows every order again.
+    emit child<QLabel>(&window, "lblDesativaFiltro")->linkActivated(QStringLiteral("desativa"));
+    QCOMPARE(grid->model()->rowCount(), 5);
+    QCOMPARE(child<QLabel>(&window, "lblTotal")->text(), QStringLiteral("5"));
+}
+
+void TestRides::consultaFilterLeavesTheListAlone()
+{
+    AppFixture fixture(QString::fromUtf8(kCouriers) + QString::fromUtf8(kFilterOrders));
+    TfrmMovimentoCorridas window;
+    auto *movement = child<QTableView>(&window, "grdMovimento");
+    auto *consulta = child<QTableView>(&window, "grdConsulta");
+    DMBUSCA->cdsMovimentoPedido->setCurrentRow(4);   // order 1
+    child<QAction>(&window, "ac_Consulta")->trigger();
+
+    QStringList entries;
+    auto *combo = child<QComboBox>(&window, "cbbTabela");
+    for (int i = 0; i < combo->count(); ++i)
+        entries << combo->itemText(i);
+    QCOMPARE(entries, (QStringList{"Moto", "Telefone", "Solicitante", "Endereco", "BAIRRO", "R$", "Telefone ?",
+                                   "Usuario", "Data", "OBS"}));
+
+    filter(window, QStringLiteral("Solicitante"), QStringLiteral("MARIA"));
+    QCOMPARE(consulta->model()->rowCount(), 1);
+    QCOMPARE(movement->model()->rowCount(), 5);
+    QVERIFY(!DMBUSCA->cdsMovimentoPedido->filtered());
+    QCOMPARE(DMBUSCA->cdsMovimentoPedido->recordCount(), 5);
+    QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 4);
+    QCOMPARE(cell(movement, 4, 0), QStringLiteral("5"));
+
+    // The correction dialog still acts on the list's current order.
+    {
+        TfrmAtualizaPedido dialog(&window);
+        QCOMPARE(child<QLineEdit>(&dialog, "DBidpedido")->text(), QStringLiteral("1"));
+    }
+
+    // A refresh brings the new order into the filtered page as well.
+    fixture.exec(QStringLiteral("insert into pedido (id_pedido, telefone, solicitante, valor, id_usuario) "
+                                "values (6, 85666666, 'Mariana', 20, 1)"));
+    child<QAction>(&window, "ac_Atualiza")->trigger();
+    QCOMPARE(column(consulta, 3), (QStringList{"Mariana", "MARIA"}));
+    QCOMPARE(child<QLabel>(&window, "lblTotal")->text(), QStringLiteral("2"));
+    QCOMPARE(movement->model()->rowCount(), 6);
+
+    // Nothing to filter by: the page stays as it is.
+    child<QLineEdit>(&window, "edtvalor")->clear();
+    QTest::mouseClick(child<QPushButton>(&window, "btnFiltra"), Qt::LeftButton);
+    QCOMPARE(consulta->model()->rowCount(), 2);
+}
+
+void TestRides::closingKeysAndActions()
+{
+    AppFixture fixture(orders(3));
+    {
+        TfrmMovimentoCorridas window;
+        QVERIFY(showActive(&window));
+        auto *grid = child<QTableView>(&window, "grdMovimento");
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Delete);        // Del is not taken
+        QTest::keyClick(grid, Qt::Key_Return);        // nor is Enter
+        QVERIFY(window.isVisible());
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+    {
+        TfrmMovimentoCorridas window;
+        window.show();
+        QVERIFY(child<QAction>(&window, "ac_Sair")->isEnabled());
+        child<QAction>(&window, "ac_Sair")->trigger();
+        QVERIFY(!window.isVisible());
+    }
+    {
+        TfrmMovimentoCorridas window;
+        TfrmAtualizaPedido dialog(&window);
+        dialog.show();
+        auto *edit = child<QLineEdit>(&dialog, "DBEsolicitante");
+        ui::ScriptedMessages boxes;
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(boxes.texts().isEmpty());           // Enter sends nothing
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    }
+}
+
+QTEST_MAIN(TestRides)
+#include "tst_rides.moc"

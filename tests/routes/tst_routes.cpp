@@ -1,0 +1,508 @@
+#include "routes/ufrmAtualizaValorTrajeto.h"
+#include "routes/ufrmTrajeto.h"
+
+#include "data/UDMBUSCA.h"
+#include "platform/report/report.h"
+#include "platform/ui/messages.h"
+#include "tests/support/fixture.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+using testsupport::AppFixture;
+using testsupport::CommandLog;
+
+namespace {
+
+// Three fare categories and five routes; four routes begin with "CENTR".
+// Ids follow the names, so a result reads the same in key or name order.
+const char *const kFixture = R"SQL(
+INSERT INTO categoria_valor (id_categoria_valor, descricao, valorDia, valorNoite) VALUES
+    (1, 'CURTA', 8.00, 10.00),
+    (2, 'MEDIA', 12.50, 15.00),
+    (3, 'LONGA', 20.00, 25.50);
+INSERT INTO trajeto2009 (id_trajeto, trajeto, id_categoria_valor) VALUES
+    (1, 'CENTRAL/PARQUE', 1),
+    (2, 'CENTRO/ALDEOTA', 1),
+    (3, 'CENTRO/FATIMA', 2),
+    (4, 'CENTRO/MEIRELES', 2),
+    (5, 'ALDEOTA/CENTRO', 3);
+)SQL";
+
+QString cell(QTableView *grid, int row, int column)
+{
+    return grid->model()->data(grid->model()->index(row, column)).toString();
+}
+
+QVariant bound(const db::CommandEvent &event, const QString &name)
+{
+    for (const db::Param &p : event.params) {
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.value;
+    }
+    return {};
+}
+
+QVector<db::CommandEvent> opensOf(const CommandLog &log, const QString &component)
+{
+    QVector<db::CommandEvent> out;
+    for (const db::CommandEvent &e : log.events()) {
+        if (e.component == component && e.kind == db::CommandEvent::Kind::CachedOpen)
+            out.append(e);
+    }
+    return out;
+}
+
+// Runs `action`; if it opens a modal window, `inside` runs while it is shown
+// and the window is then closed. Returns whether a modal window opened.
+bool withModal(const std::function<void()> &action, const std::function<void(QWidget *)> &inside = {})
+{
+    bool opened = false;
+    QTimer::singleShot(0, qApp, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = true;
+            if (inside)
+                inside(modal);
+            modal->close();
+        }
+    });
+    action();
+    QCoreApplication::processEvents();
+    return opened;
+}
+
+void search(TfrmTrajeto &window, const QString &text)
+{
+    auto *edit = window.findChild<QLineEdit *>(QStringLiteral("edtTrajeto"));
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+class TestRoutes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void searchStartsAtFiveCharacters();
+    void searchButtonFollowsTheSameRule();
+    void searchWithoutMatchEmptiesTheGrid();
+    void gridShowsTheRoutesColumns();
+    void keysThatOpenTheDialog_data();
+    void keysThatOpenTheDialog();
+    void doubleClickOpensTheDialogOnThatRoute();
+    void categoryChangeShowsInRefreshedGrid();
+    void updateRefusedSendsNothing_data();
+    void updateRefusedSendsNothing();
+    void failedUpdateShowsNoSuccessAndKeepsTheResult();
+    void categoriesFetchedOncePerRun();
+    void reopenedTableShowsPreviousRowsWithEmptyBox();
+    void escAndCancelClose();
+    void printRunsTheRouteReport();
+};
+
+void TestRoutes::searchStartsAtFiveCharacters()
+{
+    AppFixture fixture(QString::fromUtf8(kFixture));
+    CommandLog log;
+    TfrmTrajeto window;
+    auto *edit = window.findChild<QLineEdit *>(QStringLiteral("edtTrajeto"));
+    auto *grid = window.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+
+    QTest::keyClicks(edit, QStringLiteral("CENT"));
+    QCOMPARE(log.count(QStringLiteral("CdsConsultaTrajeto")), 0);
+    QCOMPARE(grid->model()->rowCount(), 0);
+
+    QTest::keyClicks(edit, QStringLiteral("R"));
+    auto opens = opensOf(log, QStringLiteral("CdsConsultaTrajeto"));
+    QCOMPARE(opens.size(), 1);
+    QCOMPARE(opens.at(0).text, QStringLiteral("select * from VW_TRAJETO where trajeto like :aTrajeto"));
+    QCOMPARE(bound(opens.at(0), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTR%"));
+    QCOMPARE(grid->model()->rowCount(), 4);
+
+    QTest::keyClicks(edit, QStringLiteral("O"));
+    opens = opensOf(log, QStringLiteral("CdsConsultaTrajeto"));
+    QCOMPARE(opens.size(), 2);
+    QCOMPARE(bound(opens.at(1), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTRO%"));
+    QCOMPARE(grid->model()->rowCount(), 3);
+
+    // Back under five characters: nothing is sent and the grid keeps its rows.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QStringLiteral("CENT"));
+    QCOMPARE(opensOf(log, QStringLiteral("CdsConsultaTrajeto")).size(), 3);   // "CENTR" again
+    QCOMPARE(grid->model()->rowCount(), 4);
+}
+
+void TestRoutes::searchButtonFollowsTheSameRule()
+{
+    AppFixture fixture(QString::fromUtf8(kFixture));
+    TfrmTrajeto window;
+    auto *edit = window.findChild<QLineEdit *>(QStringLiteral("edtTrajeto"));
+    auto *button = window.findChild<QPushButton *>(QStringLiteral("btnConsulta"));
+    edit->setText(QStringLiteral("CENT"));
+
+    CommandLog log;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(log.count(QStringLiteral("CdsConsultaTrajeto")), 0);
+
+    edit->blockSignals(true);
+    edit->setText(QStringLiteral("CENTRO/A"));
+    edit->blockSignals(false);
+    QTest::mouseClick(button, Qt::LeftButton);
+    const auto opens = opensOf(log, QStringLiteral("CdsConsultaTrajeto"));
+    QCOMPARE(opens.size(), 1);
+    QCOMPARE(bound(opens.at(0), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTRO/A%"));
+    QCOMPARE(window.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount(), 1);
+}
+
+void TestRoutes::searchWithoutMatchEmptiesTheGrid()
+{
+    AppFixture fixture(QString::fromUtf8(kFixture));
+    TfrmTrajeto window;
+    auto *grid = window.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    search(window, QStringLiteral("CENTRO"));
+    QCOMPARE(grid->model()->rowCount(), 3);
+    search(window, QStringLiteral("XYZWV"));
+    QCOMPARE(grid->model()->rowCount(), 0);
+}
+
+void TestRoutes::gridShowsTheRoutesColumns()
+{
+    AppFixture fixture(QString::fromUtf8(kFixture));
+    TfrmTrajeto window;
+    auto *grid = window.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    search(window, QStringLiteral("ALDEOTA"));
+    QCOMPARE(grid->model()->rowCount(), 1);
+
+    QStringList titles;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"RecNo", "TRAJETO", "Dia", "Noite", "DESCRICAO", "Revisada"}));
+    QCOMPARE(cell(grid, 0, 0), QStringLiteral("1"));
+    QCOMPARE(cell(grid, 0, 1), QStringLiteral("ALDEOTA/CENTRO"));
+    QCOMPARE(cell(grid, 0, 2), QStringLiteral("R$ 20,00"));
+    QCOMPARE(cell(grid, 0, 3), QStringLiteral("R$ 25,50"));
+    QCOMPARE(cell(grid, 0, 4), QStringLiteral("LONGA"));
+    QCOMPARE(cell(grid, 0, 5), QString());
+    const int titleAlign = grid->model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
+    QVERIFY(titleAlign & Qt::AlignHCenter);
+    QVERIFY(grid->model()->data(grid->model()->index(0, 0), Qt::BackgroundRole).isValid());
+}
+
+void TestRoutes::keysThatOpenTheDialog_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("letter") << int(Qt::Key_A) << QStringLiteral("a") << true;
+    QTest::newRow("digit") << int(Qt::Key_5) << QStringLiteral("5") << true;
+    QTest::newRow("space") << int(Qt::Key_Space) << QStringLiteral(" ") << true;
+    QTest::newRow("enter") << int(Qt::Key_Return) << QStringLiteral("\r") << true;
+    QTest::newRow("arrow down") << int(Qt::Key_Down) << QString() << false;
+    QTest::newRow("arrow up") << int(Qt::Key_Up) << QString() << false;
+}
+
+void TestRoutes::keysThatOpenTheDialog()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(bool, opens);
+    AppFixture fixture(QString::fromUtf8(kFixture));
+    TfrmTrajeto window;
+    auto *grid = window.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    search(window, QStringLiteral("CENTRO"));
+    window.show();
+    grid->setFocus();
+
+    QString shown;
+    QString title;
+    const bool opened = withModal(
+        [&] {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(grid, &press);
+        },
+        [&](QWidget *modal) {
+            title = modal->windowTitle();
+            shown = modal->findChild<QLineEdit *>(QStringLiteral("DBEdit2"))->text();
+        });
+    QCOMPARE(opened, opens);
+    if (opens) {
+        QCOMPARE(title, QStringLiteral("Atualiza valor Trajeto "));
+        QCOMPARE(shown, QStringLiteral("CENTRO/ALDEOTA"));
+    }
+}
+
+void TestRoutes::doubleClickOpensTheDialogOnThatRoute()
+{
+    AppFixture fixture(QString::fromUtf8(kFixture));
+    TfrmTrajeto window;
+    auto *grid = window.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    search(window, QStringLiteral("CENTRO"));
+    window.show();
+
+    const QRect second = grid->visualRect(grid->model()->index(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(DMBUSCA->CdsConsultaTrajeto->currentRow(), 1);
+
+    QString route, day, category, idRoute;
+    const bool opened = withModal([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second.center()); },
+                                  [&](QWidget *modal) {
+                                      route = modal->findChild<QLineEdit *>(QStringLiteral("DBEdit2"))->text();
+                                      day = modal->findChild<QLineEdit *>(QStringLiteral("DBEdit3"))->text();
+                                      category = modal->findChild<QLineEdit *>(QStringLiteral("edtIdCategoriaValor"))->text();
+                                      idRoute = modal->findChild<QLineEdit *>(QStringLiteral("edtIdtrajeto"))->text();
+                                  });
+    QVERIFY(opened);
+    QCOMPARE(route, QStringLiteral("CENTRO/FATIMA"));
+    QCOMPARE(day, QStringLiteral("R$ 12,50"));
+    QCOMPARE(category, QStringLiteral("2"));
+    QCOMPARE(idRoute, QStringLiteral("3"));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestRoutes::categoryChangeShowsInRefreshedGrid()
+{
+    AppFixture fixture(QString::fromUtf8(kFixture));
+    TfrmTrajeto window;
+    auto *grid = window.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    search(window, QStringLiteral("CENTRO/M"));
+    QCOMPARE(cell(grid, 0, 2), QStringLiteral("R$ 12,50"));
+
+    TfrmAtualizaValorTrajeto dialog(&window);
+    dialog.show();
+    auto *categories = dialog.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    QStringList titles;
+    for (int c = 0; c < categories->model()->columnCount(); ++c)
+        titles << categories->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"Codigo", "Descricao", "valorDia", "valorNoite"}));
+
+    // Choosing the third category fills the "Atualizar para " boxes.
+    QTest::mouseClick(categories->viewport(), Qt::LeftButton, {},
+                      categories->visualRect(categories->model()->index(2, 1)).center());
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("edtidnovovalor"))->text(), QStringLiteral("3"));
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("dbedtVld"))->text(), QStringLiteral("R$ 20,00"));
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("dbedtVlN"))->text(), QStringLiteral("R$ 25,50"));
+
+    CommandLog log;
+    ui::ScriptedMessages boxes;
+    int refreshesBeforeMessage = -1;
+    boxes.onBox = [&](const ui::BoxRecord &) {
+        refreshesBeforeMessage = int(opensOf(log, QStringLiteral("CdsConsultaTrajeto")).size());
+    };
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnAtualiza")), Qt::LeftButton);
+
+    QCOMPARE(boxes.errors(), QStringList());
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Trajeto foi atualizado")});
+    QCOMPARE(boxes.boxes().at(0).kind, ui::BoxRecord::Kind::Information);
+    QCOMPARE(refreshesBeforeMessage, 0);
+
+    const auto writes = log.writes();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).component, QStringLiteral("QryAtualizaTrajeto"));
+    QCOMPARE(writes.at(0).text,
+             QStringLiteral("update trajeto2009 set id_categoria_valor =:aValor where id_trajeto =:atrajeto"));
+    QCOMPARE(bound(writes.at(0), QStringLiteral("aValor")), QVariant(3));
+    QCOMPARE(bound(writes.at(0), QStringLiteral("atrajeto")), QVariant(4));
+    QCOMPARE(fixture.scalar(QStringLiteral("select id_categoria_valor from trajeto2009 where id_trajeto = 4")).toInt(), 3);
+    QCOMPARE(fixture.scalar(QStringLiteral("select count(*) from trajeto2009 where id_categoria_valor = 3")).toInt(), 2);
+
+    // Refreshed with the same search, standing on its first row.
+    const auto opens = opensOf(log, QStringLiteral("CdsConsultaTrajeto"));
+    QCOMPARE(opens.size(), 1);
+    QCOMPARE(bound(opens.at(0), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTRO/M%"));
+    QCOMPARE(cell(grid, 0, 2), QStringLiteral("R$ 20,00"));
+    QCOMPARE(cell(grid, 0, 4), QStringLiteral("LONGA"));
+    QCOMPARE(DMBUSCA->CdsConsultaTrajeto->currentRow(), 0);
+    QCOMPARE(DMBUSCA->CdsConsultaTrajeto->field(QStringLiteral("id_categoria_valor")).asInteger(), 3);
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("edtIdCategoriaValor"))->text(), QStringLiteral("3"));
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("DBEdit3"))->text(), QStringLiteral("R$ 20,00"));
+    QVERIFY(dialog.isVisible());   // the dialog stays open
+}
+
+void TestRoutes::updateRefusedSendsNothing_data()
+{
+    QTest::addColumn<QString>("searchText");
+    QTest::addColumn<QString>("newCategory");   // null: as the category grid gives it
+    QTest::addColumn<QString>("error");
+    QTest::newRow("empty route grid") << QStringLiteral("XYZWV") << QString()
+                                      << QStringLiteral("'' is not a valid integer value");
+    QTest::newRow("route table never searched") << QString() << QString()
+                                                << QStringLiteral("'' is not a valid integer value");
+    QTest::newRow("empty category box") << QStringLiteral("CENTRO") << QStringLiteral("")
+                                        << QStringLiteral("'' is not a valid integer value");
+    QTest::newRow("category with a comma") << QStringLiteral("CENTRO") << QStringLiteral("2,5")
+                                           << QStringLiteral("'2,5' is not a valid integer value");
+    QTest::newRow("category not a number") << QStringLiteral("CENTRO") << QStringLiteral("2a")
+                                           << QStringLiteral("'2a' is not a valid integer value");
+}
+
+void TestRoutes::updateRefusedSendsNothing()
+{
+    QFETCH(QString, searchText);
+    QFETCH(QString, newCategory);
+    QFETCH(QString, error);
+    AppFixture fixture(QString::fromUtf8(kFixture));
+    TfrmTrajeto window;
+    if (!searchText.isEmpty())
+        search(window, searchText);
+    TfrmAtualizaValorTrajeto dialog(&window);
+    dialog.show();
+    if (!newCategory.isNull()) {
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("edtidnovovalor"));
+        edit->clear();
+        QTest::keyClicks(edit, newCategory);
+    }
+
+    CommandLog log;
+    ui::ScriptedMessages boxes;
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnAtualiza")), Qt::LeftButton);
+    QCOMPARE(boxes.errors(), QStringList{error});
+    QCOMPARE(boxes.texts(), QStringList{error});   // no success message
+    QVERIFY(log.events().isEmpty());               // nothing sent, no refresh
+    QCOMPARE(fixture.scalar(QStringLiteral("select group_concat(id_categoria_valor) from trajeto2009")).toString(),
+             QStringLiteral("1,1,2,2,3"));
+}
+
+void TestRoutes::failedUpdateShowsNoSuccessAndKeepsTheResult()
+{
+    AppFixture fixture(QString::fromUtf8(kFixture));
+    TfrmTrajeto window;
+    search(window, QStringLiteral("CENTRO"));
+    DMBUSCA->CdsConsultaTrajeto->setCurrentRow(2);
+    TfrmAtualizaValorTrajeto dialog(&window);
+    fixture.exec(QStringLiteral("create trigger recusa before update on trajeto2009 "
+                                "begin select raise(abort, 'Trajeto bloqueado'); end"));
+
+    CommandLog log;
+    ui::ScriptedMessages boxes;
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnAtualiza")), Qt::LeftButton);
+    QCOMPARE(boxes.texts().size(), 1);
+    QCOMPARE(boxes.errors().size(), 1);
+    QVERIFY2(boxes.errors().at(0).contains(QStringLiteral("Trajeto bloqueado")), qPrintable(boxes.errors().at(0)));
+    QCOMPARE(log.writes().size(), 1);
+    QCOMPARE(opensOf(log, QStringLiteral("CdsConsultaTrajeto")).size(), 0);
+    QCOMPARE(DMBUSCA->CdsConsultaTrajeto->currentRow(), 2);
+    QCOMPARE(DMBUSCA->CdsConsultaTrajeto->field(QStringLiteral("TRAJETO")).asString(), QStringLiteral("CENTRO/MEIRELES"));
+}
+
+void TestRoutes::categoriesFetchedOncePerRun()
+{
+    AppFixture fixture(QString::fromUtf8(kFixture));
+    CommandLog log;
+    {
+        TfrmTrajeto window;
+        QCOMPARE(log.count(QStringLiteral("CdsCategoriaValorCorrida")), 0);   // nothing fetched at creation
+        auto *pages = window.findChild<QStackedWidget *>(QStringLiteral("PageControl1"));
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tbTrajeto"));
+
+        window.findChild<QAction *>(QStringLiteral("ac_Categoria"))->trigger();
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tbCatogoria"));
+        auto *grid = window.findChild<QTableView *>(QStringLiteral("grdCategoriaDiaria"));
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(cell(grid, 1, 0), QStringLiteral("2"));
+        QCOMPARE(cell(grid, 1, 1), QStringLiteral("MEDIA"));
+        QCOMPARE(cell(grid, 1, 2), QStringLiteral("R$ 12,50"));
+        QCOMPARE(cell(grid, 1, 3), QStringLiteral("R$ 15,00"));
+
+        window.findChild<QAction *>(QStringLiteral("ac_Atualiza"))->trigger();
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tbAtualiza"));
+        window.findChild<QAction *>(QStringLiteral("ac_Categoria"))->trigger();
+        window.findChild<QAction *>(QStringLiteral("ac_Trajeto"))->trigger();
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tbTrajeto"));
+    }
+    fixture.exec(QStringLiteral("insert into categoria_valor (id_categoria_valor, descricao, valorDia) values (4, 'NOVA', 30)"));
+    {
+        TfrmTrajeto window;
+        window.findChild<QAction *>(QStringLiteral("ac_Categoria"))->trigger();
+        TfrmAtualizaValorTrajeto dialog(&window);
+        QCOMPARE(dialog.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount(), 3);
+    }
+    QCOMPARE(log.count(QStringLiteral("CdsCategoriaValorCorrida")), 1);
+}
+
+void TestRoutes::reopenedTableShowsPreviousRowsWithEmptyBox()
+{
+    AppFixture fixture(QString::fromUtf8(kFixture));
+    {
+        TfrmTrajeto window;
+        search(window, QStringLiteral("CENTRO"));
+    }
+    CommandLog log;
+    TfrmTrajeto window;
+    QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("edtTrajeto"))->text(), QString());
+    auto *grid = window.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QCOMPARE(cell(grid, 2, 1), QStringLiteral("CENTRO/MEIRELES"));
+    QVERIFY(log.events().isEmpty());
+}
+
+void TestRoutes::escAndCancelClose()
+{
+    AppFixture fixture(QString::fromUtf8(kFixture));
+    TfrmTrajeto window;
+    window.show();
+    auto *edit = window.findChild<QLineEdit *>(QStringLiteral("edtTrajeto"));
+    QTest::keyClick(edit, Qt::Key_Return);        // Enter means nothing here
+    QVERIFY(window.isVisible());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+
+    window.show();
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("BtnCancela")), Qt::LeftButton);
+    QVERIFY(!window.isVisible());
+
+    TfrmAtualizaValorTrajeto dialog;
+    dialog.show();
+    QTest::keyClick(dialog.findChild<QLineEdit *>(QStringLiteral("edtidnovovalor")), Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnCancela")), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestRoutes::printRunsTheRouteReport()
+{
+    AppFixture fixture(QString::fromUtf8(kFixture));
+    TfrmTrajeto window;
+    search(window, QStringLiteral("CENTRO"));
+
+    QStringList previews;
+    report::setPreviewHook([&](const QString &name, int pages) {
+        previews << QStringLiteral("%1:%2").arg(name).arg(pages);
+    });
+    ui::ScriptedMessages boxes;
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btnImprimir")), Qt::LeftButton);
+    report::setPreviewHook({});
+    QCOMPARE(boxes.errors(), QStringList());
+    QCOMPARE(previews, QStringList{QStringLiteral("Tabela de trajetos:1")});
+
+    // The page holds the grid's rows in its money form.
+    QTemporaryDir dir;
+    report::ReportProject project(QString::fromLatin1(TfrmTrajeto::relatorioTrajetos));
+    project.setDataView(QString::fromLatin1(TfrmTrajeto::nomeRelatorioTrajetos), DMBUSCA->CdsConsultaTrajeto);
+    const QString pdf = dir.filePath(QStringLiteral("trajetos.pdf"));
+    QVERIFY(project.renderToPdf(QString::fromLatin1(TfrmTrajeto::nomeRelatorioTrajetos), pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished() || text.exitCode() != 0)
+        QSKIP("pdftotext is not available");
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("Tabela de trajetos")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("CENTRO/MEIRELES")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("R$ 12,50")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("Revisada")), qPrintable(out));
+}
+
+QTEST_MAIN(TestRoutes)
+#include "tst_routes.moc"
