@@ -60,10 +60,13 @@ void openModal(const std::function<QDialog *(QWidget *parent)> &factory)
     if (!window)
         return;
     window->setAttribute(Qt::WA_DeleteOnClose, false);   // destroyed here, not by exec()
-    if (window->property("maximized").toBool())
+    // A window asks to open maximised by its window state or by the dynamic
+    // property "openMaximized" (settable in its .ui file; QWidget's own
+    // "maximized" is read-only, so a .ui cannot carry that one). The state is
+    // set before exec() shows the window, so it opens maximised and modal in
+    // one step.
+    if (window->property("openMaximized").toBool())
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
-    // The window state is set before exec() shows it, so a maximised window
-    // opens maximised and modal in one step.
     window->exec();
 }
 

@@ -9,9 +9,10 @@ namespace ui {
 
 // Creates a window with `factory`, owned by the application while it lives,
 // shows it modally over the topmost window (maximised when the window asks
-// for it) and destroys it when its loop ends or showing fails. Nothing keeps
-// a pointer to it afterwards. A failing construction propagates before
-// anything is shown.
+// for it: its windowState() has Qt::WindowMaximized, or its dynamic property
+// "openMaximized" is true) and destroys it when its loop ends or showing
+// fails. Nothing keeps a pointer to it afterwards. A failing construction
+// propagates before anything is shown.
 void openModal(const std::function<QDialog *(QWidget *parent)> &factory);
 
 // The topmost window that takes input now (the active modal window, or the
