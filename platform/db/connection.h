@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/errors.h"
+#include "platform/db/observer.h"
 
 #include <QObject>
 #include <QString>
@@ -53,9 +54,18 @@ public:
     // the observer. `write` marks commands that change data (not retried).
     std::shared_ptr<ResultSet> query(const QString &component, const QString &text,
                                      const QVector<Param> &params, bool write);
+    // The same, reported to the observer as `kind` (CachedOpen, DirectOpen,
+    // DirectExec). A command counts as a write when `write` is set, when
+    // `kind` is DirectExec, or when its text is a procedure call through
+    // "exec"/"execute" or a statement that changes data.
+    std::shared_ptr<ResultSet> query(CommandEvent::Kind kind, const QString &component,
+                                     const QString &text, const QVector<Param> &params,
+                                     bool write);
     void execute(const QString &component, const QString &text,
                  const QVector<Param> &params, bool write = true);
     // A stored procedure with its declared parameters, bound by position.
+    // The name may carry blanks around it; case does not matter. Always a
+    // write. The rows of its last result come back (often none).
     std::shared_ptr<ResultSet> callProcedure(const QString &component, const QString &procedure,
                                              const QVector<Param> &params);
 
@@ -63,7 +73,10 @@ public:
     void runScript(const QString &sql);
 
     // Transactions: nested begin() calls are counted; the outermost commit
-    // commits. Used through db::Transaction.
+    // commits; an inner level is a savepoint, rolled back on its own. A
+    // connection lost inside a transaction fails every command until the
+    // transaction has been closed (commit() then throws). Used through
+    // db::Transaction.
     void begin();
     void commit();
     void rollback();

@@ -68,7 +68,9 @@ public:
     bool isOpen() const { return m_open; }
     virtual void close();
 
-    // Cursor over the rows shown.
+    // Cursor over the rows shown. next() past the last row sets eof() and
+    // leaves the current row on the last row (its fields still read it); a
+    // closed or empty dataset is at eof and its fields read null.
     void first();
     void next();
     bool eof() const;
@@ -85,6 +87,8 @@ public:
     Field field(const QString &name) const;      // throws when absent
     Field fieldAt(int column) const;
     QVariant value(int row, int column) const;   // row among rows shown
+    // A cell as grids and reports show it (see Field::displayText).
+    QString displayText(int row, int column) const;
 
     // First row (among those shown) whose column begins with prefix, ignoring
     // case (accented capitals too). Moves the current row there and returns
@@ -98,22 +102,41 @@ public:
     void clearFilter();
     bool filtered() const;
 
-    QVariant aggregateValue(const QString &name) const;   // null when no rows
+    QString filterColumn() const { return m_filterColumn; }
+    QString filterValue() const { return m_filterValue; }
+
+    // Local order of the rows: by a column, ascending or descending, ties
+    // kept in the server's order. clearSort() gives back the server's order.
+    // An unknown column throws DbError.
+    void sortBy(const QString &column, bool descending = false);
+    void clearSort();
+
+    // The aggregate over the rows shown; null when no rows are shown (or
+    // every value is null). An unknown name throws DbError.
+    QVariant aggregateValue(const QString &name) const;
 
 signals:
     void opened();
     void closed();
     void currentRowChanged(int row);
-    void rowsChanged();                  // filter switched on/off
+    void rowsChanged();                  // filter or order changed (rows shown differ)
 
 protected:
+    // Takes the rows of a fresh result and opens the dataset on its first
+    // row. Throws DbError (leaving the dataset closed) when the filter names
+    // a column the result lacks.
     void setResult(std::shared_ptr<ResultSet> result);
     const ResultSet *result() const { return m_result.get(); }
 
 private:
     friend class Field;
-    int sourceRow(int row) const;
+    int sourceRow(int row) const { return m_viewActive ? m_view.at(row) : row; }
+    void rebuildColumns();
     void rebuildView();
+    int requireField(const QString &name) const;
+    QVariant sourceValue(int source, int column) const;
+    bool startsWith(int source, int column, const void *matcher) const;
+    void moveTo(int row, bool eof);
 
     Connection &m_connection;
     QString m_name;
@@ -122,11 +145,15 @@ private:
     QStringList m_fieldNames;
     QVector<QPair<QString, QString>> m_aggregates;
     std::shared_ptr<ResultSet> m_result;
-    QVector<int> m_view;                 // rows passing the filter (empty = all when unfiltered)
+    QVector<int> m_view;                 // source rows shown, when m_viewActive
+    bool m_viewActive = false;           // false: every row, in server order
     bool m_filtered = false;
     QString m_filterColumn, m_filterValue;
+    QString m_sortColumn;
+    bool m_sortDescending = false;
     bool m_open = false;
     int m_current = -1;
+    bool m_eof = true;
 };
 
 } // namespace db

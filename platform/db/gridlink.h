@@ -40,9 +40,10 @@ public:
 
 private:
     void reset();
-    Dataset *m_dataset;
+    Dataset *m_dataset;                  // not owned; the link outlives it only as an empty grid
     QVector<Column> m_columns;
     QVector<int> m_fieldIndex;
+    bool m_syncing = false;              // a selection change made by the link itself
 };
 
 } // namespace db

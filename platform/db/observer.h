@@ -17,6 +17,7 @@ struct CommandEvent {
     QString component;          // e.g. "CdsListaBairro"; empty for connect/script
     QString text;               // the command text as the program set it
     QVector<Param> params;      // bound values, in binding order
+    bool write = false;         // the command may change data (never retried)
 };
 
 using CommandObserver = std::function<void(const CommandEvent &)>;

@@ -1,0 +1,50 @@
+#pragma once
+
+// Internal to platform/db: what Connection asks of a backend.
+
+#include "platform/db/connection.h"
+#include "platform/db/markers.h"
+#include "platform/db/resultset.h"
+#include "platform/db/types.h"
+
+#include <QVariant>
+#include <memory>
+
+namespace db::detail {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // `reopen` is true when the connection is opened again after a loss.
+    virtual void open(bool reopen) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // The link is known to be unusable before anything is sent (embedded:
+    // the file was removed or replaced). Cheap; asked before every command.
+    virtual bool isStale() const { return false; }
+
+    // A command text with its markers (already parsed) and one value per
+    // marker occurrence. Returns the rows of the last result with columns,
+    // or an empty result.
+    virtual std::shared_ptr<ResultSet> run(const QString &text, const QVector<Marker> &markers,
+                                           const QVector<Param> &params) = 0;
+    virtual std::shared_ptr<ResultSet> callProcedure(const QString &procedure,
+                                                     const QVector<Param> &params) = 0;
+    virtual void runScript(const QString &sql) = 0;
+
+    // depth: the nesting level being opened or closed (1 = outermost).
+    virtual void begin(int depth) = 0;
+    virtual void commit(int depth) = 0;
+    virtual void rollback(int depth) = 0;
+
+    virtual QSqlDatabase database() const = 0;
+};
+
+std::unique_ptr<Backend> makeSqliteBackend(const ConnectionSettings &settings, const QString &connectionName);
+std::unique_ptr<Backend> makeOdbcBackend(const ConnectionSettings &settings, const QString &connectionName);
+
+// Shared helpers.
+std::shared_ptr<ResultSet> emptyResult();
+
+} // namespace db::detail

@@ -1,0 +1,337 @@
+#include "platform/db/connection.h"
+
+#include "platform/db/backend.h"
+#include "platform/db/markers.h"
+#include "platform/db/observer.h"
+#include "platform/db/resultset.h"
+
+#include <QAtomicInt>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+
+namespace db {
+
+namespace detail {
+
+std::shared_ptr<ResultSet> emptyResult()
+{
+    return std::make_shared<MemoryResultSet>(QStringList(), QVector<QVector<QVariant>>());
+}
+
+} // namespace detail
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("despacho-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+// Whether a command text changes data by its form: a procedure run through
+// "exec"/"execute", a procedure whose name says it writes ("pri_..."), or a
+// data-changing statement.
+bool textWrites(const QString &text)
+{
+    static const QRegularExpression firstWord(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)"));
+    const QRegularExpressionMatch m = firstWord.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QString w = m.captured(1).toLower();
+    static const QStringList writing = {
+        QStringLiteral("exec"), QStringLiteral("execute"), QStringLiteral("insert"),
+        QStringLiteral("update"), QStringLiteral("delete"), QStringLiteral("merge"),
+        QStringLiteral("create"), QStringLiteral("drop"), QStringLiteral("alter"),
+        QStringLiteral("replace"),
+    };
+    return writing.contains(w) || w.startsWith(QLatin1String("pri_"));
+}
+
+DbError lostInTransaction()
+{
+    return DbError(QStringLiteral("The connection to the database was lost during a transaction; "
+                                  "the transaction was not completed"),
+                   QString(), QString(), true);
+}
+
+} // namespace
+
+struct Connection::Private {
+    ConnectionSettings settings;
+    QString name;
+    std::unique_ptr<detail::Backend> backend;
+    bool everOpened = false;
+    int depth = 0;
+    bool transactionLost = false;   // the link dropped while depth > 0
+
+    void openBackend()
+    {
+        CommandEvent e{CommandEvent::Kind::Connect, QString(), describe(), {}};
+        notifyCommand(e);
+        backend->open(everOpened);
+        everOpened = true;
+    }
+
+    // Where the connection goes, for the observer: never the password nor
+    // the connection string.
+    QString describe() const
+    {
+        if (settings.host.isEmpty())
+            return settings.embeddedPath;
+        return QStringLiteral("%1:%2/%3").arg(settings.host).arg(settings.port).arg(settings.database);
+    }
+
+    void loseLink()
+    {
+        backend->close();
+        if (depth > 0)
+            transactionLost = true;
+    }
+
+    // Runs `f` on an open link. A read that finds the link broken reopens it
+    // once and runs again; a write is never repeated: the error goes to the
+    // caller and the next command reconnects.
+    template <class F>
+    auto perform(bool write, F &&f) -> decltype(f())
+    {
+        if (transactionLost)
+            throw lostInTransaction();
+        if (!backend->isOpen()) {
+            openBackend();
+        } else if (backend->isStale()) {
+            // Nothing was sent yet, so even a write may go on a fresh link;
+            // an open transaction, however, lived on the old one.
+            if (depth > 0) {
+                loseLink();
+                throw lostInTransaction();
+            }
+            backend->close();
+            openBackend();
+        }
+        try {
+            return f();
+        } catch (const DbError &e) {
+            if (!e.connectionLost())
+                throw;
+            const bool inTransaction = depth > 0;
+            loseLink();
+            if (write || inTransaction)
+                throw;
+            openBackend();
+            return f();
+        }
+    }
+};
+
+Connection::Connection(ConnectionSettings settings, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
+{
+    d->settings = std::move(settings);
+    d->name = nextConnectionName();
+    if (d->settings.host.isEmpty())
+        d->backend = detail::makeSqliteBackend(d->settings, d->name);
+    else
+        d->backend = detail::makeOdbcBackend(d->settings, d->name);
+}
+
+Connection::~Connection()
+{
+    d->backend->close();
+}
+
+void Connection::open()
+{
+    if (d->backend->isOpen())
+        return;
+    d->openBackend();
+}
+
+void Connection::close()
+{
+    d->backend->close();
+    d->depth = 0;
+    d->transactionLost = false;
+}
+
+bool Connection::isOpen() const
+{
+    return d->backend->isOpen();
+}
+
+Connection::Backend Connection::backend() const
+{
+    return d->settings.host.isEmpty() ? Backend::Embedded : Backend::SqlServer;
+}
+
+const ConnectionSettings &Connection::settings() const
+{
+    return d->settings;
+}
+
+std::shared_ptr<ResultSet> Connection::query(const QString &component, const QString &text,
+                                             const QVector<Param> &params, bool write)
+{
+    return query(CommandEvent::Kind::CachedOpen, component, text, params, write);
+}
+
+std::shared_ptr<ResultSet> Connection::query(CommandEvent::Kind kind, const QString &component,
+                                             const QString &text, const QVector<Param> &params,
+                                             bool write)
+{
+    const bool writes = write || kind == CommandEvent::Kind::DirectExec || textWrites(text);
+    CommandEvent e{kind, component, text, params};
+    e.write = writes;
+    notifyCommand(e);
+    const QVector<Marker> markers = parseMarkers(text);
+    if (markers.size() != params.size())
+        throw DbError(QStringLiteral("The command has %1 parameter(s) but %2 value(s) were given")
+                          .arg(markers.size())
+                          .arg(params.size()),
+                      text);
+    return d->perform(writes, [&] { return d->backend->run(text, markers, params); });
+}
+
+void Connection::execute(const QString &component, const QString &text,
+                         const QVector<Param> &params, bool write)
+{
+    query(CommandEvent::Kind::DirectExec, component, text, params, write);
+}
+
+std::shared_ptr<ResultSet> Connection::callProcedure(const QString &component, const QString &procedure,
+                                                     const QVector<Param> &params)
+{
+    CommandEvent e{CommandEvent::Kind::ProcedureExec, component, procedure, params};
+    e.write = true;
+    notifyCommand(e);
+    const QString name = procedure.trimmed();
+    return d->perform(true, [&] { return d->backend->callProcedure(name, params); });
+}
+
+void Connection::runScript(const QString &sql)
+{
+    CommandEvent e{CommandEvent::Kind::Script, QString(), sql, {}};
+    e.write = true;
+    notifyCommand(e);
+    d->perform(true, [&] {
+        d->backend->runScript(sql);
+        return 0;
+    });
+}
+
+void Connection::begin()
+{
+    CommandEvent e{CommandEvent::Kind::Begin, QString(), QString(), {}};
+    notifyCommand(e);
+    if (d->depth == 0) {
+        // A fresh transaction may start on a fresh link.
+        d->perform(true, [&] {
+            d->backend->begin(1);
+            return 0;
+        });
+        d->depth = 1;
+        return;
+    }
+    if (d->transactionLost)
+        throw lostInTransaction();
+    d->perform(true, [&] {
+        d->backend->begin(d->depth + 1);
+        return 0;
+    });
+    ++d->depth;
+}
+
+void Connection::commit()
+{
+    CommandEvent e{CommandEvent::Kind::Commit, QString(), QString(), {}};
+    notifyCommand(e);
+    if (d->depth == 0)
+        throw DbError(QStringLiteral("No transaction is open"));
+    if (d->transactionLost) {
+        if (--d->depth == 0)
+            d->transactionLost = false;
+        throw lostInTransaction();
+    }
+    const int level = d->depth;
+    try {
+        d->perform(true, [&] {
+            d->backend->commit(level);
+            return 0;
+        });
+    } catch (const DbError &) {
+        // A failed commit leaves nothing half-done: the level is rolled back.
+        if (!d->transactionLost && d->backend->isOpen()) {
+            try {
+                d->backend->rollback(level);
+            } catch (const DbError &) {
+            }
+        }
+        if (--d->depth == 0)
+            d->transactionLost = false;
+        throw;
+    }
+    --d->depth;
+}
+
+void Connection::rollback()
+{
+    CommandEvent e{CommandEvent::Kind::Rollback, QString(), QString(), {}};
+    notifyCommand(e);
+    if (d->depth == 0)
+        return;
+    const int level = d->depth;
+    --d->depth;
+    if (d->transactionLost) {
+        if (d->depth == 0)
+            d->transactionLost = false;
+        return;
+    }
+    if (!d->backend->isOpen())
+        return;
+    try {
+        d->backend->rollback(level);
+    } catch (const DbError &err) {
+        if (err.connectionLost()) {
+            d->backend->close();
+            if (d->depth > 0)
+                d->transactionLost = true;
+            return;
+        }
+        throw;
+    }
+}
+
+bool Connection::inTransaction() const
+{
+    return d->depth > 0;
+}
+
+QSqlDatabase Connection::database() const
+{
+    return d->backend->database();
+}
+
+Transaction::Transaction(Connection &connection)
+    : m_connection(connection)
+{
+    m_connection.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_connection.rollback();
+    } catch (...) {
+        // A destructor never throws; the connection reports the next error.
+    }
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    m_connection.commit();
+}
+
+} // namespace db

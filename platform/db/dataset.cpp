@@ -1,0 +1,772 @@
+#include "platform/db/dataset.h"
+
+#include "platform/core/convert.h"
+#include "platform/core/errors.h"
+#include "platform/db/packedresult.h"
+#include "platform/db/textmatch.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace db {
+
+namespace {
+
+bool isTextType(FieldType t)
+{
+    return t == FieldType::String || t == FieldType::FixedString || t == FieldType::WideString;
+}
+
+bool isRecNo(const FieldDef &def)
+{
+    return def.calculated && def.name.compare(QLatin1String("RecNo"), Qt::CaseInsensitive) == 0;
+}
+
+bool isIntegerType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isRealType(int typeId)
+{
+    return typeId == QMetaType::Double || typeId == QMetaType::Float;
+}
+
+// A value as the declared field type holds it: text dates become date-times,
+// whole numbers of a decimal field become doubles, and so on. What does not
+// fit stays as it came.
+QVariant coerce(const QVariant &v, FieldType type)
+{
+    if (v.isNull())
+        return v;
+    const int id = v.typeId();
+    switch (type) {
+    case FieldType::DateTime:
+        if (id == QMetaType::QString) {
+            const QByteArray utf8 = v.toString().toUtf8();
+            const QDateTime dt = parseDateTimeText(utf8.constData(), int(utf8.size()));
+            if (dt.isValid())
+                return dt;
+        } else if (id == QMetaType::QDate) {
+            return QDateTime(v.toDate(), QTime(0, 0));
+        }
+        return v;
+    case FieldType::Float:
+    case FieldType::Decimal:
+        if (isIntegerType(id))
+            return v.toDouble();
+        return v;
+    case FieldType::Integer:
+        if (isRealType(id)) {
+            const double d = v.toDouble();
+            if (d == std::trunc(d) && std::fabs(d) < 9.0e18) {
+                const qint64 n = qint64(d);
+                if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                    return int(n);
+                return n;
+            }
+        }
+        return v;
+    case FieldType::Boolean:
+        if (isIntegerType(id) || isRealType(id))
+            return v.toDouble() != 0;
+        if (id == QMetaType::QString) {
+            const QString s = v.toString().trimmed().toLower();
+            if (s == QLatin1String("true") || s == QLatin1String("1"))
+                return true;
+            if (s == QLatin1String("false") || s == QLatin1String("0"))
+                return false;
+        }
+        return v;
+    default:
+        return v;
+    }
+}
+
+// The general text form of a non-null value (asString, filter, locate).
+QString textOf(const QVariant &v)
+{
+    const int id = v.typeId();
+    if (id == QMetaType::QString)
+        return v.toString();
+    if (isIntegerType(id))
+        return QString::number(v.toLongLong());
+    if (isRealType(id))
+        return core::floatToText(v.toDouble());
+    if (id == QMetaType::QDateTime)
+        return core::formatDateTime(v.toDateTime());
+    if (id == QMetaType::QDate)
+        return core::formatDateTime(QDateTime(v.toDate(), QTime(0, 0)));
+    if (id == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (id == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+QString variantTypeName(const QVariant &v)
+{
+    const int id = v.typeId();
+    if (id == QMetaType::QString)
+        return QStringLiteral("UnicodeString");
+    if (isIntegerType(id))
+        return QStringLiteral("Integer");
+    if (isRealType(id))
+        return QStringLiteral("Double");
+    if (id == QMetaType::QDateTime || id == QMetaType::QDate)
+        return QStringLiteral("Date");
+    if (id == QMetaType::Bool)
+        return QStringLiteral("Boolean");
+    return QString::fromLatin1(v.typeName());
+}
+
+core::ConversionError cannotConvert(const QVariant &v, const char *to)
+{
+    const QString from = v.isNull() ? QStringLiteral("Null") : variantTypeName(v);
+    return core::ConversionError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+                                     .arg(from, QLatin1String(to)));
+}
+
+double toFloat(const QVariant &v)
+{
+    const int id = v.typeId();
+    if (isRealType(id) || isIntegerType(id))
+        return v.toDouble();
+    if (id == QMetaType::Bool)
+        return v.toBool() ? 1.0 : 0.0;
+    if (id == QMetaType::QString)
+        return core::textToFloat(v.toString());
+    throw cannotConvert(v, "Double");
+}
+
+qint32 toInteger(const QVariant &v)
+{
+    const int id = v.typeId();
+    if (isIntegerType(id)) {
+        const qint64 n = v.toLongLong();
+        if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+            throw core::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(n));
+        return qint32(n);
+    }
+    if (isRealType(id)) {
+        const double d = std::round(v.toDouble());
+        if (!std::isfinite(d) || d < std::numeric_limits<qint32>::min() || d > std::numeric_limits<qint32>::max())
+            throw core::ConversionError(QStringLiteral("'%1' is not a valid integer value")
+                                            .arg(core::floatToText(v.toDouble())));
+        return qint32(d);
+    }
+    if (id == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    if (id == QMetaType::QString)
+        return core::textToInteger(v.toString());
+    throw cannotConvert(v, "Integer");
+}
+
+DbError fieldNotFound(const QString &name)
+{
+    return DbError(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Field
+
+Field::Field(const Dataset *dataset, int column)
+    : m_dataset(dataset)
+    , m_column(column)
+{
+}
+
+QString Field::name() const
+{
+    return m_dataset->fieldName(m_column);
+}
+
+QVariant Field::value() const
+{
+    if (m_dataset->m_current < 0)
+        return QVariant();
+    return m_dataset->value(m_dataset->m_current, m_column);
+}
+
+bool Field::isNull() const
+{
+    return value().isNull();
+}
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    return v.isNull() ? QString() : textOf(v);
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    return v.isNull() ? 0.0 : toFloat(v);
+}
+
+qint32 Field::asInteger() const
+{
+    const QVariant v = value();
+    return v.isNull() ? 0 : toInteger(v);
+}
+
+QString Field::valueAsText() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        throw cannotConvert(v, "String");
+    return textOf(v);
+}
+
+double Field::valueAsFloat() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        throw cannotConvert(v, "Double");
+    return toFloat(v);
+}
+
+qint32 Field::valueAsInteger() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        throw cannotConvert(v, "Integer");
+    return toInteger(v);
+}
+
+QString Field::displayText() const
+{
+    if (m_dataset->m_current < 0)
+        return QString();
+    return m_dataset->displayText(m_dataset->m_current, m_column);
+}
+
+QString Dataset::displayText(int row, int column) const
+{
+    const QVariant v = value(row, column);
+    if (v.isNull())
+        return QString();
+    const FieldDef *def = fieldDef(column);
+    if (def && def->money) {
+        const int id = v.typeId();
+        if (isRealType(id) || isIntegerType(id))
+            return core::formatMoney(v.toDouble());
+        if (id == QMetaType::QString) {
+            bool ok = false;
+            const double d = v.toString().toDouble(&ok);
+            if (ok)
+                return core::formatMoney(d);
+        }
+    }
+    return textOf(v);
+}
+
+// ---------------------------------------------------------------- Dataset
+
+Dataset::Dataset(Connection &connection, QString name, QObject *parent)
+    : QObject(parent)
+    , m_connection(connection)
+    , m_name(std::move(name))
+{
+}
+
+Dataset::~Dataset() = default;
+
+void Dataset::declareField(const FieldDef &def)
+{
+    bool replaced = false;
+    for (FieldDef &d : m_declared) {
+        if (d.name.compare(def.name, Qt::CaseInsensitive) == 0) {
+            d = def;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        m_declared.append(def);
+    rebuildColumns();
+}
+
+void Dataset::declareAggregate(const QString &name, const QString &expression)
+{
+    for (auto &a : m_aggregates) {
+        if (a.first.compare(name, Qt::CaseInsensitive) == 0) {
+            a.second = expression;
+            return;
+        }
+    }
+    m_aggregates.append({name, expression});
+}
+
+void Dataset::rebuildColumns()
+{
+    m_fieldNames.clear();
+    m_columnMap.clear();
+    if (!m_declared.isEmpty()) {
+        for (const FieldDef &d : m_declared) {
+            m_fieldNames.append(d.name);
+            m_columnMap.append(d.calculated || !m_result ? -1 : m_result->columnIndex(d.name));
+        }
+    } else if (m_result) {
+        const int n = m_result->columnCount();
+        for (int i = 0; i < n; ++i) {
+            m_fieldNames.append(m_result->columnName(i));
+            m_columnMap.append(i);
+        }
+    }
+}
+
+void Dataset::setResult(std::shared_ptr<ResultSet> result)
+{
+    m_result = std::move(result);
+    m_open = true;
+    rebuildColumns();
+    try {
+        rebuildView();
+    } catch (...) {
+        m_result.reset();
+        m_open = false;
+        rebuildColumns();
+        m_view.clear();
+        m_viewActive = false;
+        throw;
+    }
+    const int count = recordCount();
+    m_current = count > 0 ? 0 : -1;
+    m_eof = count == 0;
+    emit opened();
+    emit currentRowChanged(m_current);
+}
+
+void Dataset::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_result.reset();
+    m_view.clear();
+    m_view.squeeze();
+    m_viewActive = false;
+    m_current = -1;
+    m_eof = true;
+    rebuildColumns();
+    emit closed();
+    emit currentRowChanged(-1);
+}
+
+void Dataset::moveTo(int row, bool eof)
+{
+    const bool changed = row != m_current;
+    m_current = row;
+    m_eof = eof;
+    if (changed)
+        emit currentRowChanged(row);
+}
+
+void Dataset::first()
+{
+    const int count = recordCount();
+    moveTo(count > 0 ? 0 : -1, count == 0);
+}
+
+void Dataset::next()
+{
+    if (!m_open || m_eof)
+        return;
+    if (m_current + 1 < recordCount())
+        moveTo(m_current + 1, false);
+    else
+        m_eof = true;
+}
+
+bool Dataset::eof() const
+{
+    return !m_open || m_eof;
+}
+
+bool Dataset::isEmpty() const
+{
+    return recordCount() == 0;
+}
+
+int Dataset::recordCount() const
+{
+    if (!m_open || !m_result)
+        return 0;
+    return m_viewActive ? int(m_view.size()) : m_result->rowCount();
+}
+
+int Dataset::currentRow() const
+{
+    return m_current;
+}
+
+void Dataset::setCurrentRow(int row)
+{
+    const int count = recordCount();
+    if (count == 0) {
+        moveTo(-1, true);
+        return;
+    }
+    moveTo(std::clamp(row, 0, count - 1), false);
+}
+
+int Dataset::fieldCount() const
+{
+    return int(m_fieldNames.size());
+}
+
+QString Dataset::fieldName(int column) const
+{
+    return column >= 0 && column < m_fieldNames.size() ? m_fieldNames.at(column) : QString();
+}
+
+int Dataset::fieldIndex(const QString &name) const
+{
+    const QString wanted = name.trimmed();
+    for (int i = 0; i < m_fieldNames.size(); ++i) {
+        if (m_fieldNames.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int Dataset::requireField(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw fieldNotFound(name);
+    return i;
+}
+
+const FieldDef *Dataset::fieldDef(int column) const
+{
+    if (m_declared.isEmpty() || column < 0 || column >= m_declared.size())
+        return nullptr;
+    return &m_declared.at(column);
+}
+
+Field Dataset::field(const QString &name) const
+{
+    return Field(this, requireField(name));
+}
+
+Field Dataset::fieldAt(int column) const
+{
+    if (column < 0 || column >= fieldCount())
+        throw DbError(QStringLiteral("Field index %1 out of range").arg(column));
+    return Field(this, column);
+}
+
+QVariant Dataset::sourceValue(int source, int column) const
+{
+    const int rc = m_columnMap.at(column);
+    if (rc < 0)
+        return QVariant();
+    const QVariant v = m_result->value(source, rc);
+    const FieldDef *def = fieldDef(column);
+    return def ? coerce(v, def->type) : v;
+}
+
+QVariant Dataset::value(int row, int column) const
+{
+    if (!m_open || row < 0 || row >= recordCount() || column < 0 || column >= fieldCount())
+        return QVariant();
+    const FieldDef *def = fieldDef(column);
+    if (def && def->calculated) {
+        // The row counter is computed when read, never stored: the row's
+        // 1-based position among the rows shown.
+        if (!isRecNo(*def))
+            return QVariant();
+        if (isTextType(def->type))
+            return QString::number(row + 1);
+        return row + 1;
+    }
+    return sourceValue(sourceRow(row), column);
+}
+
+// Whether the text form of a cell begins with the matcher's prefix. Text and
+// whole-number cells of the embedded result are compared on their bytes, with
+// no allocation; the rest through their text form.
+bool Dataset::startsWith(int source, int column, const void *matcherPtr) const
+{
+    const auto &matcher = *static_cast<const text::PrefixMatcher *>(matcherPtr);
+    const int rc = m_columnMap.at(column);
+    if (rc < 0)
+        return matcher.isEmpty();
+    const FieldDef *def = fieldDef(column);
+    const bool plain = !def || (def->type != FieldType::DateTime && def->type != FieldType::Boolean);
+    if (plain) {
+        if (const auto *packed = dynamic_cast<const PackedResultSet *>(m_result.get())) {
+            const ColumnKind kind = packed->columnKind(rc);
+            if (kind != ColumnKind::DateTime && kind != ColumnKind::Boolean) {
+                const PackedResultSet::Cell c = packed->cell(source, rc);
+                switch (c.tag) {
+                case PackedResultSet::Null:
+                    return matcher.isEmpty();
+                case PackedResultSet::Text:
+                case PackedResultSet::Blob:
+                    return matcher.matchesUtf8(c.data, c.size);
+                case PackedResultSet::Int: {
+                    char buf[24];
+                    const auto r = std::to_chars(buf, buf + sizeof buf, PackedResultSet::decodeInteger(c));
+                    return matcher.matchesUtf8(buf, int(r.ptr - buf));
+                }
+                case PackedResultSet::Real:
+                    break;
+                }
+            }
+        }
+    }
+    const QVariant v = sourceValue(source, column);
+    return v.isNull() ? matcher.isEmpty() : matcher.matches(textOf(v));
+}
+
+bool Dataset::locate(const QString &column, const QString &prefix)
+{
+    const int col = requireField(column);
+    const int count = recordCount();
+    const text::PrefixMatcher matcher(prefix, text::Fold::CaseFold);
+    const FieldDef *def = fieldDef(col);
+    for (int row = 0; row < count; ++row) {
+        bool hit;
+        if (def && def->calculated) {
+            const QVariant v = value(row, col);
+            hit = v.isNull() ? matcher.isEmpty() : matcher.matches(textOf(v));
+        } else {
+            hit = startsWith(sourceRow(row), col, &matcher);
+        }
+        if (hit) {
+            moveTo(row, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Dataset::rebuildView()
+{
+    m_view.clear();
+    m_viewActive = false;
+    if (!m_open || !m_result)
+        return;
+    const int total = m_result->rowCount();
+
+    QVector<int> order;
+    if (!m_sortColumn.isEmpty()) {
+        const int col = fieldIndex(m_sortColumn);
+        if (col < 0)
+            throw fieldNotFound(m_sortColumn);
+        QVector<QVariant> keys(total);
+        for (int r = 0; r < total; ++r)
+            keys[r] = sourceValue(r, col);
+        order.resize(total);
+        for (int r = 0; r < total; ++r)
+            order[r] = r;
+        const bool desc = m_sortDescending;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const QVariant &x = keys.at(a);
+            const QVariant &y = keys.at(b);
+            // Nulls first, as in an ascending SQL order.
+            if (x.isNull() || y.isNull()) {
+                if (x.isNull() == y.isNull())
+                    return false;
+                return desc ? y.isNull() : x.isNull();
+            }
+            int c;
+            if (x.typeId() == QMetaType::QString && y.typeId() == QMetaType::QString) {
+                c = x.toString().compare(y.toString(), Qt::CaseInsensitive);
+            } else {
+                const QPartialOrdering o = QVariant::compare(x, y);
+                c = o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
+            }
+            return desc ? c > 0 : c < 0;
+        });
+    }
+
+    if (!m_filtered) {
+        if (!order.isEmpty() || !m_sortColumn.isEmpty()) {
+            m_view = std::move(order);
+            m_viewActive = true;
+        }
+        return;
+    }
+
+    const int col = fieldIndex(m_filterColumn);
+    if (col < 0)
+        throw fieldNotFound(m_filterColumn);
+    const text::PrefixMatcher matcher(m_filterValue, text::Fold::Upper);
+    if (order.isEmpty()) {
+        for (int r = 0; r < total; ++r) {
+            if (startsWith(r, col, &matcher))
+                m_view.append(r);
+        }
+    } else {
+        for (int r : std::as_const(order)) {
+            if (startsWith(r, col, &matcher))
+                m_view.append(r);
+        }
+    }
+    m_view.squeeze();
+    m_viewActive = true;
+}
+
+void Dataset::setFilter(const QString &column, const QString &value)
+{
+    // The column must exist: among the declared fields, or among the columns
+    // of the open result. A closed dataset without declared fields checks it
+    // when it opens.
+    const int col = fieldIndex(column);
+    if (col < 0 && (m_open || !m_declared.isEmpty()))
+        throw fieldNotFound(column);
+    if (col >= 0) {
+        const FieldDef *def = fieldDef(col);
+        if (def && def->calculated)
+            throw DbError(QStringLiteral("Field '%1' is calculated and cannot be filtered").arg(column));
+    }
+    m_filterColumn = column;
+    m_filterValue = value;
+    m_filtered = true;
+    rebuildView();
+    emit rowsChanged();
+    first();
+    emit currentRowChanged(m_current);
+}
+
+void Dataset::clearFilter()
+{
+    if (!m_filtered)
+        return;
+    m_filtered = false;
+    m_filterColumn.clear();
+    m_filterValue.clear();
+    rebuildView();
+    emit rowsChanged();
+    first();
+    emit currentRowChanged(m_current);
+}
+
+bool Dataset::filtered() const
+{
+    return m_filtered;
+}
+
+void Dataset::sortBy(const QString &column, bool descending)
+{
+    const int col = fieldIndex(column);
+    if (col < 0 && (m_open || !m_declared.isEmpty()))
+        throw fieldNotFound(column);
+    const QString previous = m_sortColumn;
+    const bool previousDesc = m_sortDescending;
+    m_sortColumn = column;
+    m_sortDescending = descending;
+    try {
+        rebuildView();
+    } catch (...) {
+        m_sortColumn = previous;
+        m_sortDescending = previousDesc;
+        rebuildView();
+        throw;
+    }
+    emit rowsChanged();
+    first();
+    emit currentRowChanged(m_current);
+}
+
+void Dataset::clearSort()
+{
+    if (m_sortColumn.isEmpty())
+        return;
+    m_sortColumn.clear();
+    rebuildView();
+    emit rowsChanged();
+    first();
+    emit currentRowChanged(m_current);
+}
+
+QVariant Dataset::aggregateValue(const QString &name) const
+{
+    const QPair<QString, QString> *agg = nullptr;
+    for (const auto &a : m_aggregates) {
+        if (a.first.compare(name, Qt::CaseInsensitive) == 0)
+            agg = &a;
+    }
+    if (!agg)
+        throw DbError(QStringLiteral("Aggregate '%1' not found").arg(name));
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(sum|count|avg|min|max)\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(agg->second);
+    if (!m.hasMatch())
+        throw DbError(QStringLiteral("Cannot evaluate the aggregate '%1': %2").arg(agg->first, agg->second));
+    const QString fn = m.captured(1).toLower();
+    const int col = requireField(m.captured(2));
+    const int count = recordCount();
+    if (count == 0)
+        return fn == QLatin1String("count") ? QVariant(0) : QVariant();
+
+    const FieldDef *def = fieldDef(col);
+    bool real = def && (def->type == FieldType::Float || def->type == FieldType::Decimal);
+    double sum = 0;
+    qint64 isum = 0;
+    int values = 0;
+    QVariant best;
+    for (int row = 0; row < count; ++row) {
+        const QVariant v = value(row, col);
+        if (v.isNull())
+            continue;
+        ++values;
+        if (fn == QLatin1String("min") || fn == QLatin1String("max")) {
+            if (best.isNull()) {
+                best = v;
+            } else {
+                const QPartialOrdering o = QVariant::compare(v, best);
+                if ((fn == QLatin1String("min") && o == QPartialOrdering::Less)
+                    || (fn == QLatin1String("max") && o == QPartialOrdering::Greater))
+                    best = v;
+            }
+            continue;
+        }
+        if (fn == QLatin1String("count"))
+            continue;
+        if (isIntegerType(v.typeId()) && !real) {
+            isum += v.toLongLong();
+        } else {
+            real = true;
+            sum += toFloat(v);
+        }
+    }
+    if (fn == QLatin1String("count"))
+        return values;
+    if (values == 0)
+        return QVariant();
+    if (fn == QLatin1String("min") || fn == QLatin1String("max"))
+        return best;
+    const double total = sum + double(isum);
+    if (fn == QLatin1String("avg"))
+        return total / values;
+    if (real)
+        return total;
+    return isum;
+}
+
+} // namespace db

@@ -1,0 +1,13 @@
+#include "platform/db/errors.h"
+
+namespace db {
+
+DbError::DbError(QString message, QString statement, QString nativeCode, bool connectionLost)
+    : core::Error(std::move(message))
+    , m_statement(std::move(statement))
+    , m_nativeCode(std::move(nativeCode))
+    , m_connectionLost(connectionLost)
+{
+}
+
+} // namespace db

@@ -1,0 +1,425 @@
+// The SQL Server backend: Qt's QODBC driver over unixODBC and the FreeTDS
+// ODBC driver, with a DSN-less connection string built here.
+//
+// What bites with this stack, and how it is handled:
+//  - QODBC appends UID/PWD unescaped: the string is built here and the
+//    password braced ('}' doubled); the string is never logged, and the
+//    password never appears in an error message.
+//  - Scrollable queries make FreeTDS use server cursors, which break
+//    procedure calls: every query is forward-only, set before prepare().
+//  - One active result per connection without MARS: every result is read to
+//    its end and the query finished.
+//  - Row counts of procedures that write before they select arrive as
+//    results without columns: they are skipped.
+//  - Decimals: asked for in high precision (text) and converted here.
+//  - A lost link shows as SQLSTATE 08S01 or as a dead connection.
+
+#include "platform/db/backend.h"
+#include "platform/db/packedresult.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QRegularExpression>
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace db::detail {
+
+namespace {
+
+// A connection-string value, braced when it holds characters that would
+// end it early; inside braces a '}' is doubled.
+QString odbcValue(const QString &value, bool alwaysBrace = false)
+{
+    if (!alwaysBrace && !value.contains(QRegularExpression(QStringLiteral("[;{}=\\s\\[\\]()',?*!@]"))))
+        return value;
+    QString v = value;
+    v.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + v + QLatin1Char('}');
+}
+
+// How to name the FreeTDS driver: by its registered name when the driver
+// manager knows it, else by the library's path.
+QString freeTdsDriver()
+{
+    QStringList inis;
+    const QByteArray sysIni = qgetenv("ODBCSYSINI");
+    if (!sysIni.isEmpty())
+        inis << QDir(QString::fromLocal8Bit(sysIni)).filePath(QStringLiteral("odbcinst.ini"));
+    inis << QStringLiteral("/etc/odbcinst.ini") << QStringLiteral("/usr/local/etc/odbcinst.ini")
+         << QDir::home().filePath(QStringLiteral(".odbcinst.ini"));
+    for (const QString &ini : inis) {
+        if (!QFileInfo::exists(ini))
+            continue;
+        QSettings s(ini, QSettings::IniFormat);
+        const QString lib = s.value(QStringLiteral("FreeTDS/Driver")).toString().trimmed();
+        if (lib.isEmpty())
+            continue;
+        // unixODBC finds a bare library name through the loader's path, which
+        // does not hold the odbc/ subfolder Debian installs it in.
+        if (QFileInfo(lib).isAbsolute() ? QFileInfo::exists(lib) : false)
+            return QStringLiteral("{FreeTDS}");
+    }
+    const QStringList candidates = {
+        QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so"),
+        QStringLiteral("/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so"),
+        QStringLiteral("/usr/lib/odbc/libtdsodbc.so"),
+        QStringLiteral("/usr/lib64/libtdsodbc.so"),
+        QStringLiteral("/usr/local/lib/libtdsodbc.so"),
+        QStringLiteral("/usr/lib/libtdsodbc.so"),
+    };
+    for (const QString &c : candidates) {
+        if (QFileInfo::exists(c))
+            return c;
+    }
+    return QStringLiteral("{FreeTDS}");
+}
+
+class OdbcBackend final : public Backend {
+public:
+    OdbcBackend(const ConnectionSettings &settings, QString name)
+        : m_settings(settings)
+        , m_name(std::move(name))
+    {
+    }
+    ~OdbcBackend() override { close(); }
+
+    void open(bool reopen) override;
+    void close() override;
+    bool isOpen() const override { return m_open; }
+
+    std::shared_ptr<ResultSet> run(const QString &text, const QVector<Marker> &markers,
+                                   const QVector<Param> &params) override;
+    std::shared_ptr<ResultSet> callProcedure(const QString &procedure, const QVector<Param> &params) override;
+    void runScript(const QString &sql) override;
+
+    void begin(int depth) override;
+    void commit(int depth) override;
+    void rollback(int depth) override;
+
+    QSqlDatabase database() const override { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString connectionString() const;
+    QString clean(QString message) const;
+    DbError error(const QSqlError &err, const QString &statement) const;
+    bool linkDead() const;
+    std::shared_ptr<ResultSet> execPrepared(const QString &sql, const QVector<Param> &params,
+                                            const QString &shown);
+    static std::shared_ptr<ResultSet> readResults(QSqlQuery &q);
+    void execDirect(const QString &sql);
+
+    ConnectionSettings m_settings;
+    QString m_name;
+    bool m_open = false;
+};
+
+QString OdbcBackend::connectionString() const
+{
+    return QStringLiteral("DRIVER=%1;SERVER=%2;PORT=%3;DATABASE=%4;TDS_Version=7.4;ClientCharset=UTF-8;UID=%5;PWD=%6")
+        .arg(freeTdsDriver(), odbcValue(m_settings.host), QString::number(m_settings.port),
+             odbcValue(m_settings.database), odbcValue(m_settings.user),
+             odbcValue(m_settings.password, true));
+}
+
+QString OdbcBackend::clean(QString message) const
+{
+    // The driver's text must never carry the secret, whatever it quotes.
+    if (!m_settings.password.isEmpty())
+        message.replace(m_settings.password, QStringLiteral("***"));
+    return message.trimmed();
+}
+
+bool OdbcBackend::linkDead() const
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.isValid() || !db.driver())
+        return false;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "SQLHANDLE") != 0)
+        return false;
+    SQLHANDLE dbc = *static_cast<const SQLHANDLE *>(h.constData());
+    if (!dbc)
+        return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    const SQLRETURN r = SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+    return SQL_SUCCEEDED(r) && dead == SQL_CD_TRUE;
+}
+
+DbError OdbcBackend::error(const QSqlError &err, const QString &statement) const
+{
+    const QString message = clean(err.databaseText().isEmpty() ? err.text() : err.databaseText());
+    const QString code = clean(err.nativeErrorCode());
+    const bool lost = code.contains(QLatin1String("08S01")) || err.text().contains(QLatin1String("08S01"))
+                      || err.type() == QSqlError::ConnectionError || linkDead();
+    return DbError(message, statement, code, lost);
+}
+
+void OdbcBackend::open(bool)
+{
+    close();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+    const int timeout = std::max(1, m_settings.loginTimeoutSeconds);
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(timeout));
+    db.setDatabaseName(connectionString());
+    const bool ok = db.open();
+    // The string holds the password: it does not stay in the handle that
+    // database() gives out.
+    db.setDatabaseName(QString());
+    if (!ok) {
+        const QSqlError err = db.lastError();
+        QString message = clean(err.databaseText().isEmpty() ? err.text() : err.databaseText());
+        if (message.isEmpty())
+            message = clean(err.driverText());
+        const QString code = clean(err.nativeErrorCode());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw DbError(message, QString(), code);
+    }
+    m_open = true;
+}
+
+void OdbcBackend::close()
+{
+    m_open = false;
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QVariant odbcBindValue(const Param &p)
+{
+    if (p.value.isNull()) {
+        switch (p.boundType) {
+        case ParamType::Integer:
+            return QVariant(QMetaType::fromType<int>());
+        case ParamType::Float:
+        case ParamType::Decimal:
+            return QVariant(QMetaType::fromType<double>());
+        case ParamType::String:
+            return QVariant(QMetaType::fromType<QString>());
+        }
+    }
+    switch (p.boundType) {
+    case ParamType::Integer:
+        if (p.value.typeId() == QMetaType::QString)
+            return p.value;
+        return p.value.toInt();
+    case ParamType::Float:
+        return p.value.toDouble();
+    case ParamType::Decimal:
+        // QODBC would send a double as SQL_DOUBLE; the text keeps the digits.
+        if (p.value.typeId() == QMetaType::QString)
+            return p.value;
+        return QString::number(p.value.toDouble(), 'f', 4);
+    case ParamType::String:
+        return p.value;
+    }
+    return p.value;
+}
+
+std::shared_ptr<ResultSet> OdbcBackend::readResults(QSqlQuery &q)
+{
+    std::shared_ptr<ResultSet> last;
+    do {
+        const QSqlRecord record = q.record();
+        const int columns = record.count();
+        if (columns == 0)
+            continue;   // a row count or an empty result
+        QStringList names;
+        QVector<ColumnKind> kinds;
+        QVector<int> types;
+        for (int c = 0; c < columns; ++c) {
+            const QSqlField f = record.field(c);
+            names.append(f.name());
+            const int t = f.metaType().id();
+            types.append(t);
+            switch (t) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                kinds.append(ColumnKind::Integer);
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                kinds.append(ColumnKind::Double);
+                break;
+            case QMetaType::QDateTime:
+            case QMetaType::QDate:
+            case QMetaType::QTime:
+                kinds.append(ColumnKind::DateTime);
+                break;
+            case QMetaType::Bool:
+                kinds.append(ColumnKind::Boolean);
+                break;
+            case QMetaType::QString:
+                kinds.append(ColumnKind::Text);
+                break;
+            default:
+                kinds.append(ColumnKind::Auto);
+                break;
+            }
+        }
+        auto result = std::make_shared<PackedResultSet>(names, kinds);
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c) {
+                const QVariant v = q.value(c);
+                if (v.isNull()) {
+                    result->addNull();
+                } else if (kinds.at(c) == ColumnKind::Double && v.typeId() == QMetaType::QString) {
+                    bool ok = false;
+                    const double d = v.toString().toDouble(&ok);
+                    if (ok)
+                        result->addReal(d);
+                    else
+                        result->addVariant(v);
+                } else if (kinds.at(c) == ColumnKind::Integer && v.typeId() == QMetaType::QString) {
+                    bool ok = false;
+                    const qlonglong n = v.toString().toLongLong(&ok);
+                    if (ok)
+                        result->addInteger(n);
+                    else
+                        result->addVariant(v);
+                } else {
+                    result->addVariant(v);
+                }
+            }
+        }
+        result->finish();
+        last = std::move(result);
+    } while (q.nextResult());
+    return last ? last : emptyResult();
+}
+
+std::shared_ptr<ResultSet> OdbcBackend::execPrepared(const QString &sql, const QVector<Param> &params,
+                                                     const QString &shown)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql)) {
+        const DbError e = error(q.lastError(), shown);
+        q.finish();
+        throw e;
+    }
+    for (const Param &p : params)
+        q.addBindValue(odbcBindValue(p));
+    if (!q.exec()) {
+        const DbError e = error(q.lastError(), shown);
+        q.finish();
+        throw e;
+    }
+    std::shared_ptr<ResultSet> result;
+    try {
+        result = readResults(q);
+    } catch (...) {
+        q.finish();
+        throw;
+    }
+    if (q.lastError().isValid()) {
+        const DbError e = error(q.lastError(), shown);
+        q.finish();
+        throw e;
+    }
+    q.finish();
+    return result;
+}
+
+std::shared_ptr<ResultSet> OdbcBackend::run(const QString &text, const QVector<Marker> &markers,
+                                            const QVector<Param> &params)
+{
+    // The text goes as the program set it, markers turned into '?'.
+    const QString sql = replaceMarkers(text, markers, [](int) { return QStringLiteral("?"); });
+    return execPrepared(sql, params, text);
+}
+
+std::shared_ptr<ResultSet> OdbcBackend::callProcedure(const QString &procedure, const QVector<Param> &params)
+{
+    QString placeholders;
+    for (int i = 0; i < params.size(); ++i)
+        placeholders += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    const QString sql = params.isEmpty() ? QStringLiteral("{call %1}").arg(procedure)
+                                         : QStringLiteral("{call %1(%2)}").arg(procedure, placeholders);
+    return execPrepared(sql, params, procedure);
+}
+
+void OdbcBackend::execDirect(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        const DbError e = error(q.lastError(), sql);
+        q.finish();
+        throw e;
+    }
+    while (q.nextResult()) {
+    }
+    q.finish();
+}
+
+void OdbcBackend::runScript(const QString &sql)
+{
+    // Batches are separated by lines holding only "GO".
+    static const QRegularExpression go(QStringLiteral("^\\s*GO\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption
+                                           | QRegularExpression::MultilineOption);
+    for (const QString &batch : sql.split(go)) {
+        if (!batch.trimmed().isEmpty())
+            execDirect(batch);
+    }
+}
+
+void OdbcBackend::begin(int depth)
+{
+    if (depth <= 1) {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (!db.transaction())
+            throw error(db.lastError(), QStringLiteral("BEGIN TRANSACTION"));
+    } else {
+        execDirect(QStringLiteral("SAVE TRANSACTION level_%1").arg(depth));
+    }
+}
+
+void OdbcBackend::commit(int depth)
+{
+    if (depth > 1)
+        return;   // an inner level commits with the outermost one
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.commit())
+        throw error(db.lastError(), QStringLiteral("COMMIT"));
+}
+
+void OdbcBackend::rollback(int depth)
+{
+    if (depth > 1) {
+        execDirect(QStringLiteral("ROLLBACK TRANSACTION level_%1").arg(depth));
+        return;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.rollback())
+        throw error(db.lastError(), QStringLiteral("ROLLBACK"));
+}
+
+} // namespace
+
+std::unique_ptr<Backend> makeOdbcBackend(const ConnectionSettings &settings, const QString &connectionName)
+{
+    return std::make_unique<OdbcBackend>(settings, connectionName);
+}
+
+} // namespace db::detail

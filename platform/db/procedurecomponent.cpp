@@ -1,0 +1,85 @@
+#include "platform/db/procedurecomponent.h"
+
+#include "platform/core/convert.h"
+
+namespace db {
+
+ProcedureComponent::ProcedureComponent(Connection &connection, QString name, QString procedure,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_connection(connection)
+    , m_name(std::move(name))
+    , m_procedure(std::move(procedure))
+{
+}
+
+void ProcedureComponent::addParam(const QString &name, ParamType type, int size)
+{
+    Param p;
+    p.name = name.startsWith(QLatin1Char('@')) ? name.mid(1) : name;
+    p.declaredType = type;
+    p.boundType = type;
+    p.size = size;
+    m_params.append(p);
+}
+
+static Param &at(QVector<Param> &params, int position, const QString &component)
+{
+    if (position < 0 || position >= params.size())
+        throw DbError(QStringLiteral("%1: parameter %2 out of range (%3 declared)")
+                          .arg(component)
+                          .arg(position)
+                          .arg(params.size()));
+    return params[position];
+}
+
+void ProcedureComponent::setString(int position, const QString &value)
+{
+    Param &p = at(m_params, position, m_name);
+    p.boundType = ParamType::String;
+    p.value = value;
+}
+
+void ProcedureComponent::setInteger(int position, qint32 value)
+{
+    Param &p = at(m_params, position, m_name);
+    p.boundType = ParamType::Integer;
+    p.value = value;
+}
+
+void ProcedureComponent::setFloat(int position, double value)
+{
+    Param &p = at(m_params, position, m_name);
+    p.boundType = ParamType::Float;
+    p.value = value;
+}
+
+void ProcedureComponent::setDecimal(int position, double value)
+{
+    Param &p = at(m_params, position, m_name);
+    p.boundType = ParamType::Decimal;
+    p.value = value;
+}
+
+void ProcedureComponent::setIntegerText(int position, const QString &text)
+{
+    Param &p = at(m_params, position, m_name);
+    const qint32 v = core::textToInteger(text);
+    p.boundType = ParamType::Integer;
+    p.value = v;
+}
+
+void ProcedureComponent::setCurrencyText(int position, const QString &text)
+{
+    Param &p = at(m_params, position, m_name);
+    const double v = core::textToCurrency(text);
+    p.boundType = ParamType::Decimal;
+    p.value = v;
+}
+
+void ProcedureComponent::exec()
+{
+    m_connection.callProcedure(m_name, m_procedure, m_params);
+}
+
+} // namespace db

@@ -1,0 +1,543 @@
+// The embedded backend: a SQLite file opened through Qt's QSQLITE driver, run
+// through the sqlite3 C API on the driver's handle (rows are stepped straight
+// into a packed result, without a QVariant per cell).
+
+#include "platform/db/backend.h"
+#include "platform/db/packedresult.h"
+#include "platform/db/sqlitedialect.h"
+#include "platform/db/sqliteext.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <sqlite3.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace db::detail {
+
+namespace {
+
+bool isLostCode(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+DbError sqliteError(sqlite3 *h, const QString &statement)
+{
+    const int code = sqlite3_extended_errcode(h);
+    return DbError(QString::fromUtf8(sqlite3_errmsg(h)), statement, QString::number(code),
+                   isLostCode(code));
+}
+
+void bindValue(sqlite3 *h, sqlite3_stmt *st, int index, const QVariant &v, const QString &statement)
+{
+    int rc = SQLITE_OK;
+    if (v.isNull()) {
+        rc = sqlite3_bind_null(st, index);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(st, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st, index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QByteArray t = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            rc = sqlite3_bind_text(st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate: {
+            const QByteArray t = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+            rc = sqlite3_bind_text(st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw sqliteError(h, statement);
+}
+
+QString numberText(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+// An argument as the procedure's declared parameter type takes it, the way
+// SQL Server converts a value passed to a typed parameter.
+QVariant convertArgument(const QVariant &v, const ProcedureParam &p, const QString &procedure)
+{
+    if (v.isNull())
+        return QVariant();
+    using T = ProcedureParam::Type;
+    const int type = v.typeId();
+    const bool isText = type == QMetaType::QString || type == QMetaType::QByteArray;
+    const bool isReal = type == QMetaType::Double || type == QMetaType::Float;
+    auto conversionFailed = [&](const char *sqlType) {
+        return DbError(QStringLiteral("Conversion failed when converting the nvarchar value '%1' to data type %2.")
+                           .arg(v.toString(), QLatin1String(sqlType)),
+                       procedure);
+    };
+    switch (p.type) {
+    case T::Integer:
+        if (isText) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return qint64(0);
+            bool ok = false;
+            const qint64 n = s.toLongLong(&ok);
+            if (!ok)
+                throw conversionFailed("int");
+            return n;
+        }
+        if (isReal) {
+            const double d = v.toDouble();
+            if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+                throw conversionFailed("int");
+            return qint64(std::trunc(d));
+        }
+        if (type == QMetaType::QDateTime || type == QMetaType::QDate)
+            throw conversionFailed("int");
+        return v.toLongLong();
+    case T::Float:
+    case T::Decimal:
+        if (isText) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty() && p.type == T::Float)
+                return 0.0;
+            bool ok = false;
+            const double d = s.toDouble(&ok);
+            if (!ok)
+                throw DbError(QStringLiteral("Error converting data type nvarchar to %1.")
+                                  .arg(p.type == T::Float ? QStringLiteral("float") : QStringLiteral("numeric")),
+                              procedure);
+            return d;
+        }
+        if (type == QMetaType::QDateTime || type == QMetaType::QDate)
+            throw conversionFailed(p.type == T::Float ? "float" : "numeric");
+        return v.toDouble();
+    case T::Text:
+        if (isReal)
+            return numberText(v.toDouble());
+        if (type == QMetaType::QDateTime)
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (type == QMetaType::Bool)
+            return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        return v.toString();
+    case T::DateTime:
+        // Dates travel as text; the procedures normalise what they get.
+        if (type == QMetaType::QDateTime)
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (type == QMetaType::QDate)
+            return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return v;
+    }
+    return v;
+}
+
+class SqliteBackend final : public Backend {
+public:
+    SqliteBackend(const ConnectionSettings &settings, QString name)
+        : m_settings(settings)
+        , m_name(std::move(name))
+        , m_procedures(settings.procedureDir)
+    {
+    }
+    ~SqliteBackend() override { close(); }
+
+    void open(bool reopen) override;
+    void close() override;
+    bool isOpen() const override { return m_handle != nullptr; }
+    bool isStale() const override;
+
+    std::shared_ptr<ResultSet> run(const QString &text, const QVector<Marker> &markers,
+                                   const QVector<Param> &params) override;
+    std::shared_ptr<ResultSet> callProcedure(const QString &procedure, const QVector<Param> &params) override;
+    void runScript(const QString &sql) override;
+
+    void begin(int depth) override;
+    void commit(int depth) override;
+    void rollback(int depth) override;
+
+    QSqlDatabase database() const override { return QSqlDatabase::database(m_name, false); }
+
+private:
+    using Binder = std::function<void(sqlite3_stmt *, const QString &)>;
+    // Runs every statement of `sql`; the rows of the last one that returns
+    // columns come back.
+    std::shared_ptr<ResultSet> execute(const QByteArray &sql, const Binder &bind, const QString &shown);
+    std::shared_ptr<ResultSet> runProcedure(const ProcedureFile &proc, const QVector<QVariant> &args);
+    void simple(const char *sql);
+    bool inMemory() const;
+
+    ConnectionSettings m_settings;
+    QString m_name;
+    sqlite3 *m_handle = nullptr;
+    ProcedureLibrary m_procedures;
+#ifdef Q_OS_UNIX
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+#endif
+};
+
+bool SqliteBackend::inMemory() const
+{
+    const QString &p = m_settings.embeddedPath;
+    return p.isEmpty() || p == QLatin1String(":memory:") || p.startsWith(QLatin1String("file:"));
+}
+
+void SqliteBackend::open(bool reopen)
+{
+    close();
+    if (m_settings.embeddedPath.isEmpty())
+        throw DbError(QStringLiteral("No embedded database file is configured"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        if (reopen && !inMemory()) {
+            // A file that went away is not silently recreated empty.
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+            db.setDatabaseName(QStringLiteral("file:")
+                               + QString::fromLatin1(QUrl::toPercentEncoding(m_settings.embeddedPath, "/"))
+                               + QStringLiteral("?mode=rw"));
+        } else {
+            db.setDatabaseName(m_settings.embeddedPath);
+        }
+        if (!db.open()) {
+            const QSqlError err = db.lastError();
+            const QString message = err.databaseText().isEmpty() ? err.text() : err.databaseText();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw DbError(message, m_settings.embeddedPath, err.nativeErrorCode());
+        }
+        const QVariant handle = db.driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw DbError(QStringLiteral("The SQLite driver gave no database handle"));
+        }
+        m_handle = *static_cast<sqlite3 *const *>(handle.constData());
+    }
+    try {
+        sqlite3_busy_timeout(m_handle, m_settings.busyTimeoutMs);
+        simple("PRAGMA foreign_keys=ON");
+        if (!inMemory())
+            simple("PRAGMA journal_mode=WAL");
+        registerSqliteExtensions(m_handle);
+    } catch (...) {
+        close();
+        throw;
+    }
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (!inMemory() && ::stat(QFile::encodeName(m_settings.embeddedPath).constData(), &st) == 0) {
+        m_device = st.st_dev;
+        m_inode = st.st_ino;
+    }
+#endif
+}
+
+void SqliteBackend::close()
+{
+    if (!QSqlDatabase::contains(m_name)) {
+        m_handle = nullptr;
+        return;
+    }
+    m_handle = nullptr;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool SqliteBackend::isStale() const
+{
+    if (!m_handle || inMemory())
+        return false;
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_settings.embeddedPath).constData(), &st) != 0)
+        return true;
+    return st.st_dev != m_device || st.st_ino != m_inode;
+#else
+    return !QFileInfo::exists(m_settings.embeddedPath);
+#endif
+}
+
+void SqliteBackend::simple(const char *sql)
+{
+    execute(QByteArray(sql), Binder(), QString::fromUtf8(sql));
+}
+
+std::shared_ptr<ResultSet> SqliteBackend::execute(const QByteArray &sql, const Binder &bind, const QString &shown)
+{
+    std::shared_ptr<ResultSet> last;
+    const char *tail = sql.constData();
+    const char *end = tail + sql.size();
+    while (tail < end) {
+        while (tail < end && (*tail == ' ' || *tail == '\t' || *tail == '\n' || *tail == '\r' || *tail == ';'))
+            ++tail;
+        if (tail >= end)
+            break;
+        sqlite3_stmt *st = nullptr;
+        const char *next = nullptr;
+        if (sqlite3_prepare_v2(m_handle, tail, int(end - tail), &st, &next) != SQLITE_OK)
+            throw sqliteError(m_handle, shown.isEmpty() ? QString::fromUtf8(tail, int(std::min<qsizetype>(end - tail, 300))) : shown);
+        tail = next;
+        if (!st)
+            continue;   // only a comment
+        struct Finalizer {
+            sqlite3_stmt *st;
+            ~Finalizer() { sqlite3_finalize(st); }
+        } finalizer{st};
+        // For a developer: the text as the program set it, or else the
+        // statement of the script or procedure that failed.
+        const QString statementText = shown.isEmpty() ? QString::fromUtf8(sqlite3_sql(st)) : shown;
+        if (bind)
+            bind(st, statementText);
+        const int columns = sqlite3_column_count(st);
+        if (columns == 0) {
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE)
+                throw sqliteError(m_handle, statementText);
+            continue;
+        }
+        QStringList names;
+        QVector<ColumnKind> kinds;
+        names.reserve(columns);
+        kinds.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            names.append(QString::fromUtf8(sqlite3_column_name(st, c)));
+            kinds.append(kindFromDeclaredType(sqlite3_column_decltype(st, c)));
+        }
+        auto result = std::make_shared<PackedResultSet>(std::move(names), std::move(kinds));
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    result->addInteger(sqlite3_column_int64(st, c));
+                    break;
+                case SQLITE_FLOAT:
+                    result->addReal(sqlite3_column_double(st, c));
+                    break;
+                case SQLITE_TEXT: {
+                    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+                    result->addText(p, sqlite3_column_bytes(st, c));
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    const auto *p = static_cast<const char *>(sqlite3_column_blob(st, c));
+                    result->addBlob(p, sqlite3_column_bytes(st, c));
+                    break;
+                }
+                default:
+                    result->addNull();
+                    break;
+                }
+            }
+        }
+        if (rc != SQLITE_DONE)
+            throw sqliteError(m_handle, statementText);
+        result->finish();
+        last = std::move(result);
+    }
+    return last ? last : emptyResult();
+}
+
+std::shared_ptr<ResultSet> SqliteBackend::run(const QString &text, const QVector<Marker> &markers,
+                                              const QVector<Param> &params)
+{
+    if (const std::optional<ProcedureCall> call = parseProcedureCall(text, markers)) {
+        const ProcedureFile *proc = m_procedures.find(call->name);
+        if (proc) {
+            QVector<QVariant> args(proc->params.size());
+            int position = 0;
+            for (const CallArgument &a : call->arguments) {
+                const QVariant v = a.marker >= 0 ? params.at(a.marker).value : a.literal;
+                int index = position;
+                if (!a.parameter.isEmpty()) {
+                    index = proc->paramIndex(a.parameter);
+                    if (index < 0)
+                        throw DbError(QStringLiteral("Procedure or function %1 has no parameter named @%2.")
+                                          .arg(proc->name, a.parameter),
+                                      text);
+                } else {
+                    ++position;
+                }
+                if (index >= proc->params.size())
+                    throw DbError(QStringLiteral("Procedure or function %1 has too many arguments specified.")
+                                      .arg(proc->name),
+                                  text);
+                args[index] = v;
+            }
+            return runProcedure(*proc, args);
+        }
+        if (call->explicitExec)
+            throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(call->name), text);
+    }
+    QString sql = replaceMarkers(text, markers, [](int i) { return QStringLiteral("?%1").arg(i + 1); });
+    sql = rewriteTop(sql);
+    const Binder bind = [&](sqlite3_stmt *st, const QString &shown) {
+        const int n = sqlite3_bind_parameter_count(st);
+        for (int k = 1; k <= n; ++k) {
+            const char *name = sqlite3_bind_parameter_name(st, k);
+            if (!name || name[0] != '?')
+                continue;   // not one of ours: stays null
+            const int index = std::atoi(name + 1) - 1;
+            if (index >= 0 && index < params.size())
+                bindValue(m_handle, st, k, params.at(index).value, shown);
+        }
+    };
+    return execute(sql.toUtf8(), bind, text);
+}
+
+std::shared_ptr<ResultSet> SqliteBackend::callProcedure(const QString &procedure, const QVector<Param> &params)
+{
+    const ProcedureFile *proc = m_procedures.find(procedure);
+    if (!proc)
+        throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(procedure), procedure);
+    if (params.size() > proc->params.size())
+        throw DbError(QStringLiteral("Procedure or function %1 has too many arguments specified.").arg(proc->name),
+                      procedure);
+    QVector<QVariant> args(proc->params.size());
+    for (int i = 0; i < params.size(); ++i)
+        args[i] = params.at(i).value;
+    return runProcedure(*proc, args);
+}
+
+std::shared_ptr<ResultSet> SqliteBackend::runProcedure(const ProcedureFile &proc, const QVector<QVariant> &args)
+{
+    QVector<QVariant> values(proc.params.size());
+    for (int i = 0; i < proc.params.size(); ++i)
+        values[i] = convertArgument(i < args.size() ? args.at(i) : QVariant(), proc.params.at(i), proc.name);
+
+    // One call, one unit: its own transaction, or a savepoint inside the
+    // program's open transaction.
+    const bool nested = sqlite3_get_autocommit(m_handle) == 0;
+    if (nested)
+        simple("SAVEPOINT procedure_call");
+    else
+        simple("BEGIN IMMEDIATE");
+    try {
+        const Binder bind = [&](sqlite3_stmt *st, const QString &) {
+            const int n = sqlite3_bind_parameter_count(st);
+            for (int k = 1; k <= n; ++k) {
+                const char *name = sqlite3_bind_parameter_name(st, k);
+                const QString pname = name ? QString::fromUtf8(name + 1) : QString();
+                const int index = name ? proc.paramIndex(pname) : -1;
+                if (index < 0)
+                    throw DbError(QStringLiteral("Procedure %1 uses %2, which is not among its parameters")
+                                      .arg(proc.name, name ? QString::fromUtf8(name) : QStringLiteral("?")),
+                                  QString::fromUtf8(sqlite3_sql(st)));
+                bindValue(m_handle, st, k, values.at(index), QString::fromUtf8(sqlite3_sql(st)));
+            }
+        };
+        std::shared_ptr<ResultSet> result;
+        try {
+            result = execute(proc.body, bind, QString());
+        } catch (const DbError &e) {
+            // Keep the server's message; name the procedure for a developer.
+            throw DbError(e.message(),
+                          proc.name + QStringLiteral(" (") + proc.path + QStringLiteral("): ") + e.statement(),
+                          e.nativeCode(), e.connectionLost());
+        }
+        if (nested)
+            simple("RELEASE procedure_call");
+        else
+            simple("COMMIT");
+        return result;
+    } catch (...) {
+        if (m_handle) {
+            if (nested) {
+                sqlite3_exec(m_handle, "ROLLBACK TO procedure_call", nullptr, nullptr, nullptr);
+                sqlite3_exec(m_handle, "RELEASE procedure_call", nullptr, nullptr, nullptr);
+            } else if (sqlite3_get_autocommit(m_handle) == 0) {
+                sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+        }
+        throw;
+    }
+}
+
+void SqliteBackend::runScript(const QString &sql)
+{
+    execute(sql.toUtf8(), Binder(), QString());
+}
+
+void SqliteBackend::begin(int depth)
+{
+    if (depth <= 1)
+        simple("BEGIN IMMEDIATE");
+    else
+        simple(QStringLiteral("SAVEPOINT level_%1").arg(depth).toUtf8().constData());
+}
+
+void SqliteBackend::commit(int depth)
+{
+    if (depth <= 1)
+        simple("COMMIT");
+    else
+        simple(QStringLiteral("RELEASE level_%1").arg(depth).toUtf8().constData());
+}
+
+void SqliteBackend::rollback(int depth)
+{
+    if (depth <= 1) {
+        if (sqlite3_get_autocommit(m_handle) == 0)
+            simple("ROLLBACK");
+    } else {
+        simple(QStringLiteral("ROLLBACK TO level_%1").arg(depth).toUtf8().constData());
+        simple(QStringLiteral("RELEASE level_%1").arg(depth).toUtf8().constData());
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Backend> makeSqliteBackend(const ConnectionSettings &settings, const QString &connectionName)
+{
+    return std::make_unique<SqliteBackend>(settings, connectionName);
+}
+
+} // namespace db::detail

@@ -1,0 +1,127 @@
+#include "platform/db/sqliteext.h"
+
+#include "platform/db/errors.h"
+#include "platform/db/textmatch.h"
+
+#include <QString>
+#include <QVarLengthArray>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+void raiseError(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto *msg = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    if (!msg) {
+        sqlite3_result_error(ctx, "raise_error", -1);
+        return;
+    }
+    sqlite3_result_error(ctx, msg, sqlite3_value_bytes(argv[0]));
+}
+
+template <bool Upper>
+void changeCase(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (!p) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    bool ascii = true;
+    for (int i = 0; i < n && ascii; ++i)
+        ascii = static_cast<unsigned char>(p[i]) < 0x80;
+    if (ascii) {
+        QVarLengthArray<char, 256> buf(n);
+        for (int i = 0; i < n; ++i) {
+            char c = p[i];
+            if (Upper && c >= 'a' && c <= 'z')
+                c = char(c - 32);
+            else if (!Upper && c >= 'A' && c <= 'Z')
+                c = char(c + 32);
+            buf[i] = c;
+        }
+        sqlite3_result_text(ctx, buf.constData(), n, SQLITE_TRANSIENT);
+        return;
+    }
+    const QString s = QString::fromUtf8(p, n);
+    const QByteArray out = (Upper ? s.toUpper() : s.toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    // like(pattern, value[, escape]) implements "value LIKE pattern".
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    char32_t escape = 0;
+    if (argc == 3) {
+        if (sqlite3_value_type(argv[2]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const auto *e = reinterpret_cast<const char *>(sqlite3_value_text(argv[2]));
+        const int en = sqlite3_value_bytes(argv[2]);
+        const char *ep = e;
+        if (en > 0)
+            escape = text::nextCodePoint(ep, e + en);
+        if (en == 0 || ep != e + en) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+    }
+    const auto *pattern = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int patternSize = sqlite3_value_bytes(argv[0]);
+    const auto *value = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    const int valueSize = sqlite3_value_bytes(argv[1]);
+    if (!pattern || !value) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, text::likeMatch(pattern, patternSize, value, valueSize, escape) ? 1 : 0);
+}
+
+int compareCi(void *, int aSize, const void *a, int bSize, const void *b)
+{
+    return text::compareNoCase(static_cast<const char *>(a), aSize,
+                               static_cast<const char *>(b), bSize);
+}
+
+void check(sqlite3 *db, int rc, const char *what)
+{
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("Could not register %1: %2")
+                          .arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+} // namespace
+
+void registerSqliteExtensions(void *sqlite3Handle)
+{
+    auto *db = static_cast<sqlite3 *>(sqlite3Handle);
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    check(db, sqlite3_create_function_v2(db, "raise_error", 1, SQLITE_UTF8, nullptr,
+                                         raiseError, nullptr, nullptr, nullptr), "raise_error");
+    check(db, sqlite3_create_function_v2(db, "upper", 1, det, nullptr,
+                                         changeCase<true>, nullptr, nullptr, nullptr), "upper");
+    check(db, sqlite3_create_function_v2(db, "lower", 1, det, nullptr,
+                                         changeCase<false>, nullptr, nullptr, nullptr), "lower");
+    check(db, sqlite3_create_function_v2(db, "fold", 1, det, nullptr,
+                                         changeCase<true>, nullptr, nullptr, nullptr), "fold");
+    check(db, sqlite3_create_function_v2(db, "like", 2, det, nullptr,
+                                         likeFunction, nullptr, nullptr, nullptr), "like");
+    check(db, sqlite3_create_function_v2(db, "like", 3, det, nullptr,
+                                         likeFunction, nullptr, nullptr, nullptr), "like");
+    check(db, sqlite3_create_collation_v2(db, "CI", SQLITE_UTF8, nullptr, compareCi, nullptr),
+          "collation CI");
+}
+
+} // namespace db

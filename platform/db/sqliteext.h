@@ -1,0 +1,17 @@
+#pragma once
+
+namespace db {
+
+// Registers on a SQLite connection (a sqlite3*) the functions the embedded
+// database relies on, so that it compares text as SQL Server's default
+// case-insensitive collation does:
+//   raise_error(msg)        fails the statement with exactly `msg` as message
+//   upper(x), lower(x)      Unicode-aware (the built-ins know only ASCII)
+//   like(p, x[, esc])       LIKE ignoring case, accented capitals included;
+//                           '%' and '_' wildcards; numbers by their text
+//   fold(x)                 Unicode upper case, deterministic (for indexes)
+//   collation CI            Unicode case-insensitive comparison
+// Throws db::DbError when SQLite refuses a registration.
+void registerSqliteExtensions(void *sqlite3Handle);
+
+} // namespace db
