@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -58,7 +59,7 @@ public:
 
     static void ensure()
     {
-        static KeyConventions *filter = nullptr;
+        static QPointer<KeyConventions> filter;   // lives with the application object
         if (!filter) {
             filter = new KeyConventions(QCoreApplication::instance());
             QCoreApplication::instance()->installEventFilter(filter);

@@ -1,5 +1,6 @@
 #include "platform/core/errors.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/messages.h"
 
 #include "helpers.h"
@@ -57,6 +58,7 @@ private slots:
     void exitOfAnEditableComboFiresOnce_data();
     void exitOfAnEditableComboFiresOnce();
     void exitHandlerErrorsGoToTheErrorBox();
+    void exitHandlerShowingABoxOnEnter();
     void upperCase_data();
     void upperCase();
     void upperCaseKeepsCodeTextAndCursor();
@@ -177,6 +179,35 @@ void TestControls::exitHandlerErrorsGoToTheErrorBox()
     QTest::keyClick(f.edtA, Qt::Key_Tab);
     QCOMPARE(script.errors(), QStringList{QStringLiteral("'' is not a valid integer value")});
     QCOMPARE(QApplication::focusWidget(), f.cbb);   // the focus went on all the same
+}
+
+void TestControls::exitHandlerShowingABoxOnEnter()
+{
+    // As the console does: Enter leaves the combo, whose handler shows the id
+    // in a real box; once it is answered the focus is on the next control.
+    Form f;
+    ui::installEnterMovesFocus(&f);
+    int exits = 0;
+    ui::onExit(f.cbb, [&] {
+        ++exits;
+        ui::information(QStringLiteral("Id_logradouro do cliente 12"));
+    });
+    QVERIFY(showActive(&f));
+    f.cbb->setFocus();
+    typeText(f.cbb, QStringLiteral("mar"));
+    bool boxSeen = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxSeen = box->text() == QLatin1String("Id_logradouro do cliente 12");
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    QTest::keyClick(f.cbb, Qt::Key_Return);
+    QVERIFY(boxSeen);
+    QCOMPARE(exits, 1);
+    QCOMPARE(f.focusWidget(), f.edtB);   // the window's focus, once it is active again
+    QCOMPARE(f.cbb->currentText(), QStringLiteral("MARIA"));
+    QCOMPARE(exits, 1);
 }
 
 void TestControls::upperCase_data()
