@@ -24,7 +24,7 @@ namespace {
 // plain digits, so that an id shown can be sent back as it stands.
 QString textoDoCampo(const db::Dataset *dataset, const QString &campo)
 {
-    if (!dataset->isOpen() || dataset->currentRow() < 0 || dataset->eof())
+    if (!dataset->isOpen() || dataset->currentRow() < 0)
         return {};
     const db::Field field = dataset->field(campo);
     if (field.isNull())

@@ -9,11 +9,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -124,11 +128,24 @@ T *child(QWidget *window, const char *name)
     return w;
 }
 
+// Types text key by key, accented letters included (QTest's own key clicks
+// know only ASCII).
+void type(QWidget *target, const QString &text)
+{
+    for (const QChar c : text) {
+        const int key = c.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
 void retype(QLineEdit *edit, const QString &text)
 {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    type(edit, text);
 }
 
 void filter(TfrmMovimentoCorridas &window, const QString &title, const QString &value)
@@ -138,6 +155,23 @@ void filter(TfrmMovimentoCorridas &window, const QString &title, const QString &
     QCOMPARE(combo->currentText(), title);
     child<QLineEdit>(&window, "edtvalor")->setText(value);
     QTest::mouseClick(child<QPushButton>(&window, "btnFiltra"), Qt::LeftButton);
+}
+
+// Makes the server refuse every update of `table` with `message` (a trigger,
+// written on a plain connection: its body holds semicolons).
+void refuseUpdates(AppFixture &fixture, const QString &table, const QString &message)
+{
+    const QString name = QStringLiteral("refuseUpdates");
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        raw.setDatabaseName(fixture.databasePath());
+        QVERIFY(raw.open());
+        QSqlQuery query(raw);
+        QVERIFY2(query.exec(QStringLiteral("create trigger recusa before update on %1 "
+                                           "begin select raise(abort, '%2'); end").arg(table, message)),
+                 qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace
@@ -199,7 +233,8 @@ void TestRides::listHoldsTheNewestHundred()
     QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 0);
     QVERIFY(grid->font().bold());
     QVERIFY(grid->model()->data(grid->model()->index(0, 0), Qt::BackgroundRole).isValid());
-    QVERIFY(grid->model()->data(grid->model()->index(0, 6), Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter);
+    QVERIFY(qvariant_cast<Qt::Alignment>(grid->model()->data(grid->model()->index(0, 6), Qt::TextAlignmentRole))
+            & Qt::AlignHCenter);
 }
 
 void TestRides::refreshShowsANewOrderOnTop()
@@ -281,7 +316,7 @@ void TestRides::correctionSendsTheFiveValuesAndShowsInTheList()
     retype(child<QLineEdit>(&dialog, "DBEvalor"), QStringLiteral("35"));
     retype(child<QLineEdit>(&dialog, "DBEobs"), QStringLiteral("portão azul"));
     auto *combo = child<QComboBox>(&dialog, "cbbMotoqueiro");
-    QTest::keyClicks(combo->lineEdit(), QStringLiteral("x7"));
+    type(combo, QStringLiteral("x7"));
     QCOMPARE(child<QLineEdit>(&dialog, "DBEsolicitante")->text(), QStringLiteral("MARIA SOUZA"));
     QCOMPARE(combo->currentText(), QStringLiteral("X7"));
 
@@ -373,8 +408,7 @@ void TestRides::correctionFailingOnTheServer()
     TfrmMovimentoCorridas window;
     DMBUSCA->cdsMovimentoPedido->setCurrentRow(1);
     TfrmAtualizaPedido dialog(&window);
-    fixture.exec(QStringLiteral("create trigger recusa before update on pedido "
-                                "begin select raise(abort, 'Pedido bloqueado'); end"));
+    refuseUpdates(fixture, QStringLiteral("pedido"), QStringLiteral("Pedido bloqueado"));
 
     CommandLog log;
     ui::ScriptedMessages boxes;

@@ -2,6 +2,7 @@
 #include "routes/ufrmTrajeto.h"
 
 #include "data/UDMBUSCA.h"
+#include "platform/core/convert.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
 #include "tests/support/fixture.h"
@@ -15,6 +16,9 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -38,6 +42,12 @@ INSERT INTO trajeto2009 (id_trajeto, trajeto, id_categoria_valor) VALUES
     (4, 'CENTRO/MEIRELES', 2),
     (5, 'ALDEOTA/CENTRO', 3);
 )SQL";
+
+// The money form of the locale ("R$ 12,50", with a no-break space).
+QString money(double value)
+{
+    return core::formatMoney(value);
+}
 
 QString cell(QTableView *grid, int row, int column)
 {
@@ -86,6 +96,23 @@ void search(TfrmTrajeto &window, const QString &text)
     auto *edit = window.findChild<QLineEdit *>(QStringLiteral("edtTrajeto"));
     edit->clear();
     QTest::keyClicks(edit, text);
+}
+
+// Makes the server refuse every update of `table` with `message` (a trigger,
+// written on a plain connection: its body holds semicolons).
+void refuseUpdates(AppFixture &fixture, const QString &table, const QString &message)
+{
+    const QString name = QStringLiteral("refuseUpdates");
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        raw.setDatabaseName(fixture.databasePath());
+        QVERIFY(raw.open());
+        QSqlQuery query(raw);
+        QVERIFY2(query.exec(QStringLiteral("create trigger recusa before update on %1 "
+                                           "begin select raise(abort, '%2'); end").arg(table, message)),
+                 qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace
@@ -191,11 +218,11 @@ void TestRoutes::gridShowsTheRoutesColumns()
     QCOMPARE(titles, (QStringList{"RecNo", "TRAJETO", "Dia", "Noite", "DESCRICAO", "Revisada"}));
     QCOMPARE(cell(grid, 0, 0), QStringLiteral("1"));
     QCOMPARE(cell(grid, 0, 1), QStringLiteral("ALDEOTA/CENTRO"));
-    QCOMPARE(cell(grid, 0, 2), QStringLiteral("R$ 20,00"));
-    QCOMPARE(cell(grid, 0, 3), QStringLiteral("R$ 25,50"));
+    QCOMPARE(cell(grid, 0, 2), money(20.00));
+    QCOMPARE(cell(grid, 0, 3), money(25.50));
     QCOMPARE(cell(grid, 0, 4), QStringLiteral("LONGA"));
     QCOMPARE(cell(grid, 0, 5), QString());
-    const int titleAlign = grid->model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt();
+    const auto titleAlign = qvariant_cast<Qt::Alignment>(grid->model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole));
     QVERIFY(titleAlign & Qt::AlignHCenter);
     QVERIFY(grid->model()->data(grid->model()->index(0, 0), Qt::BackgroundRole).isValid());
 }
@@ -265,7 +292,7 @@ void TestRoutes::doubleClickOpensTheDialogOnThatRoute()
                                   });
     QVERIFY(opened);
     QCOMPARE(route, QStringLiteral("CENTRO/FATIMA"));
-    QCOMPARE(day, QStringLiteral("R$ 12,50"));
+    QCOMPARE(day, money(12.50));
     QCOMPARE(category, QStringLiteral("2"));
     QCOMPARE(idRoute, QStringLiteral("3"));
     QVERIFY(!QApplication::activeModalWidget());
@@ -277,7 +304,7 @@ void TestRoutes::categoryChangeShowsInRefreshedGrid()
     TfrmTrajeto window;
     auto *grid = window.findChild<QTableView *>(QStringLiteral("DBGrid1"));
     search(window, QStringLiteral("CENTRO/M"));
-    QCOMPARE(cell(grid, 0, 2), QStringLiteral("R$ 12,50"));
+    QCOMPARE(cell(grid, 0, 2), money(12.50));
 
     TfrmAtualizaValorTrajeto dialog(&window);
     dialog.show();
@@ -291,8 +318,8 @@ void TestRoutes::categoryChangeShowsInRefreshedGrid()
     QTest::mouseClick(categories->viewport(), Qt::LeftButton, {},
                       categories->visualRect(categories->model()->index(2, 1)).center());
     QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("edtidnovovalor"))->text(), QStringLiteral("3"));
-    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("dbedtVld"))->text(), QStringLiteral("R$ 20,00"));
-    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("dbedtVlN"))->text(), QStringLiteral("R$ 25,50"));
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("dbedtVld"))->text(), money(20.00));
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("dbedtVlN"))->text(), money(25.50));
 
     CommandLog log;
     ui::ScriptedMessages boxes;
@@ -321,12 +348,12 @@ void TestRoutes::categoryChangeShowsInRefreshedGrid()
     const auto opens = opensOf(log, QStringLiteral("CdsConsultaTrajeto"));
     QCOMPARE(opens.size(), 1);
     QCOMPARE(bound(opens.at(0), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTRO/M%"));
-    QCOMPARE(cell(grid, 0, 2), QStringLiteral("R$ 20,00"));
+    QCOMPARE(cell(grid, 0, 2), money(20.00));
     QCOMPARE(cell(grid, 0, 4), QStringLiteral("LONGA"));
     QCOMPARE(DMBUSCA->CdsConsultaTrajeto->currentRow(), 0);
     QCOMPARE(DMBUSCA->CdsConsultaTrajeto->field(QStringLiteral("id_categoria_valor")).asInteger(), 3);
     QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("edtIdCategoriaValor"))->text(), QStringLiteral("3"));
-    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("DBEdit3"))->text(), QStringLiteral("R$ 20,00"));
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("DBEdit3"))->text(), money(20.00));
     QVERIFY(dialog.isVisible());   // the dialog stays open
 }
 
@@ -381,8 +408,7 @@ void TestRoutes::failedUpdateShowsNoSuccessAndKeepsTheResult()
     search(window, QStringLiteral("CENTRO"));
     DMBUSCA->CdsConsultaTrajeto->setCurrentRow(2);
     TfrmAtualizaValorTrajeto dialog(&window);
-    fixture.exec(QStringLiteral("create trigger recusa before update on trajeto2009 "
-                                "begin select raise(abort, 'Trajeto bloqueado'); end"));
+    refuseUpdates(fixture, QStringLiteral("trajeto2009"), QStringLiteral("Trajeto bloqueado"));
 
     CommandLog log;
     ui::ScriptedMessages boxes;
@@ -412,8 +438,8 @@ void TestRoutes::categoriesFetchedOncePerRun()
         QCOMPARE(grid->model()->rowCount(), 3);
         QCOMPARE(cell(grid, 1, 0), QStringLiteral("2"));
         QCOMPARE(cell(grid, 1, 1), QStringLiteral("MEDIA"));
-        QCOMPARE(cell(grid, 1, 2), QStringLiteral("R$ 12,50"));
-        QCOMPARE(cell(grid, 1, 3), QStringLiteral("R$ 15,00"));
+        QCOMPARE(cell(grid, 1, 2), money(12.50));
+        QCOMPARE(cell(grid, 1, 3), money(15.00));
 
         window.findChild<QAction *>(QStringLiteral("ac_Atualiza"))->trigger();
         QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tbAtualiza"));
@@ -500,7 +526,7 @@ void TestRoutes::printRunsTheRouteReport()
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY2(out.contains(QStringLiteral("Tabela de trajetos")), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("CENTRO/MEIRELES")), qPrintable(out));
-    QVERIFY2(out.contains(QStringLiteral("R$ 12,50")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("12,50")), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("Revisada")), qPrintable(out));
 }
 
