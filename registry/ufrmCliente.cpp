@@ -154,6 +154,7 @@ void TfrmCliente::FormCreate()
     form->cbbCriterio->clearEditText();
 
     form->PageControl1->setCurrentWidget(form->tbCliente);
+    form->edtTelefone->setFocus();   // the first control, not the page tabs
 
     // A non-empty phone is a change of the box: the phone rule runs now.
     if (auto *telefoneConsole = ui::mainWindowChild<QLineEdit>("edtTelefone"))
