@@ -110,12 +110,18 @@ bool TfrmTrajeto::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *tecla = static_cast<QKeyEvent *>(event);
         const int codigo = tecla->key();
-        // A key that produces a character opens the fare dialog; Esc belongs to
-        // the window and Tab to the focus chain, arrows produce no character.
-        if (watched == ui->DBGrid1 && !tecla->text().isEmpty() && codigo != Qt::Key_Escape
-            && codigo != Qt::Key_Tab && codigo != Qt::Key_Backtab) {
-            ui::guarded([this] { DBGrid1KeyPress(); });
-            return true;
+        // A key that produces a character opens the fare dialog: printable
+        // characters and the control characters of Enter, Backspace and
+        // Ctrl+letter. Esc belongs to the window, Tab to the focus chain;
+        // arrows, Delete and function keys produce no character.
+        if (watched == ui->DBGrid1 && !tecla->text().isEmpty()) {
+            const QChar c = tecla->text().at(0);
+            const bool caractere = c.isPrint()
+                || (c.unicode() < 0x20 && c != QLatin1Char('\t') && c.unicode() != 0x1b);
+            if (caractere && codigo != Qt::Key_Escape && codigo != Qt::Key_Tab && codigo != Qt::Key_Backtab) {
+                ui::guarded([this] { DBGrid1KeyPress(); });
+                return true;
+            }
         }
         // Enter has no meaning of its own in this window, but a focused button
         // takes it as a press.

@@ -237,7 +237,10 @@ void TestRoutes::keysThatOpenTheDialog_data()
     QTest::newRow("space") << int(Qt::Key_Space) << QStringLiteral(" ") << true;
     QTest::newRow("enter") << int(Qt::Key_Return) << QStringLiteral("\r") << true;
     QTest::newRow("arrow down") << int(Qt::Key_Down) << QString() << false;
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << QStringLiteral("\b") << true;
     QTest::newRow("arrow up") << int(Qt::Key_Up) << QString() << false;
+    QTest::newRow("delete") << int(Qt::Key_Delete) << QStringLiteral("\x7f") << false;
+    QTest::newRow("function key") << int(Qt::Key_F5) << QString() << false;
 }
 
 void TestRoutes::keysThatOpenTheDialog()
@@ -268,6 +271,8 @@ void TestRoutes::keysThatOpenTheDialog()
         QCOMPARE(title, QStringLiteral("Atualiza valor Trajeto "));
         QCOMPARE(shown, QStringLiteral("CENTRO/ALDEOTA"));
     }
+    if (key == Qt::Key_Down)   // the arrow moves through the routes instead
+        QCOMPARE(DMBUSCA->CdsConsultaTrajeto->currentRow(), 1);
 }
 
 void TestRoutes::doubleClickOpensTheDialogOnThatRoute()
