@@ -1,0 +1,409 @@
+// The embedded backend: procedure files, the T-SQL forms it rewrites, its
+// case-insensitive text functions, transactions and reconnection.
+
+#include "dbtest.h"
+
+#include "platform/db/cachedquery.h"
+#include "platform/db/directstatement.h"
+#include "platform/db/procedurecomponent.h"
+
+#include <QtTest>
+
+using namespace db;
+
+namespace {
+
+const char *kSchema =
+    "create table log(id integer primary key, a integer, b text, c real, d text);"
+    "create table pessoa(id integer primary key, nome text collate CI, telefone integer);"
+    "create index ix_pessoa_fold on pessoa(fold(nome));"
+    "insert into pessoa(nome, telefone) values ('JOÃO SILVA', 32221111), ('joana', 32222222),"
+    " ('ÉDSON', 12345678), ('Maria', 99990000), ('a_c', 1), ('abc', 2);";
+
+QMap<QString, QString> procedures()
+{
+    return {
+        {QStringLiteral("p_ins.sql"),
+         QStringLiteral("-- procedure: P_Ins\n"
+                        "-- params: @a integer, @b text, @c float, @d datetime\n"
+                        "-- Writes one row and gives back what it got.\n"
+                        "INSERT INTO log(a, b, c, d) VALUES (@a, @B, @c, @d);\n"
+                        "SELECT @a AS a, @b AS b, @c AS c, @d AS d, last_insert_rowid() AS id;\n")},
+        {QStringLiteral("p_recusa.sql"),
+         QStringLiteral("-- procedure: p_recusa\n"
+                        "-- params: @a integer\n"
+                        "INSERT INTO log(a) VALUES (@a);\n"
+                        "SELECT raise_error('Motoqueiro já tem Rádio locado ') WHERE @a = 1;\n"
+                        "INSERT INTO log(a) VALUES (@a + 100);\n")},
+        {QStringLiteral("p_ultimo.sql"),
+         QStringLiteral("-- procedure: p_ultimo\n"
+                        "-- params:\n"
+                        "SELECT 1 AS primeiro;\n"
+                        "SELECT 2 AS segundo, 'x' AS outro;\n"
+                        "UPDATE log SET b = b WHERE 0;\n")},
+        {QStringLiteral("prs_lista.sql"),
+         QStringLiteral("-- procedure: prs_lista\n"
+                        "-- params:\n"
+                        "SELECT nome FROM pessoa ORDER BY id;\n")},
+    };
+}
+
+int rows(Connection &c, const QString &table)
+{
+    CachedQuery q(c, QStringLiteral("count"), QStringLiteral("select count(*) as n from ") + table);
+    q.open();
+    return q.field(QStringLiteral("n")).asInteger();
+}
+
+} // namespace
+
+class TestEmbedded : public QObject {
+    Q_OBJECT
+
+private slots:
+    void procedureComponentBindsInOrder();
+    void procedureCallTexts_data();
+    void procedureCallTexts();
+    void procedureRefusalRollsBack();
+    void lastResultIsReturned();
+    void procedureInsideOuterTransaction();
+    void unknownProcedure();
+    void tooManyArguments();
+    void topIsRewritten_data();
+    void topIsRewritten();
+    void caseInsensitiveText_data();
+    void caseInsensitiveText();
+    void transactionRollsBackUnlessCommitted();
+    void readReconnectsAfterFileReplaced();
+    void vanishedFileIsNotRecreated();
+    void observerSeesEveryKind();
+};
+
+void TestEmbedded::procedureComponentBindsInOrder()
+{
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    auto c = tmp.connect();
+    // Name with trailing blank and another case, as a data module may set it.
+    ProcedureComponent p(*c, QStringLiteral("proc"), QStringLiteral("p_ins "));
+    p.addParam(QStringLiteral("@a"), ParamType::Integer);
+    p.addParam(QStringLiteral("@b"), ParamType::String, 50);
+    p.addParam(QStringLiteral("@c"), ParamType::Float);
+    p.addParam(QStringLiteral("@d"), ParamType::String);
+    p.setIntegerText(0, QStringLiteral("7"));
+    p.setString(1, QStringLiteral("texto 'com' aspas"));
+    p.setFloat(2, 1.25);
+    p.setString(3, QStringLiteral("2024/03/05 00:00:00"));
+    p.exec();
+    CachedQuery q(*c, QStringLiteral("q"), QStringLiteral("select a, b, c, d from log"));
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.field(QStringLiteral("a")).asInteger(), 7);
+    QCOMPARE(q.field(QStringLiteral("b")).asString(), QStringLiteral("texto 'com' aspas"));
+    QCOMPARE(q.field(QStringLiteral("c")).asFloat(), 1.25);
+    // Dates stay the text the program sent; the procedures normalise them.
+    QCOMPARE(q.field(QStringLiteral("d")).asString(), QStringLiteral("2024/03/05 00:00:00"));
+}
+
+void TestEmbedded::procedureCallTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("exec") << "exec p_ins :x,:y,:z";
+    QTest::newRow("execute, spaced") << "  EXECUTE  P_INS :x , :y , :z ;";
+    QTest::newRow("bare name") << "p_ins :x,:y,:z";
+    QTest::newRow("schema and brackets") << "exec dbo.[p_ins] :x,:y,:z";
+}
+
+void TestEmbedded::procedureCallTexts()
+{
+    QFETCH(QString, text);
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    auto c = tmp.connect();
+    CachedQuery q(*c, QStringLiteral("q"), text);
+    q.setParamIntegerText(0, QStringLiteral("3"));
+    q.setParamString(1, QStringLiteral("três"));
+    q.setParamString(2, QStringLiteral("4.5"));   // text to a float parameter converts
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.field(QStringLiteral("a")).value(), QVariant(3));
+    QCOMPARE(q.field(QStringLiteral("b")).asString(), QStringLiteral("três"));
+    QCOMPARE(q.field(QStringLiteral("c")).value(), QVariant(4.5));
+    QVERIFY(q.field(QStringLiteral("d")).isNull());   // not passed: null
+    QCOMPARE(rows(*c, QStringLiteral("log")), 1);
+}
+
+void TestEmbedded::procedureRefusalRollsBack()
+{
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    auto c = tmp.connect();
+    ProcedureComponent p(*c, QStringLiteral("proc"), QStringLiteral("p_recusa"));
+    p.addParam(QStringLiteral("@a"), ParamType::Integer);
+    p.setInteger(0, 1);
+    try {
+        p.exec();
+        QFAIL("the refusal did not reach the caller");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Motoqueiro já tem Rádio locado "));
+    }
+    QCOMPARE(rows(*c, QStringLiteral("log")), 0);   // the insert before it is undone
+    QVERIFY(!c->inTransaction());
+
+    p.setInteger(0, 2);
+    p.exec();
+    QCOMPARE(rows(*c, QStringLiteral("log")), 2);   // every statement ran
+}
+
+void TestEmbedded::lastResultIsReturned()
+{
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    auto c = tmp.connect();
+    CachedQuery q(*c, QStringLiteral("q"), QStringLiteral("p_ultimo"));
+    q.open();
+    QCOMPARE(q.fieldCount(), 2);
+    QCOMPARE(q.fieldName(0), QStringLiteral("segundo"));
+    QCOMPARE(q.field(QStringLiteral("segundo")).asInteger(), 2);
+
+    // A known procedure called bare returns its rows (the list builders).
+    CachedQuery lista(*c, QStringLiteral("lista"), QStringLiteral("prs_lista"));
+    lista.open();
+    QCOMPARE(lista.recordCount(), 6);
+}
+
+void TestEmbedded::procedureInsideOuterTransaction()
+{
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    auto c = tmp.connect();
+    ProcedureComponent ins(*c, QStringLiteral("ins"), QStringLiteral("p_ins"));
+    ins.addParam(QStringLiteral("@a"), ParamType::Integer);
+    ProcedureComponent recusa(*c, QStringLiteral("recusa"), QStringLiteral("p_recusa"));
+    recusa.addParam(QStringLiteral("@a"), ParamType::Integer);
+    {
+        Transaction t(*c);
+        ins.setInteger(0, 10);
+        ins.exec();
+        QVERIFY(c->inTransaction());
+        QCOMPARE(rows(*c, QStringLiteral("log")), 1);
+        // Left without commit: nothing the procedure wrote is kept.
+    }
+    QVERIFY(!c->inTransaction());
+    QCOMPARE(rows(*c, QStringLiteral("log")), 0);
+
+    {
+        Transaction t(*c);
+        ins.setInteger(0, 20);
+        ins.exec();
+        recusa.setInteger(0, 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, recusa.exec());
+        // The failed call undid only itself; the outer work goes on.
+        QVERIFY(c->inTransaction());
+        t.commit();
+    }
+    QCOMPARE(rows(*c, QStringLiteral("log")), 1);
+    CachedQuery q(*c, QStringLiteral("q"), QStringLiteral("select a from log"));
+    q.open();
+    QCOMPARE(q.field(QStringLiteral("a")).asInteger(), 20);
+}
+
+void TestEmbedded::unknownProcedure()
+{
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    auto c = tmp.connect();
+    CachedQuery q(*c, QStringLiteral("q"), QStringLiteral("exec prs_nada :a"));
+    q.setParamInteger(0, 1);
+    try {
+        q.open();
+        QFAIL("an unknown procedure ran");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Could not find stored procedure 'prs_nada'."));
+    }
+    QVERIFY(!q.isOpen());
+    ProcedureComponent p(*c, QStringLiteral("p"), QStringLiteral("pri_nada"));
+    QVERIFY_THROWS_EXCEPTION(DbError, p.exec());
+}
+
+void TestEmbedded::tooManyArguments()
+{
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    auto c = tmp.connect();
+    CachedQuery q(*c, QStringLiteral("q"), QStringLiteral("exec p_recusa :a, :b"));
+    q.setParamInteger(0, 5);
+    q.setParamInteger(1, 6);
+    QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+    QCOMPARE(rows(*c, QStringLiteral("log")), 0);
+}
+
+void TestEmbedded::topIsRewritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("top with order") << "select top 2 * from pessoa order by id desc " << QStringList({"6", "5"});
+    QTest::newRow("TOP star") << "SELECT TOP 3 * FROM pessoa" << QStringList({"1", "2", "3"});
+    QTest::newRow("with marker") << "select top 5 * from pessoa where telefone like :pTelefone order by id desc"
+                                 << QStringList({"2"});
+    QTest::newRow("parenthesised, trailing comment") << "select top (1) id from pessoa order by id -- first"
+                                                     << QStringList({"1"});
+    QTest::newRow("top in a literal is no top") << "select id from pessoa where nome <> 'select top 1' and id < 3"
+                                                << QStringList({"1", "2"});
+}
+
+void TestEmbedded::topIsRewritten()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, ids);
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    auto c = tmp.connect();
+    CachedQuery q(*c, QStringLiteral("q"), text);
+    if (q.paramCount() == 1)
+        q.setParamInteger(0, 32222222);
+    q.open();
+    QStringList got;
+    for (q.first(); !q.eof(); q.next())
+        got << q.field(QStringLiteral("id")).asString();
+    QCOMPARE(got, ids);
+}
+
+void TestEmbedded::caseInsensitiveText_data()
+{
+    QTest::addColumn<QString>("expr");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("upper") << "upper('joão édson')" << QVariant(QStringLiteral("JOÃO ÉDSON"));
+    QTest::newRow("lower") << "lower('JOÃO')" << QVariant(QStringLiteral("joão"));
+    QTest::newRow("fold") << "fold('ção')" << QVariant(QStringLiteral("ÇÃO"));
+    QTest::newRow("like accented capitals") << "'JOÃO SILVA' like 'joão%'" << QVariant(1);
+    QTest::newRow("like keeps accents") << "'JOAO SILVA' like 'joão%'" << QVariant(0);
+    QTest::newRow("like underscore") << "'abc' like 'a_c'" << QVariant(1);
+    QTest::newRow("like escape") << "'abc' like 'a\\_c' escape '\\'" << QVariant(0);
+    QTest::newRow("like escape matches") << "'a_c' like 'a\\_c' escape '\\'" << QVariant(1);
+    QTest::newRow("like number by its text") << "32221111 like '3222%'" << QVariant(1);
+    QTest::newRow("like number pattern") << "32221111 like 32221111" << QVariant(1);
+    QTest::newRow("like null") << "null like 'a'" << QVariant();
+    QTest::newRow("like percent inside") << "'100% ALGODAO' like '%\\%%' escape '\\'" << QVariant(1);
+    QTest::newRow("collation CI") << "'ÉDSON' = 'édson' collate CI" << QVariant(1);
+    QTest::newRow("column with CI") << "(select count(*) from pessoa where nome = 'joão silva')" << QVariant(1);
+    QTest::newRow("raise_error not reached") << "(select raise_error('x') where 0) is null" << QVariant(1);
+}
+
+void TestEmbedded::caseInsensitiveText()
+{
+    QFETCH(QString, expr);
+    QFETCH(QVariant, expected);
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    auto c = tmp.connect();
+    CachedQuery q(*c, QStringLiteral("q"), QStringLiteral("select ") + expr + QStringLiteral(" as v"));
+    q.open();
+    QCOMPARE(q.field(QStringLiteral("v")).value(), expected);
+}
+
+void TestEmbedded::transactionRollsBackUnlessCommitted()
+{
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    auto c = tmp.connect();
+    DirectStatement s(*c, QStringLiteral("s"));
+    s.setText(QStringLiteral("insert into log(a) values (:a)"));
+    {
+        Transaction t(*c);
+        s.setInteger(QStringLiteral("a"), 1);
+        s.exec();
+        {
+            Transaction inner(*c);   // a savepoint: its rollback spares the outer work
+            s.setInteger(QStringLiteral("a"), 2);
+            s.exec();
+        }
+        t.commit();
+    }
+    QCOMPARE(rows(*c, QStringLiteral("log")), 1);
+    {
+        Transaction t(*c);
+        s.exec();
+    }
+    QCOMPARE(rows(*c, QStringLiteral("log")), 1);
+    QVERIFY_THROWS_EXCEPTION(DbError, c->commit());   // nothing open
+}
+
+void TestEmbedded::readReconnectsAfterFileReplaced()
+{
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    auto c = tmp.connect();
+    QCOMPARE(rows(*c, QStringLiteral("pessoa")), 6);
+
+    // Another copy of the database takes the file's place (a restore).
+    {
+        auto other = std::make_unique<Connection>(tmp.settings());
+        other->open();
+        other->runScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+    }
+    const QString copy = tmp.folder() + QStringLiteral("/copy.db");
+    QVERIFY(QFile::copy(tmp.path(), copy));
+    {
+        db::ConnectionSettings s = tmp.settings();
+        s.embeddedPath = copy;
+        Connection w(s);
+        w.open();
+        w.runScript(QStringLiteral("insert into pessoa(nome) values ('NOVA');"));
+        w.runScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+    }
+    QFile::remove(tmp.path() + QStringLiteral("-wal"));
+    QFile::remove(tmp.path() + QStringLiteral("-shm"));
+    QVERIFY(QFile::remove(tmp.path()));
+    QVERIFY(QFile::rename(copy, tmp.path()));
+
+    dbtest::Recorder rec;
+    QCOMPARE(rows(*c, QStringLiteral("pessoa")), 7);   // reopened, read once
+    QCOMPARE(rec.count(CommandEvent::Kind::Connect), 1);
+    QCOMPARE(rec.count(CommandEvent::Kind::CachedOpen), 1);
+}
+
+void TestEmbedded::vanishedFileIsNotRecreated()
+{
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    auto c = tmp.connect();
+    c->runScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+    const QString saved = tmp.folder() + QStringLiteral("/saved.db");
+    QVERIFY(QFile::copy(tmp.path(), saved));
+    QVERIFY(QFile::remove(tmp.path()));
+
+    ProcedureComponent p(*c, QStringLiteral("ins"), QStringLiteral("p_ins"));
+    p.addParam(QStringLiteral("@a"), ParamType::Integer);
+    p.setInteger(0, 1);
+    QVERIFY_THROWS_EXCEPTION(DbError, p.exec());
+    QVERIFY(!QFile::exists(tmp.path()));   // no empty database in its place
+
+    // Once the file is back the next command reconnects by itself.
+    QVERIFY(QFile::copy(saved, tmp.path()));
+    p.exec();
+    QCOMPARE(rows(*c, QStringLiteral("log")), 1);
+}
+
+void TestEmbedded::observerSeesEveryKind()
+{
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    dbtest::Recorder rec;
+    auto c = tmp.connect();
+    DirectStatement s(*c, QStringLiteral("QryConsultaCliente"));
+    s.setText(QStringLiteral("select * from pessoa where telefone = :fone"));
+    s.setInteger(QStringLiteral("fone"), 32221111);
+    s.open();
+    s.setText(QStringLiteral("update pessoa set nome = :n where id = 1"));
+    s.setString(QStringLiteral("n"), QStringLiteral("JOÃO"));
+    s.exec();
+    ProcedureComponent p(*c, QStringLiteral("proc_Cadpedido"), QStringLiteral("p_ins "));
+    p.addParam(QStringLiteral("@a"), ParamType::Integer);
+    p.setInteger(0, 9);
+    p.exec();
+
+    using K = CommandEvent::Kind;
+    QVector<K> kinds;
+    for (const auto &e : rec.events)
+        kinds << e.kind;
+    QCOMPARE(kinds, (QVector<K>{K::Connect, K::DirectOpen, K::DirectExec, K::ProcedureExec}));
+    QCOMPARE(rec.events.at(0).text, tmp.path());
+    QCOMPARE(rec.events.at(1).component, QStringLiteral("QryConsultaCliente"));
+    QCOMPARE(rec.events.at(1).params.first().value, QVariant(32221111));
+    QVERIFY(!rec.events.at(1).write);
+    QVERIFY(rec.events.at(2).write);
+    QCOMPARE(rec.events.at(3).text, QStringLiteral("p_ins "));   // as set
+    QCOMPARE(rec.events.at(3).params.first().value, QVariant(9));
+    QVERIFY(rec.events.at(3).write);
+}
+
+QTEST_MAIN(TestEmbedded)
+#include "tst_embedded.moc"
