@@ -18,8 +18,11 @@
 #include "registry/ufrmcadLogradouro.h"
 
 #include <QCollator>
+#include <QHeaderView>
 #include <QStyle>
+#include <QTableView>
 #include <algorithm>
+#include <iterator>
 
 TfrmCliente *frmCliente = nullptr;
 
@@ -139,6 +142,12 @@ void TfrmCliente::ligaGrade(QTableView *grade, db::GridLink *link)
 {
     link->setColumns(colunasCliente());
     link->attach(grade);
+    grade->setWordWrap(false);
+    grade->verticalHeader()->setDefaultSectionSize(grade->fontMetrics().height() + 6);
+    grade->horizontalHeader()->setStretchLastSection(true);
+    const int larguras[] = {50, 90, 260, 320, 180, 140, 100};   // the date column takes the rest
+    for (int coluna = 0; coluna < int(std::size(larguras)); ++coluna)
+        grade->setColumnWidth(coluna, larguras[coluna]);
 }
 
 void TfrmCliente::FormCreate()

@@ -1,0 +1,67 @@
+// Screenshots of the registry windows for the README: run under a display
+// (e.g. xvfb-run) with the folder to write to; "demo" uses the demo data.
+//   registry_capturas docs [demo]
+#include "tests/registry/apoio.h"
+
+#include "platform/ui/messages.h"
+#include "registry/ufrmCliente.h"
+#include "registry/ufrmcadLogradouro.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+void salva(QWidget *janela, const QString &arquivo)
+{
+    QTest::qWait(300);
+    janela->grab().save(arquivo);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QDir destino(args.value(1, QStringLiteral(".")));
+    const bool demo = args.contains(QStringLiteral("demo"));
+    testsupport::AppFixture fixture(demo ? QString() : apoio::dadosCadastro(), demo);
+    ui::ScriptedMessages mensagens;
+
+    QString telefone = QStringLiteral("32345678");
+    if (demo)
+        telefone = fixture.scalar(QStringLiteral("select telefone from cliente order by id_cliente limit 1")).toString();
+
+    apoio::ConsoleFalso console;
+    console.edtTelefone->blockSignals(true);
+    console.edtTelefone->setText(telefone);
+    console.edtTelefone->blockSignals(false);
+    console.resize(400, 200);
+    console.show();
+
+    {
+        TfrmCliente cliente(&console);
+        cliente.resize(1100, 560);
+        cliente.show();
+        cliente.activateWindow();
+        salva(&cliente, destino.filePath(QStringLiteral("cliente.png")));
+        cliente.findChild<QAction *>(QStringLiteral("ac_Filtra"))->trigger();
+        cliente.findChild<QComboBox *>(QStringLiteral("cbbCriterio"))->setEditText(QStringLiteral("NOME"));
+        cliente.findChild<QLineEdit *>(QStringLiteral("edtvalor"))->setText(QStringLiteral("J"));
+        cliente.findChild<QPushButton *>(QStringLiteral("btnConsulta"))->click();
+        salva(&cliente, destino.filePath(QStringLiteral("cliente_filtra.png")));
+    }
+    {
+        TfrmCadLogradouro logradouro(&console);
+        logradouro.show();
+        logradouro.activateWindow();
+        salva(&logradouro, destino.filePath(QStringLiteral("logradouro.png")));
+    }
+    return 0;
+}
