@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <charconv>
+
 TfrmRadioLocar *frmRadioLocar = nullptr;
 
 namespace {
@@ -28,6 +30,23 @@ constexpr qint32 CreditoDebito = 0;
 constexpr qint32 CreditoNormal = 1;
 constexpr qint32 MovimentoNormal = 1;
 constexpr qint32 MovimentoDebito = 3;
+
+// A box's number in extended precision, as the balance arithmetic wants it:
+// "15,2" becomes the long double nearest to 15.2, not the double widened, so
+// that S + P - V of two-decimal amounts comes out exact once rounded back to
+// a double. Text that is no number fails as core::textToFloat fails.
+long double textoParaExtendido(const QString &texto)
+{
+    const double aproximado = core::textToFloat(texto);
+    QString normalizado = texto;
+    normalizado.replace(core::programLocale().decimalPoint(), QLatin1String("."));
+    const QByteArray bytes = normalizado.toLatin1();
+    long double valor = 0;
+    const auto [fim, erro] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), valor);
+    if (erro != std::errc() || fim != bytes.constData() + bytes.size())
+        return aproximado;
+    return valor;
+}
 
 } // namespace
 
@@ -112,9 +131,9 @@ void TfrmRadioLocar::edtvalorpagamentoChange()
 {
     if (ui->edtvalorpagamento->text().isEmpty())
         return;
-    const long double saldo = core::textToFloat(ui->edtsaldoatual->text());
-    const long double pagamento = core::textToFloat(ui->edtvalorpagamento->text());
-    const long double valor = core::textToFloat(ui->edtvalorlocacao->text());
+    const long double saldo = textoParaExtendido(ui->edtsaldoatual->text());
+    const long double pagamento = textoParaExtendido(ui->edtvalorpagamento->text());
+    const long double valor = textoParaExtendido(ui->edtvalorlocacao->text());
     ui->edtNovoSaldo->setText(core::floatToText(double(saldo + pagamento - valor)));
 }
 

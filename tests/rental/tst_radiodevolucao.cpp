@@ -330,7 +330,8 @@ void TstRadioDevolucao::teclasEBotoes()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), j.botao("btnLocar"));
 
-        j.digita("edtMatricula", QStringLiteral("04"));
+        j.caixa("edtMatricula")->clear();
+        j.digita("edtMatricula", QStringLiteral("1004"));
         QVERIFY(!j.texto("edtMotoqueiro").isEmpty());
         j.botao("btnLimpar")->click();
         QVERIFY(j.vazia());
@@ -356,7 +357,7 @@ void TstRadioDevolucao::temporizador()
     fixture.exec(QStringLiteral("INSERT INTO tb_locacao_radio (nr_matricula, cd_radio, vl_locacao, id_status) "
                                 "VALUES (1002, 102, 0, 2)"));
     CommandLog log;
-    emit j.w.Timer1->timeout();
+    QMetaObject::invokeMethod(j.w.Timer1, "timeout");
     QCOMPARE(log.count(QStringLiteral("CdsListaRadioMoto")), 1);
     QCOMPARE(j.lista()->count(), 2);
     QCOMPARE(j.lista()->item(0)->text(), QStringLiteral("102 - 1002 MARIA SOUZA"));

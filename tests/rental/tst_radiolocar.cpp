@@ -193,7 +193,7 @@ void TstRadioLocar::novoSaldo()
     QCOMPARE(j.texto("edtNovoSaldo"), QStringLiteral("-0,1"));
 
     // Emptying the box leaves the new balance; leaving it empty puts "0" in.
-    j.apaga("edtvalorpagamento");
+    j.caixa("edtvalorpagamento")->clear();
     QCOMPARE(j.texto("edtNovoSaldo"), QStringLiteral("-0,1"));
     QTest::keyClick(j.caixa("edtvalorpagamento"), Qt::Key_Tab);
     QCOMPARE(j.texto("edtvalorpagamento"), QStringLiteral("0"));
@@ -627,7 +627,7 @@ void TstRadioLocar::temporizador()
     QCOMPARE(j.w.Timer1->interval(), 1000);
     QVERIFY(j.w.Timer1->isActive());
     CommandLog log;
-    emit j.w.Timer1->timeout();
+    QMetaObject::invokeMethod(j.w.Timer1, "timeout");
     QCOMPARE(log.count(QStringLiteral("cdsRelRadioLocado")), 1);
     QCOMPARE(j.lista()->count(), 1);
     QCOMPARE(j.lista()->item(0)->text(), QStringLiteral("103 - 1004 CARLOS COM RADIO"));
