@@ -219,6 +219,10 @@ void TfrmCliente::edtTelefoneChange()
     if (telefone.size() < 8)
         return;
     const TCliente cliente = BuscaClienteTelefone(telefone);
+    // The lookup sets both combos' texts: what an exit resolved no longer
+    // stands for them, even where the text comes out the same.
+    m_endereco.limpa();
+    m_categoria.limpa();
     form->edtCliente->setText(cliente.Nome);
     form->edtLogradouro->setText(cliente.Logradouro);
     form->cbbEndereco->setEditText(cliente.NomeLogradouro);

@@ -70,6 +70,7 @@ void escolhe(QWidget *janela, const char *combo, const QString &digitado)
 {
     auto *c = filho<QComboBox>(janela, combo);
     c->setFocus(Qt::OtherFocusReason);
+    c->clearEditText();
     QTest::keyClicks(c, digitado);
     apoio::tab();
 }
@@ -670,6 +671,34 @@ private slots:
         filho<QPushButton>(outra.get(), "btnCadastrar")->click();
         QCOMPARE(mensagens.errors().size(), 1);
         QVERIFY(log.writes().isEmpty());
+    }
+
+    // A lookup after the exit replaces the combo's text with the found
+    // client's street name, the same text as the exit left but another
+    // street: the ids of the exit no longer count.
+    void consultaDepoisDaSaida()
+    {
+        ui::ScriptedMessages mensagens;
+        auto janela = abre(QString());
+        escolhe(janela.get(), "cbbEndereco", QStringLiteral("Rua DAS FLORES - V"));
+        escolhe(janela.get(), "cbbCategoriaTelefone", QStringLiteral("CEL"));
+        QCOMPARE(IdLogradouroCadCliente, 102);
+        filho<QLineEdit>(janela.get(), "edtTelefone")->setText(QStringLiteral("32345678"));
+        QCOMPARE(texto(janela.get(), "cbbEndereco"), QStringLiteral("DAS FLORES"));   // street 100
+        mensagens.clear();
+        testsupport::CommandLog log;
+        filho<QPushButton>(janela.get(), "btnCadastrar")->click();
+        QCOMPARE(mensagens.errors().size(), 1);
+        QVERIFY2(mensagens.errors().first().contains(QStringLiteral("DAS FLORES")), qPrintable(mensagens.errors().first()));
+        QVERIFY(log.writes().isEmpty());
+
+        // Chosen again, the client's category resolved from the lookup's text.
+        escolhe(janela.get(), "cbbEndereco", QStringLiteral("Rua DAS FLORES - C"));
+        filho<QPushButton>(janela.get(), "btnCadastrar")->click();
+        const auto execs = apoio::enviados(log, "proc_CadCliente", Kind::ProcedureExec);
+        QCOMPARE(execs.size(), 1);
+        const QVariantList v = apoio::valores(execs.first());
+        QCOMPARE((QList<qint32>{v.at(2).toInt(), v.at(6).toInt(), v.at(10).toInt()}), (QList<qint32>{100, 10, 1}));
     }
 
     void cadastroErroDoServidor()
