@@ -63,9 +63,9 @@ QString freeTdsDriver()
         const QString lib = s.value(QStringLiteral("FreeTDS/Driver")).toString().trimmed();
         if (lib.isEmpty())
             continue;
-        // unixODBC finds a bare library name through the loader's path, which
-        // does not hold the odbc/ subfolder Debian installs it in.
-        if (QFileInfo(lib).isAbsolute() ? QFileInfo::exists(lib) : false)
+        // Registered (Debian's tdsodbc registers it, with a bare library name
+        // that unixODBC resolves itself).
+        if (!QFileInfo(lib).isAbsolute() || QFileInfo::exists(lib))
             return QStringLiteral("{FreeTDS}");
     }
     const QStringList candidates = {
