@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 TfrmExtratoMotoqueiro *frmExtratoMotoqueiro = nullptr;
 
@@ -37,6 +38,11 @@ TfrmExtratoMotoqueiro::TfrmExtratoMotoqueiro(QWidget *parent)
     connect(extrato, &db::Dataset::closed, this, [this] { MostraTotal(); });
     connect(extrato, &db::Dataset::rowsChanged, this, [this] { MostraTotal(); });
 
+    // Tab leaves a date picker for the next control, as with any other
+    // control, instead of walking its day, month and year.
+    ui->dtpDataI->installEventFilter(this);
+    ui->dtpdataF->installEventFilter(this);
+
     ui::on(ui->btnConsulta, &QPushButton::clicked, this, [this] { btnConsultaClick(); });
     ui::on(ui->btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
 
@@ -46,6 +52,20 @@ TfrmExtratoMotoqueiro::TfrmExtratoMotoqueiro(QWidget *parent)
 }
 
 TfrmExtratoMotoqueiro::~TfrmExtratoMotoqueiro() = default;
+
+bool TfrmExtratoMotoqueiro::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == ui->dtpDataI || watched == ui->dtpdataF)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool ctrlOrAlt = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        if (!ctrlOrAlt && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            focusNextPrevChild(forward);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void TfrmExtratoMotoqueiro::FormCreate()
 {

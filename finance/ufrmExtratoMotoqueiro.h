@@ -21,6 +21,9 @@ public:
     void btnConsultaClick();
     void btnImprimirClick();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void FormCreate();
     // Runs the statement query; false (after the message) when no courier

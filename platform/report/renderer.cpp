@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QSignalBlocker>
 #include <algorithm>
 
 namespace report {
@@ -26,6 +25,8 @@ int mils(double inches)
 // Text wider than the room to its right neighbour is condensed to fit, short
 // of this gap, so that no cell paints over the next one.
 constexpr double kGap = 0.02;
+// The narrowest a text is condensed to (as a share of its natural width).
+constexpr double kMinStretch = 0.3;
 
 class DatasetRows : public RowSource {
 public:
@@ -49,25 +50,14 @@ public:
             return out;
         count = std::min(count, n - first);
         out.reserve(count);
-        // Field::displayText reads the current row: walk the rows with the
-        // dataset's signals blocked, then put the cursor back, so a grid on
-        // the same dataset neither moves nor repaints.
-        const QSignalBlocker blocker(m_dataset);
-        const bool wasEof = m_dataset->eof();
-        const int saved = m_dataset->currentRow();
+        // Cells are read by position: the dataset's current row stays where
+        // it is, so a grid on the same dataset neither moves nor repaints.
         for (int r = first; r < first + count; ++r) {
-            m_dataset->setCurrentRow(r);
             QStringList texts;
             texts.reserve(m_index.size());
             for (int column : m_index)
-                texts.append(column < 0 ? QString() : m_dataset->fieldAt(column).displayText());
+                texts.append(column < 0 ? QString() : m_dataset->displayText(r, column));
             out.append(texts);
-        }
-        if (wasEof) {
-            m_dataset->setCurrentRow(n - 1);
-            m_dataset->next();
-        } else {
-            m_dataset->setCurrentRow(saved);
         }
         return out;
     }
@@ -174,9 +164,8 @@ QString Renderer::totalText(int index) const
     return core::formatMoneyPattern(value);
 }
 
-void Renderer::paintText(QPainter &painter, double x, double y, double width, double height,
-                         double room, const QFont &font, Qt::Alignment alignment,
-                         const QString &text) const
+void Renderer::paintText(QPainter &painter, double x, double y, double width, double room,
+                         const QFont &font, Qt::Alignment alignment, const QString &text) const
 {
     if (text.isEmpty())
         return;
@@ -185,22 +174,39 @@ void Renderer::paintText(QPainter &painter, double x, double y, double width, do
     const double dpiY = device->logicalDpiY();
     const QFontMetricsF fm(font, device);
     const double textWidth = fm.horizontalAdvance(text);
-    const double gap = std::min(kGap, room * 0.4);
-    const double roomPx = (room - gap) * dpiX;
-    const int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
-    painter.setFont(font);
-    if (textWidth <= roomPx || roomPx <= 0) {
-        // Left-aligned text may run past its width into free room; centred
-        // and right-aligned text keeps to its own box.
-        const double boxWidth = (alignment & Qt::AlignLeft) ? std::max(width * dpiX, textWidth) : width * dpiX;
-        painter.drawText(QRectF(x * dpiX, y * dpiY, boxWidth, height * dpiY),
-                         flags | int(alignment & Qt::AlignHorizontal_Mask), text);
+    if (textWidth <= 0)
         return;
+    // Left-aligned text may run past its width into the free room up to the
+    // next item; centred and right-aligned text keeps to its own box.
+    const bool left = (alignment & Qt::AlignHorizontal_Mask) == Qt::AlignLeft
+                      || !(alignment & Qt::AlignHorizontal_Mask);
+    const double space = left ? room : width;
+    const double gap = std::min(kGap, space * 0.4);
+    const double roomPx = std::max(space - gap, 0.001) * dpiX;
+
+    double across = 1.0;   // horizontal scale
+    double down = 1.0;     // vertical scale
+    if (textWidth > roomPx) {
+        across = roomPx / textWidth;
+        // Below kMinStretch the letters would crowd onto each other: the
+        // text shrinks as a whole instead, on the same baseline.
+        if (across < kMinStretch)
+            down = across / kMinStretch;
     }
+    const double drawn = textWidth * across;
+    const double boxPx = width * dpiX;
+    double left0 = x * dpiX;
+    if (alignment & Qt::AlignHCenter)
+        left0 += (boxPx - drawn) / 2;
+    else if (alignment & Qt::AlignRight)
+        left0 += boxPx - drawn;
+
     painter.save();
-    painter.translate(x * dpiX, y * dpiY);
-    painter.scale(roomPx / textWidth, 1.0);
-    painter.drawText(QRectF(0, 0, textWidth, height * dpiY), flags | Qt::AlignLeft, text);
+    painter.setFont(font);
+    painter.translate(left0, y * dpiY + fm.ascent());
+    if (across != 1.0 || down != 1.0)
+        painter.scale(across, down);
+    painter.drawText(QPointF(0, 0), text);
     painter.restore();
 }
 
@@ -216,15 +222,14 @@ void Renderer::paintBand(QPainter &painter, const Band &band, double y) const
 
     const double x0 = m_tpl.regionLeft;
     for (const TextItem &t : band.texts) {
-        const double room = (t.alignment & Qt::AlignLeft) ? roomFrom(t.left, lefts, m_tpl.regionWidth) : t.width;
-        const double height = t.height > 0 ? t.height : band.height - t.top;
-        paintText(painter, x0 + t.left, y + t.top, t.width, height, room, t.font, t.alignment, t.text);
+        const double room = roomFrom(t.left, lefts, m_tpl.regionWidth);
+        paintText(painter, x0 + t.left, y + t.top, t.width, room, t.font, t.alignment, t.text);
     }
     if (isTotal) {
         for (int i = 0; i < m_tpl.totals.size(); ++i) {
             const TotalItem &s = m_tpl.totals.at(i);
-            paintText(painter, x0 + s.left, y + s.top, s.width, band.height - s.top,
-                      roomFrom(s.left, lefts, m_tpl.regionWidth), s.font, Qt::AlignLeft, totalText(i));
+            paintText(painter, x0 + s.left, y + s.top, s.width, roomFrom(s.left, lefts, m_tpl.regionWidth),
+                      s.font, Qt::AlignLeft, totalText(i));
         }
     }
     if (band.lineTop >= 0) {
@@ -263,8 +268,8 @@ void Renderer::paintPage(QPainter &painter, int pageIndex) const
 
     for (int c = 0; c < m_tpl.columns.size(); ++c) {
         const ColumnDef &col = m_tpl.columns.at(c);
-        paintText(painter, x0 + col.left, y / 1000.0, col.width, m_tpl.headings.height, rooms.at(c),
-                  m_tpl.headingFont, col.alignment, col.heading);
+        paintText(painter, x0 + col.left, y / 1000.0, col.width, rooms.at(c), m_tpl.headingFont,
+                  col.alignment, col.heading);
     }
     paintBand(painter, m_tpl.headings, y / 1000.0);
     y += mils(m_tpl.headings.height);
@@ -274,8 +279,8 @@ void Renderer::paintPage(QPainter &painter, int pageIndex) const
     for (const QStringList &texts : rows) {
         for (int c = 0; c < m_tpl.columns.size() && c < texts.size(); ++c) {
             const ColumnDef &col = m_tpl.columns.at(c);
-            paintText(painter, x0 + col.left, y / 1000.0, col.width, m_tpl.detailHeight, rooms.at(c),
-                      m_tpl.detailFont, col.alignment, texts.at(c));
+            paintText(painter, x0 + col.left, y / 1000.0, col.width, rooms.at(c), m_tpl.detailFont,
+                      col.alignment, texts.at(c));
         }
         y += detail;
     }

@@ -25,9 +25,9 @@ public:
     virtual double sum(const QString &field) const = 0;
 };
 
-// The rows of a dataset from the first to the last, formatted by
-// db::Field::displayText. The dataset's current row is left where it was and
-// nothing attached to it sees the walk. A null or closed dataset has no rows.
+// The rows of a dataset from the first to the last (after its filter), as
+// db::Dataset::displayText shows them. The dataset's current row is left
+// where it was. A null or closed dataset has no rows.
 // The dataset must outlive the source.
 std::unique_ptr<RowSource> datasetRows(db::Dataset *dataset, const QVector<ColumnDef> &columns);
 
@@ -74,9 +74,10 @@ private:
         bool title = false;
         bool total = false;
     };
-    void paintText(QPainter &painter, double x, double y, double width, double height,
-                   double room, const QFont &font, Qt::Alignment alignment,
-                   const QString &text) const;
+    // A text with its top at (x, y) inches, in a box `width` wide, with
+    // `room` free to its right neighbour.
+    void paintText(QPainter &painter, double x, double y, double width, double room,
+                   const QFont &font, Qt::Alignment alignment, const QString &text) const;
     void paintBand(QPainter &painter, const Band &band, double y) const;
 
     ReportTemplate m_tpl;

@@ -3,6 +3,7 @@
 #include "platform/report/preview.h"
 #include "platform/report/renderer.h"
 
+#include <QPageSize>
 #include <QPrinter>
 
 namespace report {
@@ -123,6 +124,7 @@ bool ReportProject::print(const QString &reportName, QPrinter *printer)
         StatusWindow status(parent);
         renderer.paginate([&status](int page) { status.showPage(QStringLiteral("Generating page %p"), page); });
     }
+    printer->setPageSize(QPageSize(renderer.pageSizeInches(), QPageSize::Inch));
     return printReport(renderer, *printer, parent);
 }
 

@@ -80,9 +80,10 @@ public:
     // headings ("save" as CSV). False for an unknown name or a failed write.
     bool renderToCsv(const QString &reportName, const QString &path);
 
-    // Prints onto an already set-up printer (the preview's print button),
-    // with the status window counting "Printing page %p". The job is titled
-    // "Rave Report". False for an unknown name.
+    // Prints onto an already set-up printer, on the template's paper (the
+    // orientation stays the printer's), with the status window counting
+    // "Printing page %p". The job is titled "Rave Report". False for an
+    // unknown name.
     bool print(const QString &reportName, QPrinter *printer);
 
     // Pages the report takes with its data view as it is now; 0 for an

@@ -1,0 +1,381 @@
+// The courier statement window and the daily cash report action, on a fresh
+// embedded database with the data modules built on it.
+
+#include "finance/ucaixadia.h"
+#include "finance/ufrmExtratoMotoqueiro.h"
+
+#include "data/udmMotoqueiro.h"
+#include "data/udmfinanceiro.h"
+#include "platform/core/convert.h"
+#include "platform/db/errors.h"
+#include "platform/report/report.h"
+#include "platform/ui/messages.h"
+#include "tests/support/fixture.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using testsupport::AppFixture;
+using testsupport::CommandLog;
+
+namespace {
+
+// Couriers 101 and 102 are active; 555 has left (not in the list).
+// Courier 101 paid three times in May 2024 (and had one debit, not a
+// payment); 555 paid twice.
+const char *const kCouriers = R"SQL(
+INSERT INTO tb_motoqueiro (nr_matricula, nome) VALUES (101, 'JOAO'), (102, 'MARIA');
+INSERT INTO tb_motoqueiro (nr_matricula, nome, dt_saida) VALUES (555, 'ANTIGO', '2023-01-01 00:00:00');
+INSERT INTO tb_movimento_motoqueiro (nr_matricula, fl_credito, vl_movimento, dt_lancamento, id_usuario) VALUES
+    (101, 1, 10.5, '2024-05-10 08:00:00', 1),
+    (101, 1, 1234, '2024-05-15 12:30:00', 1),
+    (101, 0, 99, '2024-05-15 12:31:00', 1),
+    (101, 1, 0.25, '2024-05-20 23:59:59', 1),
+    (555, 1, 15, '2024-05-12 10:00:00', 1),
+    (555, 1, 5.5, '2024-05-13 10:00:00', NULL);
+)SQL";
+
+template <typename T>
+T *child(QWidget &w, const char *name)
+{
+    T *c = w.findChild<T *>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+QVariant bound(const db::CommandEvent &event, int position)
+{
+    return position < event.params.size() ? event.params.at(position).value : QVariant();
+}
+
+// Which named control holds the focus (the edit inside a combo counts as
+// the combo).
+QString focusName()
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            return w->objectName();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestFinance : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void statementWindowOpensAsSaid();
+    void statementKeys();
+    void emptyCourierAsksForIt();
+    void queryListsPaymentsWithPlainTotal();
+    void totalIsAPlainNumber_data();
+    void totalIsAPlainNumber();
+    void typedCourierNotInListIsQueried();
+    void startAfterEndIsSentUnchanged();
+    void textThatIsNoNumberEmptiesTheStatement();
+    void twoQueriesGoTwiceToTheServer();
+    void printRunsTheQueryThenTheReport();
+    void cashReportQueriesTodayEachTime();
+    void cashReportFailingQueryRunsNoReport();
+
+private:
+    void query(TfrmExtratoMotoqueiro &w, const QString &moto, QDate from, QDate to);
+
+    std::unique_ptr<AppFixture> m_fixture;
+    std::unique_ptr<CommandLog> m_log;
+    std::unique_ptr<ui::ScriptedMessages> m_boxes;
+    QStringList m_previews;
+};
+
+void TestFinance::init()
+{
+    m_fixture = std::make_unique<AppFixture>(QString::fromUtf8(kCouriers));
+    m_log = std::make_unique<CommandLog>();
+    m_boxes = std::make_unique<ui::ScriptedMessages>();
+    m_previews.clear();
+    report::setPreviewHook([this](const QString &name, int pages) {
+        m_previews << QStringLiteral("%1:%2").arg(name).arg(pages);
+    });
+}
+
+void TestFinance::cleanup()
+{
+    report::setPreviewHook({});
+    m_boxes.reset();
+    m_log.reset();
+    m_fixture.reset();
+}
+
+void TestFinance::query(TfrmExtratoMotoqueiro &w, const QString &moto, QDate from, QDate to)
+{
+    QComboBox *combo = child<QComboBox>(w, "cbbMotoqueiro");
+    combo->setEditText(QString());
+    QTest::keyClicks(combo->lineEdit(), moto);
+    child<QDateEdit>(w, "dtpDataI")->setDate(from);
+    child<QDateEdit>(w, "dtpdataF")->setDate(to);
+    QTest::mouseClick(child<QPushButton>(w, "btnConsulta"), Qt::LeftButton);
+}
+
+void TestFinance::statementWindowOpensAsSaid()
+{
+    TfrmExtratoMotoqueiro w;
+    QVERIFY(frmExtratoMotoqueiro == nullptr);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Extrato Motoqueiro"));
+    QVERIFY(w.windowState() & Qt::WindowMaximized);
+    const QDate today = QDate::currentDate();
+    QCOMPARE(child<QDateEdit>(w, "dtpDataI")->date(), QDate(today.year(), today.month(), 1));
+    QCOMPARE(child<QDateEdit>(w, "dtpdataF")->date(), today);
+
+    QComboBox *combo = child<QComboBox>(w, "cbbMotoqueiro");
+    QVERIFY(combo->isEditable());
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    QCOMPARE(items, QStringList({"101", "102"}));
+    QCOMPARE(combo->currentText(), QString());
+
+    QCOMPARE(child<QPushButton>(w, "btnConsulta")->text(), QStringLiteral("&Consulta"));
+    QCOMPARE(child<QPushButton>(w, "btnImprimir")->text(), QStringLiteral("btnImprimir"));
+    QLabel *total = child<QLabel>(w, "dbTTotal");
+    QVERIFY(total->font().bold());
+    QCOMPARE(total->text(), QString());
+
+    QTableView *grid = child<QTableView>(w, "DBGrid1");
+    QAbstractItemModel *model = grid->model();
+    QCOMPARE(model, static_cast<QAbstractItemModel *>(DMMotoqueiro->dsExtratoDiaria));
+    QStringList titles;
+    for (int c = 0; c < model->columnCount(); ++c)
+        titles << model->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, QStringList({"Cupon", "Data recebimento", "Valor", "Moto", "Funcionario"}));
+
+    for (const char *name : {"cbbMotoqueiro", "dtpDataI", "dtpdataF", "DBGrid1"})
+        QVERIFY2(!child<QWidget>(w, name)->accessibleName().isEmpty(), name);
+    QCOMPARE(combo->accessibleName(), QStringLiteral("Moto"));
+    QCOMPARE(child<QWidget>(w, "dtpDataI")->accessibleName(), QStringLiteral("Data Inicial"));
+    QCOMPARE(child<QWidget>(w, "dtpdataF")->accessibleName(), QStringLiteral("Data final"));
+}
+
+// Tab order as given; Enter presses nothing and moves nothing; Esc does
+// not close the window.
+void TestFinance::statementKeys()
+{
+    TfrmExtratoMotoqueiro w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    child<QComboBox>(w, "cbbMotoqueiro")->setFocus();
+    QStringList order{focusName()};
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << focusName();
+    }
+    QCOMPARE(order, QStringList({"cbbMotoqueiro", "dtpDataI", "dtpdataF", "btnImprimir", "btnConsulta", "DBGrid1"}));
+    child<QPushButton>(w, "btnImprimir")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QStringLiteral("dtpdataF"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focusName(), QStringLiteral("dtpDataI"));
+
+    child<QComboBox>(w, "cbbMotoqueiro")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(focusName(), QStringLiteral("cbbMotoqueiro"));
+    QVERIFY(m_boxes->texts().isEmpty());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(&w, Qt::Key_Escape, Qt::ShiftModifier);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.result(), 0);
+}
+
+void TestFinance::emptyCourierAsksForIt()
+{
+    TfrmExtratoMotoqueiro w;
+    query(w, QString(), QDate(2024, 5, 1), QDate(2024, 5, 31));
+    QTest::mouseClick(child<QPushButton>(w, "btnImprimir"), Qt::LeftButton);
+    QCOMPARE(m_boxes->texts(), QStringList({"Infome o motoqueiro!", "Infome o motoqueiro!"}));
+    QCOMPARE(m_boxes->boxes().at(0).kind, ui::BoxRecord::Kind::Information);
+    QCOMPARE(m_log->count(QStringLiteral("proc_extrato_diaria")), 0);
+    QVERIFY(m_previews.isEmpty());
+}
+
+void TestFinance::queryListsPaymentsWithPlainTotal()
+{
+    TfrmExtratoMotoqueiro w;
+    query(w, QStringLiteral("101"), QDate(2024, 5, 1), QDate(2024, 5, 31));
+    QVERIFY(m_boxes->texts().isEmpty());
+
+    const auto sent = m_log->matching(QStringLiteral("proc_extrato_diaria"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).text, QStringLiteral("proc_extrato_diaria :aMoto,:aDataI,:aDataF"));
+    QCOMPARE(bound(sent.at(0), 0), QVariant(101));
+    QCOMPARE(bound(sent.at(0), 1), QVariant(QStringLiteral("2024/05/01 00:00:00")));
+    QCOMPARE(bound(sent.at(0), 2), QVariant(QStringLiteral("2024/05/31 23:59:59")));
+
+    QAbstractItemModel *model = child<QTableView>(w, "DBGrid1")->model();
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->index(1, 2).data().toString(), core::formatMoney(1234));
+    QCOMPARE(model->index(1, 3).data().toString(), QStringLiteral("101"));
+    QCOMPARE(model->index(1, 4).data().toString(), QStringLiteral("CENTRAL"));
+    // "Valor" keeps to the left, "Moto" is centred.
+    QCOMPARE(Qt::Alignment(model->index(0, 2).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
+             Qt::Alignment(Qt::AlignLeft));
+    QCOMPARE(Qt::Alignment(model->index(0, 3).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
+             Qt::Alignment(Qt::AlignHCenter));
+    // 10,5 + 1234 + 0,25: no grouping, no symbol, no trailing zero.
+    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), QStringLiteral("1244,75"));
+
+    // A period without payments: an empty grid and no total.
+    query(w, QStringLiteral("101"), QDate(2024, 6, 1), QDate(2024, 6, 30));
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), QString());
+}
+
+void TestFinance::totalIsAPlainNumber_data()
+{
+    QTest::addColumn<QList<double>>("amounts");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("whole") << QList<double>{10, 10} << QStringLiteral("20");
+    QTest::newRow("one decimal") << QList<double>{15, 5.5} << QStringLiteral("20,5");
+    QTest::newRow("thousands ungrouped") << QList<double>{1000, 234.5} << QStringLiteral("1234,5");
+    QTest::newRow("cents summed exactly") << QList<double>{0.1, 0.2} << QStringLiteral("0,3");
+}
+
+void TestFinance::totalIsAPlainNumber()
+{
+    QFETCH(QList<double>, amounts);
+    QFETCH(QString, shown);
+    for (double a : amounts)
+        m_fixture->exec(QStringLiteral("INSERT INTO tb_movimento_motoqueiro (nr_matricula, fl_credito, vl_movimento, "
+                                       "dt_lancamento, id_usuario) VALUES (102, 1, %1, '2024-07-01 09:00:00', 1)")
+                            .arg(a));
+    TfrmExtratoMotoqueiro w;
+    query(w, QStringLiteral("102"), QDate(2024, 7, 1), QDate(2024, 7, 1));
+    QCOMPARE(child<QTableView>(w, "DBGrid1")->model()->rowCount(), amounts.size());
+    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), shown);
+}
+
+void TestFinance::typedCourierNotInListIsQueried()
+{
+    TfrmExtratoMotoqueiro w;
+    query(w, QStringLiteral("555"), QDate(2024, 5, 1), QDate(2024, 5, 31));
+    QVERIFY(m_boxes->texts().isEmpty());
+    const auto sent = m_log->matching(QStringLiteral("proc_extrato_diaria"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(bound(sent.at(0), 0), QVariant(555));
+    QCOMPARE(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 2);
+    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), QStringLiteral("20,5"));
+}
+
+void TestFinance::startAfterEndIsSentUnchanged()
+{
+    TfrmExtratoMotoqueiro w;
+    QDateEdit *from = child<QDateEdit>(w, "dtpDataI");
+    query(w, QStringLiteral("101"), QDate(2024, 5, 20), QDate(2024, 5, 10));
+    QCOMPARE(from->date(), QDate(2024, 5, 20));
+    QVERIFY(m_boxes->texts().isEmpty());
+    const auto sent = m_log->matching(QStringLiteral("proc_extrato_diaria"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(bound(sent.at(0), 1), QVariant(QStringLiteral("2024/05/20 00:00:00")));
+    QCOMPARE(bound(sent.at(0), 2), QVariant(QStringLiteral("2024/05/10 23:59:59")));
+    QCOMPARE(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
+}
+
+void TestFinance::textThatIsNoNumberEmptiesTheStatement()
+{
+    TfrmExtratoMotoqueiro w;
+    query(w, QStringLiteral("101"), QDate(2024, 5, 1), QDate(2024, 5, 31));
+    QCOMPARE(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 3);
+    m_log->clear();
+
+    query(w, QStringLiteral("1O1"), QDate(2024, 5, 1), QDate(2024, 5, 31));
+    QCOMPARE(m_boxes->errors(), QStringList({"'1O1' is not a valid integer value"}));
+    QCOMPARE(m_log->count(QStringLiteral("proc_extrato_diaria")), 0);
+    // The statement was closed before the conversion failed.
+    QCOMPARE(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
+    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), QString());
+
+    m_boxes->clear();
+    QTest::mouseClick(child<QPushButton>(w, "btnImprimir"), Qt::LeftButton);
+    QCOMPARE(m_boxes->errors(), QStringList({"'1O1' is not a valid integer value"}));
+    QVERIFY(m_previews.isEmpty());
+}
+
+void TestFinance::twoQueriesGoTwiceToTheServer()
+{
+    TfrmExtratoMotoqueiro w;
+    query(w, QStringLiteral("101"), QDate(2024, 5, 1), QDate(2024, 5, 31));
+    m_fixture->exec(QStringLiteral("INSERT INTO tb_movimento_motoqueiro (nr_matricula, fl_credito, vl_movimento, "
+                                   "dt_lancamento, id_usuario) VALUES (101, 1, 5, '2024-05-30 10:00:00', 1)"));
+    QTest::mouseClick(child<QPushButton>(w, "btnConsulta"), Qt::LeftButton);
+    QCOMPARE(m_log->count(QStringLiteral("proc_extrato_diaria")), 2);
+    QCOMPARE(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 4);
+    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), QStringLiteral("1249,75"));
+}
+
+void TestFinance::printRunsTheQueryThenTheReport()
+{
+    TfrmExtratoMotoqueiro w;
+    QComboBox *combo = child<QComboBox>(w, "cbbMotoqueiro");
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("101"));
+    child<QDateEdit>(w, "dtpDataI")->setDate(QDate(2024, 5, 1));
+    child<QDateEdit>(w, "dtpdataF")->setDate(QDate(2024, 5, 31));
+    QTest::mouseClick(child<QPushButton>(w, "btnImprimir"), Qt::LeftButton);
+    QVERIFY(m_boxes->texts().isEmpty());
+    QCOMPARE(m_log->count(QStringLiteral("proc_extrato_diaria")), 1);
+    QCOMPARE(m_previews, QStringList({"rptExtratopagamentoDiaria:1"}));
+    QCOMPARE(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 3);
+    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), QStringLiteral("1244,75"));
+}
+
+void TestFinance::cashReportQueriesTodayEachTime()
+{
+    const QString today = core::dayStart(QDate::currentDate());
+    const QString todayEnd = core::dayEnd(QDate::currentDate());
+    m_fixture->exec(QStringLiteral(
+        "INSERT INTO tb_lancamento_caixa (id_caixa, id_tipo_lancamento, vl_lancamento, nr_matricula, dt_lancamento, id_usuario) VALUES "
+        "(15, 1, 20, 101, datetime('now', 'localtime', 'start of day', '+1 second'), 1), "
+        "(15, 1, 30, NULL, datetime('now', 'localtime', 'start of day', '+2 seconds'), 1), "
+        "(15, 1, 99, 101, datetime('now', 'localtime', 'start of day', '-1 second'), 1)"));
+
+    ImprimeCaixaDia();
+    auto sent = m_log->matching(QStringLiteral("PRS_CONSULTA_CAIXA_RELATORIO"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(bound(sent.at(0), 0), QVariant(today));
+    QCOMPARE(bound(sent.at(0), 1), QVariant(todayEnd));
+    QCOMPARE(m_previews, QStringList({"RptMovimentoCaixa:1"}));
+    QCOMPARE(DmFinanceiro->cdsCaixa->recordCount(), 2);
+
+    m_fixture->exec(QStringLiteral(
+        "INSERT INTO tb_lancamento_caixa (id_caixa, id_tipo_lancamento, vl_lancamento, dt_lancamento, id_usuario) "
+        "VALUES (15, 1, 5, datetime('now', 'localtime', 'start of day', '+3 seconds'), 1)"));
+    ImprimeCaixaDia();
+    sent = m_log->matching(QStringLiteral("PRS_CONSULTA_CAIXA_RELATORIO"));
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(bound(sent.at(1), 0), QVariant(today));
+    QCOMPARE(bound(sent.at(1), 1), QVariant(todayEnd));
+    QCOMPARE(m_previews, QStringList({"RptMovimentoCaixa:1", "RptMovimentoCaixa:1"}));
+    QCOMPARE(DmFinanceiro->cdsCaixa->recordCount(), 3);
+}
+
+void TestFinance::cashReportFailingQueryRunsNoReport()
+{
+    m_fixture->exec(QStringLiteral("ALTER TABLE tb_lancamento_caixa RENAME TO tb_lancamento_caixa_fora"));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, ImprimeCaixaDia());
+    QVERIFY(!DmFinanceiro->cdsCaixa->isOpen());
+    QVERIFY(m_previews.isEmpty());
+}
+
+QTEST_MAIN(TestFinance)
+#include "tst_finance.moc"
