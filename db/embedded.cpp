@@ -41,36 +41,10 @@ QString leArquivo(const QString &caminho)
     return QString::fromUtf8(f.readAll());
 }
 
-// The scripts end every statement with ";" at the end of a line (comment
-// lines aside); each statement goes to the connection on its own.
-QStringList comandos(const QString &script)
-{
-    QStringList lista;
-    QString atual;
-    const QStringList linhas = script.split(QLatin1Char('\n'));
-    for (const QString &linha : linhas) {
-        const QString limpa = linha.trimmed();
-        if (atual.isEmpty() && (limpa.isEmpty() || limpa.startsWith(QLatin1String("--"))))
-            continue;
-        atual += linha;
-        atual += QLatin1Char('\n');
-        if (limpa.endsWith(QLatin1Char(';')) && !limpa.startsWith(QLatin1String("--"))) {
-            lista << atual;
-            atual.clear();
-        }
-    }
-    if (!atual.trimmed().isEmpty())
-        lista << atual;
-    return lista;
-}
-
 void executaScripts(db::Connection &connection, const QStringList &arquivos)
 {
-    for (const QString &arquivo : arquivos) {
-        const QStringList lista = comandos(leArquivo(arquivo));
-        for (const QString &comando : lista)
-            connection.runScript(comando);
-    }
+    for (const QString &arquivo : arquivos)
+        connection.runScript(leArquivo(arquivo));
 }
 
 } // namespace

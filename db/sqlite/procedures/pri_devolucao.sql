@@ -4,7 +4,6 @@
 -- user; the rental and the radio take the status sent (5: returned), which
 -- leaves the radio free for the next rental. Refuses a rental that does not
 -- exist or was already returned.
-UPDATE tb_locacao_radio SET id_status = id_status WHERE id_locacao = CAST(@aIdLocacao AS INTEGER);
 SELECT raise_error('Locação não encontrada')
  WHERE NOT EXISTS (SELECT 1 FROM tb_locacao_radio WHERE id_locacao = CAST(@aIdLocacao AS INTEGER));
 SELECT raise_error('Este rádio já foi devolvido')

@@ -4,13 +4,13 @@
 --   @aCategoria  rental kind (1: daily); @aValor price; @aPagamento paid now;
 --   @aStatus     the radio's status from now on (2: rented).
 -- Refuses a radio that does not exist, is in repair or lost, or is out with a
--- courier, and a courier who is not active or already holds a radio. The
--- first statement writes, so the call holds the write lock before it checks:
--- a second workstation renting at the same moment waits and is then refused.
+-- courier, and a courier who is not active or already holds a radio. A call
+-- runs in one immediate transaction (the write lock is taken before the
+-- checks), so a second workstation renting at the same moment waits and is
+-- then refused; the partial unique indexes guard every other writer.
 -- When the rental has a price, the console posts the debit of the price as a
 -- movement of its own, and the payment made now is credited here (type 2);
 -- a rental without price has its payment posted by the console instead.
-UPDATE tb_radio SET id_status = id_status WHERE cd_radio = CAST(@aRadio AS INTEGER);
 SELECT raise_error('Rádio não cadastrado')
  WHERE NOT EXISTS (SELECT 1 FROM tb_radio WHERE cd_radio = CAST(@aRadio AS INTEGER));
 SELECT raise_error('Motoqueiro não cadastrado ou desligado')
