@@ -2,10 +2,14 @@
 
 #include "platform/db/errors.h"
 
-#include <QTimeZone>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace db {
 
@@ -35,6 +39,75 @@ int digits(const char *p, int n, bool *ok)
         v = v * 10 + (p[i] - '0');
     }
     return v;
+}
+
+// Buffers of the packed rows. A large buffer is mapped pages of its own, so
+// that growing it remaps pages instead of copying (realloc does so only above
+// the allocator's moving threshold) and freeing it gives the memory back at
+// once. A buffer is mapped exactly when its capacity reaches kMapped.
+constexpr std::size_t kMapped = std::size_t(1) << 18;
+
+#ifdef Q_OS_LINUX
+std::size_t pageRound(std::size_t n)
+{
+    const std::size_t page = 4096;
+    return (n + page - 1) & ~(page - 1);
+}
+#endif
+
+// Resizes `p` (capacity *cap) to hold at least `want` bytes; *cap becomes the
+// new capacity. Throws std::bad_alloc.
+void *resizeBuffer(void *p, std::size_t *cap, std::size_t want)
+{
+#ifdef Q_OS_LINUX
+    const std::size_t old = *cap;
+    if (want >= kMapped) {
+        const std::size_t bytes = pageRound(want);
+        void *q;
+        if (p && old >= kMapped) {
+            q = ::mremap(p, old, bytes, MREMAP_MAYMOVE);
+        } else {
+            q = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (q != MAP_FAILED && p) {
+                std::memcpy(q, p, std::min(old, bytes));
+                std::free(p);
+            }
+        }
+        if (q == MAP_FAILED)
+            throw std::bad_alloc();
+        *cap = bytes;
+        return q;
+    }
+    if (p && old >= kMapped) {
+        void *q = std::malloc(std::max<std::size_t>(want, 1));
+        if (!q)
+            throw std::bad_alloc();
+        std::memcpy(q, p, want);
+        ::munmap(p, old);
+        *cap = want;
+        return q;
+    }
+#endif
+    void *q = std::realloc(p, std::max<std::size_t>(want, 1));
+    if (!q)
+        throw std::bad_alloc();
+    *cap = want;
+    return q;
+}
+
+void freeBuffer(void *p, std::size_t cap)
+{
+    if (!p)
+        return;
+#ifdef Q_OS_LINUX
+    if (cap >= kMapped) {
+        ::munmap(p, cap);
+        return;
+    }
+#else
+    Q_UNUSED(cap);
+#endif
+    std::free(p);
 }
 
 } // namespace
@@ -113,38 +186,26 @@ PackedResultSet::PackedResultSet(QStringList columns, QVector<ColumnKind> kinds)
 
 PackedResultSet::~PackedResultSet()
 {
-    std::free(m_data);
-    std::free(m_offsets);
-    std::free(m_tags);
+    freeBuffer(m_data, m_dataCap);
+    freeBuffer(m_offsets, m_offsetCap);
+    freeBuffer(m_tags, m_tagCap);
 }
 
 void PackedResultSet::grow(std::size_t needData, std::size_t needCells)
 {
-    // realloc: large blocks move by remapping pages, so growing a buffer of
-    // tens of megabytes neither copies it nor holds it twice.
     if (needData > m_dataCap || !m_data) {
         std::size_t cap = std::max<std::size_t>(m_dataCap + m_dataCap / 2, 4096);
         while (cap < needData)
             cap += cap / 2;
-        char *p = static_cast<char *>(std::realloc(m_data, cap));
-        if (!p)
-            throw std::bad_alloc();
-        m_data = p;
-        m_dataCap = cap;
+        m_data = static_cast<char *>(resizeBuffer(m_data, &m_dataCap, cap));
     }
     if (needCells + 1 > m_cellCap || !m_offsets) {
         std::size_t cap = std::max<std::size_t>(m_cellCap + m_cellCap / 2, 256);
         while (cap < needCells + 1)
             cap += cap / 2;
-        auto *o = static_cast<std::uint32_t *>(std::realloc(m_offsets, cap * sizeof(std::uint32_t)));
-        if (!o)
-            throw std::bad_alloc();
-        m_offsets = o;
-        auto *t = static_cast<std::uint8_t *>(std::realloc(m_tags, cap));
-        if (!t)
-            throw std::bad_alloc();
-        m_tags = t;
-        m_cellCap = cap;
+        m_offsets = static_cast<std::uint32_t *>(resizeBuffer(m_offsets, &m_offsetCap, cap * sizeof(std::uint32_t)));
+        m_tags = static_cast<std::uint8_t *>(resizeBuffer(m_tags, &m_tagCap, cap));
+        m_cellCap = std::min(m_offsetCap / sizeof(std::uint32_t), m_tagCap);
     }
 }
 
@@ -246,18 +307,17 @@ void PackedResultSet::addVariant(const QVariant &value)
 
 void PackedResultSet::finish()
 {
-    if (m_dataSize < m_dataCap) {
-        if (char *p = static_cast<char *>(std::realloc(m_data, std::max<std::size_t>(m_dataSize, 1)))) {
-            m_data = p;
-            m_dataCap = std::max<std::size_t>(m_dataSize, 1);
+    // Gives back the spare capacity; a failure to shrink keeps the buffers.
+    try {
+        if (m_dataSize < m_dataCap)
+            m_data = static_cast<char *>(resizeBuffer(m_data, &m_dataCap, std::max<std::size_t>(m_dataSize, 1)));
+        if (m_cells + 1 < m_cellCap) {
+            m_offsets = static_cast<std::uint32_t *>(
+                resizeBuffer(m_offsets, &m_offsetCap, (m_cells + 1) * sizeof(std::uint32_t)));
+            m_tags = static_cast<std::uint8_t *>(resizeBuffer(m_tags, &m_tagCap, m_cells + 1));
+            m_cellCap = std::min(m_offsetCap / sizeof(std::uint32_t), m_tagCap);
         }
-    }
-    if (m_cells + 1 < m_cellCap) {
-        if (auto *o = static_cast<std::uint32_t *>(std::realloc(m_offsets, (m_cells + 1) * sizeof(std::uint32_t))))
-            m_offsets = o;
-        if (auto *t = static_cast<std::uint8_t *>(std::realloc(m_tags, m_cells + 1)))
-            m_tags = t;
-        m_cellCap = m_cells + 1;
+    } catch (const std::bad_alloc &) {
     }
 }
 
@@ -326,7 +386,7 @@ int PackedResultSet::columnIndex(const QString &name) const
 
 std::size_t PackedResultSet::bytesUsed() const
 {
-    return m_dataCap + m_cellCap * (sizeof(std::uint32_t) + 1);
+    return m_dataCap + m_offsetCap + m_tagCap;
 }
 
 } // namespace db

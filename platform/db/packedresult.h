@@ -83,6 +83,7 @@ private:
     std::uint32_t *m_offsets = nullptr;   // cells + 1 entries
     std::uint8_t *m_tags = nullptr;
     std::size_t m_cells = 0, m_cellCap = 0;
+    std::size_t m_offsetCap = 0, m_tagCap = 0;   // bytes
 };
 
 } // namespace db

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sqlite3.h>
 
 #ifdef Q_OS_UNIX
@@ -353,23 +354,33 @@ std::shared_ptr<ResultSet> SqliteBackend::execute(const QByteArray &sql, const B
         }
         auto result = std::make_shared<PackedResultSet>(std::move(names), std::move(kinds));
         int rc;
+        // The connection's mutex is held over the whole loop, so the column
+        // values may be read through the sqlite3_value interface, which does
+        // not take it again for every call.
+        struct MutexHold {
+            sqlite3_mutex *m;
+            explicit MutexHold(sqlite3_mutex *mutex) : m(mutex) { sqlite3_mutex_enter(m); }
+            ~MutexHold() { sqlite3_mutex_leave(m); }
+        };
+        std::optional<MutexHold> hold(std::in_place, sqlite3_db_mutex(m_handle));
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(st, c)) {
+                sqlite3_value *v = sqlite3_column_value(st, c);
+                switch (sqlite3_value_type(v)) {
                 case SQLITE_INTEGER:
-                    result->addInteger(sqlite3_column_int64(st, c));
+                    result->addInteger(sqlite3_value_int64(v));
                     break;
                 case SQLITE_FLOAT:
-                    result->addReal(sqlite3_column_double(st, c));
+                    result->addReal(sqlite3_value_double(v));
                     break;
                 case SQLITE_TEXT: {
-                    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-                    result->addText(p, sqlite3_column_bytes(st, c));
+                    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                    result->addText(p, sqlite3_value_bytes(v));
                     break;
                 }
                 case SQLITE_BLOB: {
-                    const auto *p = static_cast<const char *>(sqlite3_column_blob(st, c));
-                    result->addBlob(p, sqlite3_column_bytes(st, c));
+                    const auto *p = static_cast<const char *>(sqlite3_value_blob(v));
+                    result->addBlob(p, sqlite3_value_bytes(v));
                     break;
                 }
                 default:
@@ -378,6 +389,7 @@ std::shared_ptr<ResultSet> SqliteBackend::execute(const QByteArray &sql, const B
                 }
             }
         }
+        hold.reset();
         if (rc != SQLITE_DONE)
             throw sqliteError(m_handle, statementText);
         result->finish();
