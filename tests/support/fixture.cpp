@@ -18,7 +18,7 @@ namespace {
 bool isWrite(const db::CommandEvent &e)
 {
     using K = db::CommandEvent::Kind;
-    if (e.kind == K::ProcedureExec || e.kind == K::DirectExec)
+    if (e.write || e.kind == K::ProcedureExec || e.kind == K::DirectExec)
         return true;
     if (e.kind != K::CachedOpen && e.kind != K::DirectOpen)
         return false;

@@ -1,0 +1,877 @@
+// The dispatch console driven through its widgets: phone lookup, the order
+// panel's exits, registering an order, the ticks, shortcuts and keys.
+#include "app/ufrmPrincipal.h"
+#include "data/UDMBUSCA.h"
+#include "data/services/cliente.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
+#include "tests/console/dados.h"
+#include "tests/support/fixture.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+using testsupport::AppFixture;
+using testsupport::CommandLog;
+using ui::Answer;
+using Kind = db::CommandEvent::Kind;
+
+namespace {
+
+// A console on the test rows, shown and active, with scripted boxes.
+struct Console {
+    AppFixture fx{dadosConsole()};
+    ui::ScriptedMessages boxes;
+    std::unique_ptr<TfrmPrincipal> w;
+
+    Console()
+    {
+        w = std::make_unique<TfrmPrincipal>();
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qWarning("console not active");
+    }
+    template <typename T = QLineEdit>
+    T *get(const char *name) const
+    {
+        T *c = w->findChild<T *>(QString::fromLatin1(name));
+        if (!c)
+            qFatal("no control %s", name);
+        return c;
+    }
+    QString text(const char *name) const { return get<QLineEdit>(name)->text(); }
+    // Types the phone of the test client into an empty phone box.
+    void chamaCliente(const QString &fone = QStringLiteral("32221111"))
+    {
+        QLineEdit *tel = get("edtTelefone");
+        tel->setFocus();
+        QTest::keyClicks(tel, fone);
+    }
+    // Leaves the control that has the focus, by Tab.
+    static void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+    static void enter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+    static QString focused()
+    {
+        QWidget *f = QApplication::focusWidget();
+        if (f && qobject_cast<QComboBox *>(f->parentWidget()))
+            f = f->parentWidget();
+        return f ? f->objectName() : QString();
+    }
+};
+
+// Closes every modal window that opens while it lives, noting its class.
+class FechaJanelas : public QObject {
+public:
+    QStringList vistas;
+    FechaJanelas()
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                vistas << QString::fromLatin1(d->metaObject()->className());
+                d->reject();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+QStringList itens(const QComboBox *c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
+QStringList itens(const QListWidget *l)
+{
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i)
+        out << l->item(i)->text();
+    return out;
+}
+
+int abertas(const CommandLog &log, const QString &component)
+{
+    int n = 0;
+    for (const db::CommandEvent &e : log.events())
+        if (e.component == component && (e.kind == Kind::CachedOpen || e.kind == Kind::DirectOpen))
+            ++n;
+    return n;
+}
+
+QVector<db::CommandEvent> pedidos(const CommandLog &log)
+{
+    QVector<db::CommandEvent> out;
+    for (const db::CommandEvent &e : log.events())
+        if (e.kind == Kind::ProcedureExec)
+            out.append(e);
+    return out;
+}
+
+} // namespace
+
+class TstConsole : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void criacaoPreencheAsListas();
+    void oitavoDigitoMostraOCliente();
+    void telefoneSoAceitaDigitos();
+    void apagarUmDigitoMantemOCliente();
+    void telefoneNaoCadastradoNaoLimpa();
+    void telefoneNaoCadastradoSimAbreOCadastro();
+
+    void solicitanteVazioLevaONome();
+    void enderecoVazioLevaODoCliente();
+    void enderecoEscolhidoTrocaOLogradouro();
+    void enderecoSemEntradaNaoMuda();
+    void destinoVazioNaoInformado();
+    void destinoEscolhidoMontaOTrajeto();
+    void destinoPrefixoDeUmAnterior();
+    void destinoSemEntradaNaoMuda();
+    void buscaNaListaDeTrajetos_data();
+    void buscaNaListaDeTrajetos();
+    void saidaDoTrajetoSemSelecaoNaoFazNada();
+    void trajetoSemCorrespondenciaMantemOAnterior();
+
+    void registraSimGravaELimpa();
+    void registraNaoGravaEMantem();
+    void conversaoFalhaNadaEnviado_data();
+    void conversaoFalhaNadaEnviado();
+    void erroDoServidorNaoLimpa_data();
+    void erroDoServidorNaoLimpa();
+
+    void ticksReconstroemPainelECombo();
+    void tickMantemOTextoDoMotoqueiro();
+    void painelVazioSemRadios();
+    void erroNoTickUmaCaixaSo();
+
+    void menuEAcoes();
+    void teclasDeFuncaoSoNoConsole();
+    void enterPercorreOConsole();
+    void escNaoFazNada();
+};
+
+void TstConsole::init()
+{
+    IdLogradouroPedido = IdDestinoPedido = IdTrajetoPedido = 0;
+    IdLogradouroCliente = IdBairroCliente = IdCategoriaCliente = 0;
+}
+
+void TstConsole::criacaoPreencheAsListas()
+{
+    AppFixture fx(dadosConsole());
+    ui::ScriptedMessages boxes;
+    CommandLog log;
+    TfrmPrincipal w;
+
+    QStringList ordem;
+    for (const db::CommandEvent &e : log.events())
+        if (e.kind == Kind::CachedOpen)
+            ordem << e.component;
+    QCOMPARE(ordem, (QStringList{"CdsListaBairro", "CdsListaRuabairro", "CdsListaRadioMoto", "CdsListaTrajeto"}));
+
+    QCOMPARE(w.windowTitle(), QStringLiteral("frmPrincipal"));
+    QCOMPARE(itens(w.findChild<QComboBox *>("cbbDestino")),
+             (QStringList{"CENTRO CIVICO", "CENTRO", "BATEL", "ÁGUA VERDE"}));
+    QCOMPARE(itens(w.findChild<QComboBox *>("cbbEnderecopD")),
+             (QStringList{"AVENIDA SETE DE SETEMBRO - BATEL", "RUA DAS FLORES - CENTRO", "RUA XV DE NOVEMBRO - BATEL"}));
+    // Until the first tick the courier combo holds the board's lines.
+    QCOMPARE(itens(w.findChild<QComboBox *>("cbbMotoqueiro")), (QStringList{"007 - 1002 PEDRO", "012 - 1001 JOAO"}));
+    auto *lst = w.findChild<QListWidget *>("lstTrajeto");
+    QCOMPARE(itens(lst), (QStringList{"CENTRO/BATEL", "BATEL/CENTRO", "CENTRO/BARIGUI", "CENTRO/CENTRO CIVICO"}));
+    QVERIFY(lst->isHidden());
+    QVERIFY(w.findChild<QWidget *>("grdPedido")->isHidden());
+    QVERIFY(w.findChild<QWidget *>("pnPedido")->isHidden());
+    for (const char *combo : {"cbbDestino", "cbbEnderecopD", "cbbMotoqueiro"})
+        QCOMPARE(w.findChild<QComboBox *>(combo)->currentText(), QString());
+    QVERIFY(boxes.boxes().isEmpty());
+}
+
+void TstConsole::oitavoDigitoMostraOCliente()
+{
+    Console c;
+    CommandLog log;
+    QLineEdit *tel = c.get("edtTelefone");
+    tel->setFocus();
+    QTest::keyClicks(tel, QStringLiteral("3222111"));
+    QCOMPARE(abertas(log, "QryConsultaCliente"), 0);
+    QVERIFY(c.get<QWidget>("pnPedido")->isHidden());
+
+    QTest::keyClicks(tel, QStringLiteral("1"));
+    QCOMPARE(abertas(log, "QryConsultaCliente"), 1);
+    QCOMPARE(c.text("edtNome"), QStringLiteral("MARIA SOUZA"));
+    QCOMPARE(c.text("EdtLogradouro"), QStringLiteral("RUA"));
+    QCOMPARE(c.text("edtNome_logradouro"), QStringLiteral("DAS FLORES"));
+    QCOMPARE(c.text("edtNumero"), QStringLiteral("120"));
+    QCOMPARE(c.text("edtAntiga"), QStringLiteral("45"));
+    QCOMPARE(c.text("edtComplemento"), QStringLiteral("AP 3"));
+    QCOMPARE(c.text("edtBairro"), QStringLiteral("CENTRO"));
+    QCOMPARE(c.text("edtCidade"), QStringLiteral("CURITIBA"));
+    QCOMPARE(c.text("edtUF"), QStringLiteral("PR"));
+    QCOMPARE(c.text("edtCep"), QStringLiteral("80010-000"));
+    QCOMPARE(c.text("edtCategoriaTelefone"), QStringLiteral("RESIDENCIAL"));
+    QCOMPARE(c.text("edtPontoReferencia"), QStringLiteral("PERTO DA PRAÇA"));
+    QCOMPARE(c.text("edtTotalChamadas"), QStringLiteral("7"));
+    QCOMPARE(c.text("edtPonto"), QStringLiteral("P2"));
+
+    // At most five orders of this phone, the highest id first.
+    auto *grd = c.get<QTableView>("grdPedido");
+    QVERIFY(grd->isVisible());
+    QAbstractItemModel *m = grd->model();
+    QCOMPARE(m->rowCount(), 5);
+    QCOMPARE(m->columnCount(), 6);
+    QStringList solicitantes;
+    for (int r = 0; r < m->rowCount(); ++r)
+        solicitantes << m->index(r, 1).data().toString().trimmed();
+    QCOMPARE(solicitantes, (QStringList{"S7", "S6", "S5", "S4", "S3"}));
+    QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Moto"));
+    QCOMPARE(m->index(0, 0).data().toString().trimmed(), QStringLiteral("1002"));
+    QVERIFY(m->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHCenter);
+    QCOMPARE(m->index(0, 5).data().toString().trimmed(), QStringLiteral("PORTAO AZUL"));
+    const QVector<db::CommandEvent> ultimos = log.matching("CdslistaUltimos10pedidos");
+    QCOMPARE(ultimos.size(), 1);
+    QCOMPARE(ultimos.first().params.first().value.toInt(), 32221111);
+
+    QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
+    QCOMPARE(Console::focused(), QStringLiteral("edtSolicitante"));
+    QVERIFY(c.boxes.boxes().isEmpty());
+    QCOMPARE(IdLogradouroCliente, 100);
+    QCOMPARE(IdBairroCliente, 11);
+    QCOMPARE(IdCategoriaCliente, 1);
+}
+
+void TstConsole::telefoneSoAceitaDigitos()
+{
+    Console c;
+    QLineEdit *tel = c.get("edtTelefone");
+    tel->setFocus();
+    QTest::keyClicks(tel, QStringLiteral("3a2-2 2"));
+    QCOMPARE(tel->text(), QStringLiteral("3222"));
+    QTest::keyClick(tel, Qt::Key_Backspace);
+    QCOMPARE(tel->text(), QStringLiteral("322"));
+    QTest::keyClicks(tel, QStringLiteral("21111999"));
+    QCOMPARE(tel->text(), QStringLiteral("32221111"));
+    QCOMPARE(c.text("edtNome"), QStringLiteral("MARIA SOUZA"));
+}
+
+void TstConsole::apagarUmDigitoMantemOCliente()
+{
+    Console c;
+    c.chamaCliente();
+    CommandLog log;
+    QLineEdit *tel = c.get("edtTelefone");
+    tel->setFocus();
+    tel->end(false);
+    QTest::keyClick(tel, Qt::Key_Backspace);
+    QCOMPARE(abertas(log, "QryConsultaCliente"), 0);
+    QCOMPARE(c.text("edtNome"), QStringLiteral("MARIA SOUZA"));
+    QVERIFY(c.get<QWidget>("grdPedido")->isVisible());
+    QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
+    QTest::keyClicks(tel, QStringLiteral("1"));
+    QCOMPARE(abertas(log, "QryConsultaCliente"), 1);
+}
+
+void TstConsole::telefoneNaoCadastradoNaoLimpa()
+{
+    Console c;
+    c.chamaCliente();
+    c.get("edtSolicitante")->setText(QStringLiteral("JOANA"));
+    c.get("edtTelefone")->clear();
+
+    QString nomeNaPergunta, chamadasNaPergunta;
+    c.boxes.onBox = [&](const ui::BoxRecord &) {
+        nomeNaPergunta = c.text("edtNome");
+        chamadasNaPergunta = c.text("edtTotalChamadas");
+    };
+    c.boxes.answer(Answer::No);
+    c.chamaCliente(QStringLiteral("99998888"));
+
+    QCOMPARE(c.boxes.boxes().size(), 1);
+    const ui::BoxRecord pergunta = c.boxes.boxes().first();
+    QCOMPARE(pergunta.kind, ui::BoxRecord::Kind::Confirmation);
+    QCOMPARE(pergunta.title, QStringLiteral("Cadastro"));
+    QCOMPARE(pergunta.text, QStringLiteral("Cliente não cadastrado ,gostaria de cadastra-lo agora ?"));
+    // The empty record was shown before the question.
+    QCOMPARE(nomeNaPergunta, QString());
+    QCOMPARE(chamadasNaPergunta, QStringLiteral("0"));
+    // No: the console is cleared, the ids of the last client stay.
+    for (const char *box : {"edtTelefone", "edtNome", "edtTotalChamadas", "edtSolicitante"})
+        QCOMPARE(c.text(box), QString());
+    QVERIFY(c.get<QWidget>("grdPedido")->isHidden());
+    QVERIFY(c.get<QWidget>("pnPedido")->isHidden());
+    QCOMPARE(Console::focused(), QStringLiteral("edtTelefone"));
+    QCOMPARE(IdLogradouroCliente, 100);
+}
+
+void TstConsole::telefoneNaoCadastradoSimAbreOCadastro()
+{
+    Console c;
+    if (!c.get<QAction>("ac_Cadastro")->isEnabled())
+        QSKIP("the client registry is not part of this build");
+    FechaJanelas fecha;
+    c.boxes.answers({Answer::Yes});
+    c.chamaCliente(QStringLiteral("99998888"));
+    QCOMPARE(fecha.vistas, QStringList{"TfrmCliente"});
+    // The console waits untouched: nothing was cleared.
+    QCOMPARE(c.text("edtTelefone"), QStringLiteral("99998888"));
+}
+
+void TstConsole::solicitanteVazioLevaONome()
+{
+    Console c;
+    c.chamaCliente();
+    Console::tab();
+    QCOMPARE(c.text("edtSolicitante"), QStringLiteral("MARIA SOUZA"));
+    c.get("edtSolicitante")->setFocus();
+    c.get("edtSolicitante")->clear();
+    QTest::keyClicks(c.get("edtSolicitante"), QStringLiteral("joana"));
+    Console::tab();
+    QCOMPARE(c.text("edtSolicitante"), QStringLiteral("JOANA"));
+}
+
+void TstConsole::enderecoVazioLevaODoCliente()
+{
+    Console c;
+    c.chamaCliente();
+    IdLogradouroCliente = 100;
+    c.get<QComboBox>("cbbEnderecopD")->setFocus();
+    Console::tab();
+    QCOMPARE(c.boxes.texts(), QStringList{"Id_logradouro do cliente 100"});
+    QCOMPARE(c.get<QComboBox>("cbbEnderecopD")->currentText(), QStringLiteral("DAS FLORES"));
+    QCOMPARE(c.text("edtnumeropd"), QStringLiteral("120"));
+    QCOMPARE(c.text("edtComplementoPD"), QStringLiteral("AP 3"));
+    QCOMPARE(c.text("edtAntigaPd"), QStringLiteral("45"));
+    QCOMPARE(IdLogradouroPedido, 100);
+}
+
+void TstConsole::enderecoEscolhidoTrocaOLogradouro()
+{
+    Console c;
+    c.chamaCliente();
+    auto *cbb = c.get<QComboBox>("cbbEnderecopD");
+    cbb->setFocus();
+    QTest::keyClicks(cbb, QStringLiteral("rua x"));
+    QCOMPARE(cbb->currentText(), QStringLiteral("RUA XV DE NOVEMBRO - BATEL"));
+    Console::tab();
+    QCOMPARE(c.boxes.texts(), QStringList{"id_logradouro alterado pelo usuario 101"});
+    QCOMPARE(IdLogradouroPedido, 101);
+    QCOMPARE(c.text("edtnumeropd"), QString());
+}
+
+void TstConsole::enderecoSemEntradaNaoMuda()
+{
+    Console c;
+    c.chamaCliente();
+    IdLogradouroPedido = 55;
+    auto *cbb = c.get<QComboBox>("cbbEnderecopD");
+    cbb->setFocus();
+    QTest::keyClicks(cbb, QStringLiteral("BECO"));
+    Console::tab();
+    QVERIFY(c.boxes.boxes().isEmpty());
+    QCOMPARE(IdLogradouroPedido, 55);
+    QCOMPARE(cbb->currentText(), QStringLiteral("BECO"));
+}
+
+void TstConsole::destinoVazioNaoInformado()
+{
+    Console c;
+    c.chamaCliente();
+    IdDestinoPedido = 12;
+    c.get<QComboBox>("cbbDestino")->setFocus();
+    Console::tab();
+    QCOMPARE(c.get<QComboBox>("cbbDestino")->currentText(), QStringLiteral("Não Informado"));
+    QCOMPARE(c.text("edtTrajeto"), QStringLiteral("não informado"));
+    QCOMPARE(c.text("edtValorDia"), QStringLiteral("0"));
+    QCOMPARE(c.text("edtValornoite"), QStringLiteral("0"));
+    QVERIFY(c.get<QWidget>("lstTrajeto")->isHidden());
+    // The destination id stays the one last resolved.
+    QCOMPARE(c.boxes.texts(), QStringList{"id_bairro nao informado 12"});
+    QCOMPARE(IdDestinoPedido, 12);
+}
+
+void TstConsole::destinoEscolhidoMontaOTrajeto()
+{
+    Console c;
+    c.chamaCliente();
+    auto *cbb = c.get<QComboBox>("cbbDestino");
+    cbb->setFocus();
+    QTest::keyClicks(cbb, QStringLiteral("centro c"));
+    Console::tab();
+    QCOMPARE(c.boxes.texts(), QStringList{"id do bairro 10"});
+    QCOMPARE(IdDestinoPedido, 10);
+    QCOMPARE(cbb->currentText(), QStringLiteral("CENTRO CIVICO"));
+    QCOMPARE(c.text("edtTrajeto"), QStringLiteral("CENTRO/CENTRO CIVICO"));
+    auto *lst = c.get<QListWidget>("lstTrajeto");
+    QCOMPARE(lst->currentRow(), 3);
+    QVERIFY(lst->isHidden());
+
+    // Leaving the route box then applies that route.
+    c.boxes.clear();
+    QCOMPARE(Console::focused(), QStringLiteral("edtTrajeto"));
+    Console::tab();
+    QCOMPARE(c.boxes.texts(), QStringList{"id trajeto203"});
+    QCOMPARE(IdTrajetoPedido, 203);
+    QCOMPARE(c.text("edtValorDia"), QStringLiteral("12,25"));
+    QCOMPARE(c.text("edtValornoite"), QStringLiteral("15,5"));
+}
+
+void TstConsole::destinoPrefixoDeUmAnterior()
+{
+    Console c;
+    c.chamaCliente();
+    auto *cbb = c.get<QComboBox>("cbbDestino");
+    cbb->setFocus();
+    cbb->setCurrentIndex(1);   // "CENTRO", picked from the list
+    QCOMPARE(cbb->currentText(), QStringLiteral("CENTRO"));
+    Console::tab();
+    // CENTRO CIVICO, earlier in the rows, begins with "CENTRO".
+    QCOMPARE(cbb->currentText(), QStringLiteral("CENTRO CIVICO"));
+    QCOMPARE(IdDestinoPedido, 10);
+    QCOMPARE(c.boxes.texts(), QStringList{"id do bairro 10"});
+}
+
+void TstConsole::destinoSemEntradaNaoMuda()
+{
+    Console c;
+    c.chamaCliente();
+    IdDestinoPedido = 12;
+    auto *cbb = c.get<QComboBox>("cbbDestino");
+    cbb->setFocus();
+    QTest::keyClicks(cbb, QStringLiteral("XAXIM"));
+    Console::tab();
+    QVERIFY(c.boxes.boxes().isEmpty());
+    QCOMPARE(IdDestinoPedido, 12);
+    QCOMPARE(c.text("edtTrajeto"), QString());
+}
+
+void TstConsole::buscaNaListaDeTrajetos_data()
+{
+    // Routes in server order: CENTRO/BATEL, BATEL/CENTRO, CENTRO/BARIGUI,
+    // CENTRO/CENTRO CIVICO. The search starts at the second entry.
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("linha");
+    QTest::newRow("second entry before the first") << "CENTRO/BA" << 2;
+    QTest::newRow("only the first matches") << "CENTRO/BAT" << 0;
+    QTest::newRow("ignoring case") << "batel" << 1;
+    QTest::newRow("last entry") << "Centro/Centro" << 3;
+    QTest::newRow("no match keeps the selection") << "XYZ" << -1;
+}
+
+void TstConsole::buscaNaListaDeTrajetos()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, linha);
+    Console c;
+    c.chamaCliente();
+    QLineEdit *trajeto = c.get("edtTrajeto");
+    trajeto->setFocus();
+    QTest::keyClicks(trajeto, texto);
+    auto *lst = c.get<QListWidget>("lstTrajeto");
+    QCOMPARE(lst->currentRow(), linha);
+    QVERIFY(lst->isVisible());
+    // Emptying the box hides the list; the selection is never cleared.
+    trajeto->clear();
+    QVERIFY(lst->isHidden());
+    QCOMPARE(lst->currentRow(), linha);
+}
+
+void TstConsole::saidaDoTrajetoSemSelecaoNaoFazNada()
+{
+    Console c;
+    c.chamaCliente();
+    QLineEdit *trajeto = c.get("edtTrajeto");
+    trajeto->setFocus();
+    QTest::keyClicks(trajeto, QStringLiteral("XYZ"));
+    Console::tab();
+    QVERIFY(c.boxes.boxes().isEmpty());
+    QCOMPARE(IdTrajetoPedido, 0);
+    QCOMPARE(c.text("edtValorDia"), QString());
+}
+
+void TstConsole::trajetoSemCorrespondenciaMantemOAnterior()
+{
+    Console c;
+    c.chamaCliente();
+    QLineEdit *trajeto = c.get("edtTrajeto");
+    trajeto->setFocus();
+    QTest::keyClicks(trajeto, QStringLiteral("CENTRO/BAT"));
+    trajeto->clear();
+    QTest::keyClicks(trajeto, QStringLiteral("XYZ"));
+    Console::tab();
+    QCOMPARE(c.boxes.texts(), QStringList{"id trajeto200"});
+    QCOMPARE(trajeto->text(), QStringLiteral("CENTRO/BATEL"));
+    QCOMPARE(IdTrajetoPedido, 200);
+    QCOMPARE(c.text("edtValorDia"), QStringLiteral("7,5"));
+    QCOMPARE(c.text("edtValornoite"), QStringLiteral("9"));
+    // Clearing the console leaves the route selected and the ids.
+    c.get<QPushButton>("BitBtn4")->click();
+    QCOMPARE(c.get<QListWidget>("lstTrajeto")->currentRow(), 0);
+    QCOMPARE(IdTrajetoPedido, 200);
+}
+
+void TstConsole::registraSimGravaELimpa()
+{
+    Console c;
+    c.chamaCliente();
+    QTest::keyClicks(c.get("edtSolicitante"), QStringLiteral("joana"));
+    Console::tab();                                  // to the pickup address
+    Console::tab();                                  // left empty: the client's address
+    Console::tab();
+    Console::tab();
+    Console::tab();                                  // to the destination
+    QCOMPARE(Console::focused(), QStringLiteral("cbbDestino"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bat"));
+    Console::tab();                                  // BATEL: route CENTRO/BATEL
+    Console::tab();                                  // the route: its fares
+    Console::tab();
+    Console::tab();
+    QCOMPARE(Console::focused(), QStringLiteral("cbbMotoqueiro"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1001"));
+    Console::tab();
+    QTest::keyClicks(c.get("edtOBSpd"), QStringLiteral("portao"));
+    Console::tab();
+    QCOMPARE(Console::focused(), QStringLiteral("btnRegistraPD"));
+
+    QCOMPARE(c.boxes.texts(), (QStringList{"Id_logradouro do cliente 100", "id do bairro 12", "id trajeto200"}));
+    c.boxes.clear();
+    CommandLog log;
+    c.boxes.answer(Answer::Yes);
+    Console::enter();
+
+    const QVector<db::CommandEvent> sent = pedidos(log);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().text.trimmed(), QStringLiteral("pri_pedido_ins"));
+    QVariantList valores;
+    for (const db::Param &p : sent.first().params)
+        valores << p.value;
+    const QVariantList esperados{32221111, "JOANA", 100, "120", "AP 3", "45", 11, 12, 200, 7.5, "1001", 1, 1, "PORTAO"};
+    QCOMPARE(valores.size(), 14);
+    for (int i = 0; i < 14; ++i)
+        QCOMPARE(valores.at(i).toString(), esperados.at(i).toString());
+
+    QCOMPARE(c.boxes.boxes().size(), 2);
+    QCOMPARE(c.boxes.boxes().at(0).title, QStringLiteral("Pedido"));
+    QCOMPARE(c.boxes.boxes().at(0).text,
+             QStringLiteral("Todos os dados necessários estão corretos você gostaria de fechar o pedido agora?"));
+    QCOMPARE(c.boxes.boxes().at(1).kind, ui::BoxRecord::Kind::Information);
+    QCOMPARE(c.boxes.boxes().at(1).title, QString());
+    QCOMPARE(c.boxes.boxes().at(1).text, QStringLiteral("Pedido do cliente cadastrado com sucesso!"));
+
+    // Cleared; the ids stay.
+    QCOMPARE(c.text("edtTelefone"), QString());
+    QCOMPARE(c.text("edtTrajeto"), QString());
+    QCOMPARE(c.get<QComboBox>("cbbMotoqueiro")->currentText(), QString());
+    QVERIFY(c.get<QWidget>("pnPedido")->isHidden());
+    QCOMPARE(Console::focused(), QStringLiteral("edtTelefone"));
+    QCOMPARE(IdTrajetoPedido, 200);
+    QCOMPARE(IdDestinoPedido, 12);
+
+    const auto gravado = c.fx.rows(QStringLiteral(
+        "select telefone, solicitante, id_logradouro, id_bairro, id_destino, id_trajeto, valor, id_motoqueiro,"
+        " id_usuario, obs from pedido where id_pedido > 8"));
+    QCOMPARE(gravado.size(), 1);
+    QCOMPARE(gravado.first().at(0).toInt(), 32221111);
+    QCOMPARE(gravado.first().at(1).toString(), QStringLiteral("JOANA"));
+    QCOMPARE(gravado.first().at(5).toInt(), 200);
+    QCOMPARE(gravado.first().at(6).toDouble(), 7.5);   // the day fare, never the night one
+    QCOMPARE(gravado.first().at(8).toInt(), 1);
+}
+
+void TstConsole::registraNaoGravaEMantem()
+{
+    Console c;
+    c.chamaCliente();
+    QTest::keyClicks(c.get("edtSolicitante"), QStringLiteral("JOANA"));
+    c.get("edtValorDia")->setText(QStringLiteral("8,5"));
+    c.get("edtValornoite")->setText(QStringLiteral("11"));
+    auto *moto = c.get<QComboBox>("cbbMotoqueiro");
+    moto->setEditText(QStringLiteral("1001"));
+    CommandLog log;
+    c.boxes.answer(Answer::No);
+    c.get<QPushButton>("btnRegistraPD")->click();
+
+    QCOMPARE(pedidos(log).size(), 1);
+    QCOMPARE(c.boxes.texts().size(), 1);   // the question only, no success box
+    QCOMPARE(moto->currentText(), QString());
+    QCOMPARE(Console::focused(), QStringLiteral("cbbMotoqueiro"));
+    QCOMPARE(c.text("edtSolicitante"), QStringLiteral("JOANA"));
+    QCOMPARE(c.text("edtTelefone"), QStringLiteral("32221111"));
+    QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
+
+    // Once more with another courier: a second order with the same data.
+    QTest::keyClicks(moto, QStringLiteral("1002"));
+    c.boxes.answer(Answer::Yes);
+    c.get<QPushButton>("btnRegistraPD")->click();
+    const auto gravados = c.fx.rows(QStringLiteral(
+        "select solicitante, valor, id_motoqueiro from pedido where id_pedido > 8 order by id_pedido"));
+    QCOMPARE(gravados.size(), 2);
+    QCOMPARE(gravados.at(0).at(2).toString(), QStringLiteral("1001"));
+    QCOMPARE(gravados.at(1).at(2).toString(), QStringLiteral("1002"));
+    QCOMPARE(gravados.at(1).at(0).toString(), QStringLiteral("JOANA"));
+    QCOMPARE(gravados.at(1).at(1).toDouble(), 8.5);
+}
+
+void TstConsole::conversaoFalhaNadaEnviado_data()
+{
+    QTest::addColumn<QString>("telefone");
+    QTest::addColumn<QString>("dia");
+    QTest::addColumn<bool>("sim");
+    QTest::addColumn<QString>("erro");
+    QTest::newRow("empty phone, Yes") << "" << "7,5" << true << "'' is not a valid integer value";
+    QTest::newRow("empty phone, No") << "" << "7,5" << false << "'' is not a valid integer value";
+    QTest::newRow("phone not a number") << "32x2111" << "7,5" << true << "'32x2111' is not a valid integer value";
+    QTest::newRow("empty day fare") << "32221111" << "" << true << "'' is not a valid floating point value";
+    QTest::newRow("day fare not an amount, No") << "32221111" << "7,5x" << false
+                                               << "'7,5x' is not a valid floating point value";
+}
+
+void TstConsole::conversaoFalhaNadaEnviado()
+{
+    QFETCH(QString, telefone);
+    QFETCH(QString, dia);
+    QFETCH(bool, sim);
+    QFETCH(QString, erro);
+    Console c;
+    c.chamaCliente();
+    c.get("edtSolicitante")->setText(QStringLiteral("JOANA"));
+    c.get("edtTelefone")->setText(telefone);   // code may put anything there
+    c.get("edtValorDia")->setText(dia);
+    c.get<QComboBox>("cbbMotoqueiro")->setEditText(QStringLiteral("1001"));
+    CommandLog log;
+    c.boxes.answer(sim ? Answer::Yes : Answer::No);
+    c.get<QPushButton>("btnRegistraPD")->click();
+
+    QCOMPARE(pedidos(log).size(), 0);
+    QCOMPARE(c.boxes.errors(), QStringList{erro});
+    QCOMPARE(c.boxes.texts().size(), 2);   // the question and the error
+    QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
+    QCOMPARE(c.text("edtSolicitante"), QStringLiteral("JOANA"));
+    QCOMPARE(c.get<QComboBox>("cbbMotoqueiro")->currentText(), QStringLiteral("1001"));
+    QCOMPARE(c.fx.scalar(QStringLiteral("select count(*) from pedido")).toInt(), 8);
+}
+
+void TstConsole::erroDoServidorNaoLimpa_data()
+{
+    QTest::addColumn<bool>("sim");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void TstConsole::erroDoServidorNaoLimpa()
+{
+    QFETCH(bool, sim);
+    Console c;
+    c.chamaCliente();
+    c.get("edtValorDia")->setText(QStringLiteral("7,5"));
+    c.get<QComboBox>("cbbMotoqueiro")->setEditText(QStringLiteral("1001"));
+    IdTrajetoPedido = 9999;   // a route that does not exist
+    c.boxes.answer(sim ? Answer::Yes : Answer::No);
+    c.get<QPushButton>("btnRegistraPD")->click();
+
+    QCOMPARE(c.boxes.errors().size(), 1);
+    QVERIFY(c.boxes.errors().first().contains(QStringLiteral("Trajeto")));
+    QCOMPARE(c.boxes.texts().size(), 2);
+    QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
+    QCOMPARE(c.text("edtTelefone"), QStringLiteral("32221111"));
+    QCOMPARE(c.get<QComboBox>("cbbMotoqueiro")->currentText(), QStringLiteral("1001"));
+    QCOMPARE(c.fx.scalar(QStringLiteral("select count(*) from pedido")).toInt(), 8);
+}
+
+void TstConsole::ticksReconstroemPainelECombo()
+{
+    Console c;
+    auto *painel = c.get<QListWidget>("lstMotoqueiroRadio");
+    auto *moto = c.get<QComboBox>("cbbMotoqueiro");
+    CommandLog log;
+    QMetaObject::invokeMethod(c.get<QTimer>("Timer1"), "timeout");
+    QMetaObject::invokeMethod(c.get<QTimer>("timer"), "timeout");
+    // Three runs of the rented-radio procedure per second.
+    QCOMPARE(abertas(log, "CdsListaRadioMoto"), 2);
+    QCOMPARE(abertas(log, "CdsListaMotoPlantao"), 1);
+    QCOMPARE(itens(painel), (QStringList{"007 - 1002 PEDRO", "012 - 1001 JOAO"}));
+    QCOMPARE(itens(moto), (QStringList{"1002", "1001"}));
+
+    // A radio rented elsewhere shows at the next tick; the line chosen on the
+    // board does not survive it.
+    painel->setCurrentRow(1);
+    c.fx.exec(QStringLiteral("INSERT INTO tb_locacao_radio (nr_matricula, cd_radio) VALUES (1003, 30);"));
+    c.w->timerTimer();
+    QCOMPARE(itens(painel), (QStringList{"007 - 1002 PEDRO", "012 - 1001 JOAO", "030 - 1003 ANA"}));
+    QCOMPARE(painel->currentRow(), -1);
+    QCOMPARE(itens(moto), (QStringList{"1002", "1001"}));
+    c.w->Timer1Timer();
+    QCOMPARE(itens(moto), (QStringList{"1002", "1001", "1003"}));
+    QVERIFY(c.boxes.boxes().isEmpty());
+}
+
+void TstConsole::tickMantemOTextoDoMotoqueiro()
+{
+    Console c;
+    c.chamaCliente();
+    auto *moto = c.get<QComboBox>("cbbMotoqueiro");
+    moto->setFocus();
+    QTest::keyClicks(moto, QStringLiteral("99"));
+    c.w->Timer1Timer();
+    QCOMPARE(moto->currentText(), QStringLiteral("99"));
+    moto->setCurrentIndex(1);
+    const QString escolhido = moto->currentText();
+    c.w->Timer1Timer();
+    QCOMPARE(moto->currentText(), escolhido);
+}
+
+void TstConsole::painelVazioSemRadios()
+{
+    Console c;
+    c.w->Timer1Timer();
+    QCOMPARE(c.get<QListWidget>("lstMotoqueiroRadio")->count(), 2);
+    c.fx.exec(QStringLiteral("UPDATE tb_locacao_radio SET dt_devolucao = datetime('now', 'localtime');"));
+    c.w->Timer1Timer();
+    QCOMPARE(c.get<QListWidget>("lstMotoqueiroRadio")->count(), 0);
+    QCOMPARE(c.get<QComboBox>("cbbMotoqueiro")->count(), 0);
+}
+
+void TstConsole::erroNoTickUmaCaixaSo()
+{
+    Console c;
+    c.w->Timer1Timer();
+    auto *timer1 = c.get<QTimer>("Timer1");
+    auto *timer = c.get<QTimer>("timer");
+    DMBUSCA->CdsListaRadioMoto->close();
+    DMBUSCA->CdsListaRadioMoto->setCommandText(QStringLiteral("prs_nao_existe"));
+    // While the error box is up the timers keep firing: no second box.
+    int caixas = 0;
+    c.boxes.onBox = [&](const ui::BoxRecord &) {
+        if (++caixas == 1) {
+            QMetaObject::invokeMethod(timer1, "timeout");
+            QMetaObject::invokeMethod(timer, "timeout");
+        }
+    };
+    QMetaObject::invokeMethod(timer1, "timeout");
+    QCOMPARE(c.boxes.errors().size(), 1);
+    // The board keeps its lines.
+    QCOMPARE(c.get<QListWidget>("lstMotoqueiroRadio")->count(), 2);
+    // The next tick runs again (and fails again).
+    QMetaObject::invokeMethod(timer, "timeout");
+    QCOMPARE(c.boxes.errors().size(), 2);
+}
+
+void TstConsole::menuEAcoes()
+{
+    Console c;
+    const QStringList comComportamento{"ac_Cadastro", "ac_CCliente", "ac_Logradouro", "ac_cTrajeto",
+                                       "ac_cmovimento100Corridas", "ac_rdLocar", "ac_Rddevolver",
+                                       "ac_CaixaDia", "ac_MExtrato"};
+    QList<QAction *> acoes;
+    for (QAction *a : c.w->findChildren<QAction *>())
+        if (a->objectName().startsWith(QLatin1String("ac_")))
+            acoes << a;
+    QCOMPARE(acoes.size(), 40);
+    for (QAction *a : acoes) {
+        if (!comComportamento.contains(a->objectName()))
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(!a->property("category").toString().isEmpty());
+    }
+    QCOMPARE(c.get<QAction>("ac_cmovimento100Corridas")->shortcut(), QKeySequence(Qt::Key_F2));
+    QCOMPARE(c.get<QAction>("ac_cTrajeto")->shortcut(), QKeySequence(Qt::Key_F11));
+    // The route table is on no menu, only on the window.
+    QVERIFY(c.w->actions().contains(c.get<QAction>("ac_cTrajeto")));
+    for (QMenu *menu : c.get<QMenuBar>("ActionMainMenuBar1")->findChildren<QMenu *>())
+        QVERIFY(!menu->actions().contains(c.get<QAction>("ac_cTrajeto")));
+    QCOMPARE(c.get<QAction>("ac_cCorridasMes")->text(), QStringLiteral("Mê&s "));
+}
+
+void TstConsole::teclasDeFuncaoSoNoConsole()
+{
+    Console c;
+    QAction *f2 = c.get<QAction>("ac_cmovimento100Corridas");
+    QAction *f11 = c.get<QAction>("ac_cTrajeto");
+    if (!f2->isEnabled() || !f11->isEnabled())
+        QSKIP("the ride and route windows are not part of this build");
+    QSignalSpy spyF2(f2, &QAction::triggered);
+    QSignalSpy spyF11(f11, &QAction::triggered);
+    {
+        FechaJanelas fecha;
+        QTest::keyClick(c.get("edtTelefone"), Qt::Key_F2);
+        c.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c.w.get()));
+        QTest::keyClick(c.get("edtTelefone"), Qt::Key_F11);
+        QCOMPARE(fecha.vistas, (QStringList{"TfrmMovimentoCorridas", "TfrmTrajeto"}));
+    }
+    QCOMPARE(spyF2.count(), 1);
+    QCOMPARE(spyF11.count(), 1);
+    c.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(c.w.get()));
+
+    // Under a modal window the console takes no keys.
+    TfrmPrincipal *console = c.w.get();
+    ui::openModal([console](QWidget *parent) {
+        auto *d = new QDialog(parent);
+        QTimer::singleShot(0, d, [d, console] {
+            QTest::keyClick(console, Qt::Key_F2);
+            QTest::keyClick(console, Qt::Key_F11);
+            QTest::keyClick(d, Qt::Key_F2);
+            QTest::keyClick(d, Qt::Key_F11);
+            d->reject();
+        });
+        return d;
+    });
+    QCOMPARE(spyF2.count(), 1);
+    QCOMPARE(spyF11.count(), 1);
+}
+
+void TstConsole::enterPercorreOConsole()
+{
+    Console c;
+    c.get("edtTelefone")->setFocus();
+    QStringList caminho;
+    for (int i = 0; i < 12; ++i) {
+        Console::enter();
+        caminho << Console::focused();
+    }
+    // The boxes marked "no tab" are passed by; the read-only UF is not.
+    QCOMPARE(caminho, (QStringList{"edtNome", "edtNome_logradouro", "edtNumero", "edtAntiga", "edtComplemento",
+                                   "edtBairro", "edtCidade", "edtUF", "edtCep", "edtCategoriaTelefone",
+                                   "edtPontoReferencia", "BitBtn4"}));
+
+    c.chamaCliente();
+    caminho.clear();
+    for (int i = 0; i < 11; ++i) {
+        Console::enter();
+        caminho << Console::focused();
+    }
+    QCOMPARE(caminho, (QStringList{"cbbEnderecopD", "edtnumeropd", "edtComplementoPD", "edtAntigaPd", "cbbDestino",
+                                   "edtTrajeto", "edtValorDia", "edtValornoite", "cbbMotoqueiro", "edtOBSpd",
+                                   "btnRegistraPD"}));
+}
+
+void TstConsole::escNaoFazNada()
+{
+    Console c;
+    c.chamaCliente();
+    QTest::keyClick(c.get("edtSolicitante"), Qt::Key_Escape);
+    QTest::keyClick(c.w.get(), Qt::Key_Escape);
+    QVERIFY(c.w->isVisible());
+    QCOMPARE(c.text("edtTelefone"), QStringLiteral("32221111"));
+    QVERIFY(c.boxes.boxes().isEmpty());
+}
+
+QTEST_MAIN(TstConsole)
+#include "tst_console.moc"
