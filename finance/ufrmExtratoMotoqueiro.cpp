@@ -30,11 +30,16 @@ TfrmExtratoMotoqueiro::TfrmExtratoMotoqueiro(QWidget *parent)
     ui->DBGrid1->setModel(DMMotoqueiro->dsExtratoDiaria);
     DMMotoqueiro->dsExtratoDiaria->attach(ui->DBGrid1);
     ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    ui->DBGrid1->verticalHeader()->setDefaultSectionSize(ui->DBGrid1->fontMetrics().height() + 6);
+    ui->DBGrid1->resizeColumnsToContents();
 
     // The total follows the dataset as a bound display would: empty while the
     // statement is closed or has no rows.
     db::CachedQuery *extrato = DMMotoqueiro->CdsExtratoDiaria;
-    connect(extrato, &db::Dataset::opened, this, [this] { MostraTotal(); });
+    connect(extrato, &db::Dataset::opened, this, [this] {
+        MostraTotal();
+        ui->DBGrid1->resizeColumnsToContents();
+    });
     connect(extrato, &db::Dataset::closed, this, [this] { MostraTotal(); });
     connect(extrato, &db::Dataset::rowsChanged, this, [this] { MostraTotal(); });
 

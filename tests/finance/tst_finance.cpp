@@ -18,8 +18,10 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using testsupport::AppFixture;
@@ -89,6 +91,7 @@ private slots:
     void printRunsTheQueryThenTheReport();
     void cashReportQueriesTodayEachTime();
     void cashReportFailingQueryRunsNoReport();
+    void demoDayReadsBackWhatTheDayWrote();
 
 private:
     void query(TfrmExtratoMotoqueiro &w, const QString &moto, QDate from, QDate to);
@@ -375,6 +378,61 @@ void TestFinance::cashReportFailingQueryRunsNoReport()
     QVERIFY_THROWS_EXCEPTION(db::DbError, ImprimeCaixaDia());
     QVERIFY(!DmFinanceiro->cdsCaixa->isOpen());
     QVERIFY(m_previews.isEmpty());
+}
+
+// On the demo database: the cash report holds every entry of today and
+// totals them; a courier's statement of this month totals his payments.
+void TestFinance::demoDayReadsBackWhatTheDayWrote()
+{
+    cleanup();
+    m_fixture = std::make_unique<AppFixture>(QString(), true);
+    m_log = std::make_unique<CommandLog>();
+    m_boxes = std::make_unique<ui::ScriptedMessages>();
+    report::setPreviewHook([this](const QString &name, int pages) {
+        m_previews << QStringLiteral("%1:%2").arg(name).arg(pages);
+    });
+
+    const QString today = QStringLiteral("dt_lancamento BETWEEN date('now','localtime') "
+                                         "AND date('now','localtime') || ' 23:59:59'");
+    const int entries = m_fixture->scalar(QStringLiteral("SELECT count(*) FROM tb_lancamento_caixa WHERE ") + today).toInt();
+    const double sum = m_fixture->scalar(QStringLiteral("SELECT sum(vl_lancamento) FROM tb_lancamento_caixa WHERE ") + today).toDouble();
+    QVERIFY(entries > 0);
+
+    ImprimeCaixaDia();
+    QCOMPARE(DmFinanceiro->cdsCaixa->recordCount(), entries);
+    const int pages = DmFinanceiro->rvFinanceiro->pageCount(QStringLiteral("RptMovimentoCaixa"));
+    QVERIFY(pages >= 1);
+    QCOMPARE(m_previews, QStringList({QStringLiteral("RptMovimentoCaixa:%1").arg(pages)}));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("caixa.pdf"));
+    QVERIFY(DmFinanceiro->rvFinanceiro->renderToPdf(QStringLiteral("RptMovimentoCaixa"), pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished() || text.exitCode() != 0)
+        QSKIP("pdftotext is not available");
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    QCOMPARE(out.count(QLatin1Char('\f')), pages);
+    QCOMPARE(out.count(QStringLiteral("DS_TIPO_LANCAMENTO")), pages);
+    QVERIFY2(out.contains(QStringLiteral("Total de recebimentos")), qPrintable(out));
+    QVERIFY2(out.contains(core::formatMoneyPattern(sum)), qPrintable(out));
+
+    const QVariant moto = m_fixture->scalar(QStringLiteral(
+        "SELECT nr_matricula FROM tb_movimento_motoqueiro WHERE fl_credito = 1 AND vl_movimento > 0 "
+        "AND dt_lancamento >= date('now','localtime','start of month') GROUP BY nr_matricula "
+        "ORDER BY count(*) DESC, nr_matricula LIMIT 1"));
+    QVERIFY(!moto.isNull());
+    const double paid = m_fixture->scalar(QStringLiteral(
+        "SELECT sum(vl_movimento) FROM tb_movimento_motoqueiro WHERE fl_credito = 1 AND vl_movimento > 0 "
+        "AND nr_matricula = %1 AND dt_lancamento BETWEEN date('now','localtime','start of month') "
+        "AND date('now','localtime') || ' 23:59:59'").arg(moto.toInt())).toDouble();
+    TfrmExtratoMotoqueiro w;
+    QTest::keyClicks(child<QComboBox>(w, "cbbMotoqueiro")->lineEdit(), moto.toString());
+    QTest::mouseClick(child<QPushButton>(w, "btnImprimir"), Qt::LeftButton);
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), core::floatToText(paid));
+    QCOMPARE(m_previews.size(), 2);
+    QVERIFY(m_previews.at(1).startsWith(QStringLiteral("rptExtratopagamentoDiaria:")));
 }
 
 QTEST_MAIN(TestFinance)
