@@ -86,7 +86,7 @@ QVector<db::GridLink::Column> colunasMovimento()
 
 void preparaGrade(QTableView *grade)
 {
-    static const int larguras[] = {50, 55, 100, 180, 260, 140, 60, 100, 90, 130, 200};
+    static const int larguras[] = {52, 50, 90, 160, 240, 140, 50, 100, 90, 130, 200};
     grade->verticalHeader()->hide();
     grade->verticalHeader()->setDefaultSectionSize(grade->fontMetrics().height() + 6);
     grade->horizontalHeader()->setHighlightSections(false);

@@ -82,6 +82,7 @@ TfrmTrajeto::TfrmTrajeto(QWidget *parent)
         {QStringLiteral("valorNoite"), QStringLiteral("valorNoite"), direita, esquerda, {}},
     });
     preparaGrade(ui->grdCategoriaDiaria, dsCategoriaValorCorrida, {60, 320, 110, 110});
+    ui->grdCategoriaDiaria->horizontalHeader()->setStretchLastSection(false);   // fares keep their width
 
     ui::on(ui->edtTrajeto, &QLineEdit::textChanged, this, [this] { edtTrajetoChange(); });
     ui::on(ui->btnConsulta, &QPushButton::clicked, this, [this] { btnConsultaClick(); });
