@@ -28,23 +28,37 @@ QString nextConnectionName()
     return QStringLiteral("despacho-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
-// Whether a command text changes data by its form: a procedure run through
-// "exec"/"execute", a procedure whose name says it writes ("pri_..."), or a
-// data-changing statement.
-bool textWrites(const QString &text)
+// Whether a command text changes data by its form: a data-changing
+// statement, or a procedure whose name says it writes ("pri_...", called
+// bare or through "exec"/"execute").
+bool textChangesData(const QString &text)
 {
-    static const QRegularExpression firstWord(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)"));
-    const QRegularExpressionMatch m = firstWord.match(text);
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(?:(exec|execute)\\s+)?(?:\\[?dbo\\]?\\.)?\\[?([A-Za-z_][A-Za-z0-9_]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return false;
-    const QString w = m.captured(1).toLower();
+    const QString w = m.captured(2).toLower();
+    if (w.startsWith(QLatin1String("pri_")))
+        return true;
+    if (!m.captured(1).isEmpty())
+        return false;
     static const QStringList writing = {
-        QStringLiteral("exec"), QStringLiteral("execute"), QStringLiteral("insert"),
-        QStringLiteral("update"), QStringLiteral("delete"), QStringLiteral("merge"),
-        QStringLiteral("create"), QStringLiteral("drop"), QStringLiteral("alter"),
-        QStringLiteral("replace"),
+        QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete"),
+        QStringLiteral("merge"),  QStringLiteral("create"), QStringLiteral("drop"),
+        QStringLiteral("alter"),  QStringLiteral("replace"),
     };
-    return writing.contains(w) || w.startsWith(QLatin1String("pri_"));
+    return writing.contains(w);
+}
+
+// A procedure run through "exec"/"execute" may write whatever its name says:
+// it is never repeated after a lost link.
+bool textIsExecCall(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(exec|execute)\\s"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return form.match(text).hasMatch();
 }
 
 DbError lostInTransaction()
@@ -179,9 +193,10 @@ std::shared_ptr<ResultSet> Connection::query(CommandEvent::Kind kind, const QStr
                                              const QString &text, const QVector<Param> &params,
                                              bool write)
 {
-    const bool writes = write || kind == CommandEvent::Kind::DirectExec || textWrites(text);
+    const bool changesData = write || kind == CommandEvent::Kind::DirectExec || textChangesData(text);
+    const bool writes = changesData || textIsExecCall(text);
     CommandEvent e{kind, component, text, params};
-    e.write = writes;
+    e.write = changesData;
     notifyCommand(e);
     const QVector<Marker> markers = parseMarkers(text);
     if (markers.size() != params.size())

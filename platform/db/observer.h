@@ -17,7 +17,10 @@ struct CommandEvent {
     QString component;          // e.g. "CdsListaBairro"; empty for connect/script
     QString text;               // the command text as the program set it
     QVector<Param> params;      // bound values, in binding order
-    bool write = false;         // the command may change data (never retried)
+    // The command changes data: a procedure component, DirectStatement::exec,
+    // a command the program marked as a write, an insert/update/delete, or a
+    // call of a "pri_" procedure.
+    bool write = false;
 };
 
 using CommandObserver = std::function<void(const CommandEvent &)>;

@@ -25,6 +25,8 @@ private slots:
     void markerInsideLiteralIsText();
     void hostileValueChangesOnlyTheValue();
     void observerSeesTextAndValues();
+    void observerMarksWrites_data();
+    void observerMarksWrites();
 };
 
 void TestBinding::markers_data()
@@ -184,6 +186,36 @@ void TestBinding::observerSeesTextAndValues()
     QCOMPARE(e.params.first().name, QStringLiteral("aTrajeto"));
     QCOMPARE(e.params.first().value, QVariant(QStringLiteral("CENTRO%")));
     QVERIFY(!e.write);
+}
+
+void TestBinding::observerMarksWrites_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("write");
+    QTest::newRow("select") << "select 1" << false;
+    QTest::newRow("reading procedure through exec") << "exec prs_radio_locado" << false;
+    QTest::newRow("reading procedure, bare") << "proc_extrato_diaria :a" << false;
+    QTest::newRow("writing procedure through exec") << "exec pri_locacao :a" << true;
+    QTest::newRow("writing procedure, bare") << "  PRI_pedido_ins :a" << true;
+    QTest::newRow("update") << "update t set a = :a" << true;
+    QTest::newRow("insert") << "Insert into t values (:a)" << true;
+}
+
+void TestBinding::observerMarksWrites()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, write);
+    dbtest::TempDb tmp(QString{});
+    auto c = tmp.connect();
+    dbtest::Recorder rec;
+    QVector<Param> params(parseMarkers(text).size());
+    try {
+        c->query(QStringLiteral("q"), text, params, false);
+    } catch (const DbError &) {
+        // The objects do not exist here; only what was reported counts.
+    }
+    QCOMPARE(rec.events.size(), 1);
+    QCOMPARE(rec.events.first().write, write);
 }
 
 QTEST_MAIN(TestBinding)
