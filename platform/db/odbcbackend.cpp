@@ -154,9 +154,20 @@ bool OdbcBackend::linkDead() const
     return SQL_SUCCEEDED(r) && dead == SQL_CD_TRUE;
 }
 
+// The server's own words: without the "[FreeTDS][SQL Server]" marks the
+// driver puts before each message, so that a procedure's refusal reads as the
+// procedure wrote it.
+QString serverText(QString message)
+{
+    static const QRegularExpression marks(
+        QStringLiteral("\\[(?:FreeTDS|SQL Server|unixODBC|Microsoft|ODBC)[^\\]]*\\]"));
+    message.remove(marks);
+    return message.simplified();
+}
+
 DbError OdbcBackend::error(const QSqlError &err, const QString &statement) const
 {
-    const QString message = clean(err.databaseText().isEmpty() ? err.text() : err.databaseText());
+    const QString message = clean(serverText(err.databaseText().isEmpty() ? err.text() : err.databaseText()));
     const QString code = clean(err.nativeErrorCode());
     const bool lost = code.contains(QLatin1String("08S01")) || err.text().contains(QLatin1String("08S01"))
                       || err.type() == QSqlError::ConnectionError || linkDead();
@@ -391,7 +402,9 @@ void OdbcBackend::begin(int depth)
         if (!db.transaction())
             throw error(db.lastError(), QStringLiteral("BEGIN TRANSACTION"));
     } else {
-        execDirect(QStringLiteral("SAVE TRANSACTION level_%1").arg(depth));
+        // With autocommit off the driver opens the transaction only with the
+        // first statement; a savepoint needs it open.
+        execDirect(QStringLiteral("IF @@TRANCOUNT = 0 BEGIN TRANSACTION; SAVE TRANSACTION level_%1").arg(depth));
     }
 }
 

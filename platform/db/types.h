@@ -31,7 +31,9 @@ struct FieldDef {
     int scale = 0;
     bool required = false;
     bool money = false;
-    bool calculated = false;   // RecNo: computed, never read from the server
+    // Never read from the server. A calculated field named RecNo is the row
+    // counter (computed when read); any other calculated field reads null.
+    bool calculated = false;
 };
 
 } // namespace db
