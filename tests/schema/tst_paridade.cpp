@@ -1,0 +1,353 @@
+// Both dialects of the server database define the same tables (with the same
+// columns), views (with the same columns, in order), indexes and procedures
+// (with the same parameters, in order, of the same kind), and every object the
+// program calls. The embedded scripts are read from the resources the program
+// uses, the SQL Server ones from the source tree.
+
+#include "db/embedded.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+struct Parametro {
+    QString nome;
+    QString tipo;   // "inteiro", "texto", "numero", "data"
+};
+
+struct Dialeto {
+    QMap<QString, QStringList> tabelas;          // key: lower-case name
+    QMap<QString, QStringList> visoes;
+    QMap<QString, QList<Parametro>> procedimentos;
+    QStringList indices;
+    QMap<QString, QString> nomes;                // lower-case -> as written
+    QStringList semNocount;                      // SQL Server procedures without SET NOCOUNT ON first
+};
+
+QString le(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+QString familia(QString tipo)
+{
+    tipo = tipo.trimmed().toLower();
+    const qsizetype p = tipo.indexOf(QLatin1Char('('));
+    if (p >= 0)
+        tipo = tipo.left(p);
+    static const QMap<QString, QString> familias = {
+        {"integer", "inteiro"}, {"int", "inteiro"}, {"bigint", "inteiro"}, {"bit", "inteiro"},
+        {"text", "texto"}, {"nvarchar", "texto"}, {"varchar", "texto"}, {"char", "texto"}, {"nchar", "texto"},
+        {"float", "numero"}, {"real", "numero"}, {"decimal", "numero"}, {"numeric", "numero"}, {"money", "numero"},
+        {"datetime", "data"}, {"date", "data"},
+    };
+    return familias.value(tipo, QStringLiteral("?") + tipo);
+}
+
+// Column names of a CREATE TABLE body: the first word of every line that
+// starts a column (constraint lines and comments aside).
+QStringList colunasDaTabela(const QString &corpo)
+{
+    QStringList colunas;
+    static const QRegularExpression nome(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\s"));
+    for (QString linha : corpo.split(QLatin1Char('\n'))) {
+        linha = linha.trimmed();
+        if (linha.isEmpty() || linha.startsWith(QLatin1String("--")))
+            continue;
+        const QRegularExpressionMatch m = nome.match(linha + QLatin1Char(' '));
+        if (!m.hasMatch())
+            continue;
+        const QString n = m.captured(1);
+        static const QStringList naoColunas = {"constraint", "primary", "foreign", "unique", "check"};
+        if (naoColunas.contains(n.toLower()))
+            continue;
+        colunas << n.toLower();
+    }
+    return colunas;
+}
+
+// The output names of a view's select list: the text from its first SELECT to
+// the FROM at the same depth, split at the commas of that depth; each item is
+// named by its last "AS name", or by its column.
+QStringList colunasDaVisao(const QString &texto)
+{
+    const qsizetype inicio = texto.indexOf(QRegularExpression(QStringLiteral("\\bSELECT\\b"),
+                                                               QRegularExpression::CaseInsensitiveOption));
+    if (inicio < 0)
+        return {};
+    QStringList itens;
+    QString atual;
+    int nivel = 0;
+    bool aspas = false;
+    for (qsizetype i = inicio + 6; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c == QLatin1Char('\'')) {
+            aspas = !aspas;
+        } else if (!aspas) {
+            if (c == QLatin1Char('('))
+                ++nivel;
+            else if (c == QLatin1Char(')'))
+                --nivel;
+            else if (nivel == 0 && c == QLatin1Char(',')) {
+                itens << atual;
+                atual.clear();
+                continue;
+            } else if (nivel == 0 && texto.mid(i, 5).compare(QLatin1String("FROM "), Qt::CaseInsensitive) == 0
+                       && (i == 0 || texto.at(i - 1).isSpace())) {
+                break;
+            }
+        }
+        atual += c;
+    }
+    itens << atual;
+    QStringList nomes;
+    static const QRegularExpression alias(QStringLiteral("\\bAS\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression coluna(QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\s*$"));
+    for (const QString &item : itens) {
+        const QString t = item.trimmed();
+        QRegularExpressionMatch m = alias.match(t);
+        if (!m.hasMatch())
+            m = coluna.match(t);
+        nomes << (m.hasMatch() ? m.captured(1).toLower() : QStringLiteral("?"));
+    }
+    return nomes;
+}
+
+QStringList arquivos(const QString &pasta)
+{
+    QDir dir(pasta);
+    QStringList caminhos;
+    for (const QString &n : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        caminhos << dir.filePath(n);
+    return caminhos;
+}
+
+Dialeto leSqlite()
+{
+    Dialeto d;
+    QString texto;
+    const QString procedimentos = QString::fromLatin1(dbscripts::procedureDir());
+    for (const QString &f : arquivos(QStringLiteral(":/db/sqlite")))
+        texto += le(f) + QLatin1Char('\n');
+    static const QRegularExpression tabela(QStringLiteral("CREATE TABLE IF NOT EXISTS (\\w+) \\((.*?)\\n\\);"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = tabela.globalMatch(texto); it.hasNext();) {
+        const auto m = it.next();
+        d.tabelas[m.captured(1).toLower()] = colunasDaTabela(m.captured(2));
+        d.nomes[m.captured(1).toLower()] = m.captured(1);
+    }
+    static const QRegularExpression visao(QStringLiteral("CREATE VIEW IF NOT EXISTS (\\w+) AS(.*?);\\n"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = visao.globalMatch(texto); it.hasNext();) {
+        const auto m = it.next();
+        d.visoes[m.captured(1).toLower()] = colunasDaVisao(m.captured(2));
+        d.nomes[m.captured(1).toLower()] = m.captured(1);
+    }
+    static const QRegularExpression indice(QStringLiteral("CREATE (?:UNIQUE )?INDEX IF NOT EXISTS (\\w+)"));
+    for (auto it = indice.globalMatch(texto); it.hasNext();)
+        d.indices << it.next().captured(1).toLower();
+
+    static const QRegularExpression cabecalho(QStringLiteral("^-- procedure: (\\w+)\\n-- params:([^\\n]*)\\n"));
+    static const QRegularExpression parametro(QStringLiteral("^@(\\w+)\\s+(\\w+)$"));
+    for (const QString &f : arquivos(procedimentos)) {
+        const QRegularExpressionMatch m = cabecalho.match(le(f));
+        if (!m.hasMatch()) {
+            d.procedimentos[QStringLiteral("(cabeçalho ilegível) ") + f] = {};
+            continue;
+        }
+        QList<Parametro> ps;
+        for (const QString &p : m.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch mp = parametro.match(p.trimmed());
+            ps << (mp.hasMatch() ? Parametro{mp.captured(1).toLower(), familia(mp.captured(2))}
+                                 : Parametro{p.trimmed(), QStringLiteral("?")});
+        }
+        d.procedimentos[m.captured(1).toLower()] = ps;
+        d.nomes[m.captured(1).toLower()] = m.captured(1);
+        if (QFileInfo(f).completeBaseName() != m.captured(1))
+            d.procedimentos[QStringLiteral("(arquivo com outro nome) ") + f] = {};
+    }
+    return d;
+}
+
+Dialeto leSqlServer()
+{
+    Dialeto d;
+    QString texto;
+    for (const QString &f : arquivos(QStringLiteral(DESPACHO_FONTES "/db/mssql")))
+        texto += le(f) + QLatin1Char('\n');
+    static const QRegularExpression tabela(QStringLiteral("CREATE TABLE dbo\\.(\\w+) \\((.*?)\\n\\);"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = tabela.globalMatch(texto); it.hasNext();) {
+        const auto m = it.next();
+        d.tabelas[m.captured(1).toLower()] = colunasDaTabela(m.captured(2));
+        d.nomes[m.captured(1).toLower()] = m.captured(1);
+    }
+    static const QRegularExpression visao(QStringLiteral("CREATE OR ALTER VIEW dbo\\.(\\w+) AS(.*?);\\nGO"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = visao.globalMatch(texto); it.hasNext();) {
+        const auto m = it.next();
+        d.visoes[m.captured(1).toLower()] = colunasDaVisao(m.captured(2));
+        d.nomes[m.captured(1).toLower()] = m.captured(1);
+    }
+    static const QRegularExpression indice(QStringLiteral("CREATE (?:UNIQUE )?NONCLUSTERED INDEX (\\w+)"));
+    for (auto it = indice.globalMatch(texto); it.hasNext();)
+        d.indices << it.next().captured(1).toLower();
+
+    static const QRegularExpression procedimento(
+        QStringLiteral("CREATE OR ALTER PROCEDURE dbo\\.(\\w+)(.*?)\\nAS\\s*\\nBEGIN\\s*\\n(\\s*SET NOCOUNT ON;)?"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression parametro(QStringLiteral("@(\\w+)\\s+(\\w+)"));
+    for (auto it = procedimento.globalMatch(texto); it.hasNext();) {
+        const auto m = it.next();
+        QList<Parametro> ps;
+        for (auto ip = parametro.globalMatch(m.captured(2)); ip.hasNext();) {
+            const auto mp = ip.next();
+            ps << Parametro{mp.captured(1).toLower(), familia(mp.captured(2))};
+        }
+        d.procedimentos[m.captured(1).toLower()] = ps;
+        d.nomes[m.captured(1).toLower()] = m.captured(1);
+        if (m.captured(3).isEmpty())
+            d.semNocount << m.captured(1);
+    }
+    return d;
+}
+
+QString descreve(const QList<Parametro> &ps)
+{
+    QStringList t;
+    for (const Parametro &p : ps)
+        t << QStringLiteral("@%1 %2").arg(p.nome, p.tipo);
+    return t.join(QLatin1String(", "));
+}
+
+} // namespace
+
+class TestParidade : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void objetosDoPrograma_data();
+    void objetosDoPrograma();
+    void mesmasTabelas();
+    void mesmasVisoes();
+    void mesmosIndices();
+    void mesmosProcedimentos();
+    void procedimentosSqlServerSemContagem();
+
+private:
+    Dialeto m_sqlite;
+    Dialeto m_mssql;
+};
+
+void TestParidade::initTestCase()
+{
+    m_sqlite = leSqlite();
+    m_mssql = leSqlServer();
+    QVERIFY2(m_sqlite.tabelas.size() > 10, "embedded scripts not found in the resources");
+    QVERIFY2(m_mssql.tabelas.size() > 10, "SQL Server scripts not found");
+}
+
+void TestParidade::objetosDoPrograma_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<int>("parametros");   // procedures: how many; -1 otherwise
+    const QStringList visoes = {"VW_CONSULTA_CLIENTE_TEL", "VW_PEDIDO_NEW", "VW_Consulta_Pedido", "VW_TRAJETO",
+                                "vw_cliente_2008", "VW_CAD_MOTOQUEIRO", "trajeto"};
+    for (const QString &v : visoes)
+        QTest::newRow(qPrintable(v)) << "visao" << v << -1;
+    const QStringList tabelas = {"bairro", "cidade", "categoria_telefone", "categoria_valor", "tb_motoqueiro",
+                                 "tb_locacao_radio", "pedido", "trajeto2009"};
+    for (const QString &t : tabelas)
+        QTest::newRow(qPrintable(t)) << "tabela" << t << -1;
+    const QList<QPair<QString, int>> procedimentos = {
+        {"Proc_ConsultaLogradouro", 0}, {"prs_radio_locado", 0}, {"PRC_SALDO_MOTOQUEIRO", 1},
+        {"Proc_atualiza_limite_motoqueiro", 1}, {"proc_Total_locacao_motoqueiro_mes", 3},
+        {"proc_Total_locacao_motoqueiro", 1}, {"proc_consulta_devolucao_radio", 1},
+        {"prs_verifica_radio_locado", 1}, {"PRC_SEL_RADIO_DISPONIVEL", 1}, {"PRS_CONSULTA_CAIXA_RELATORIO", 2},
+        {"proc_extrato_diaria", 3}, {"pri_pedido_ins", 14}, {"PROC_CAD_CLIENTE", 13}, {"proc_cad_logradouro", 9},
+        {"pri_locacao", 7}, {"pri_motoqueiro_movimento", 6}, {"pri_movimento_Caixa", 5}, {"pri_devolucao", 4}};
+    for (const auto &[p, n] : procedimentos)
+        QTest::newRow(qPrintable(p)) << "procedimento" << p << n;
+}
+
+void TestParidade::objetosDoPrograma()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, nome);
+    QFETCH(int, parametros);
+    const QString k = nome.toLower();
+    for (const Dialeto *d : {&m_sqlite, &m_mssql}) {
+        const char *qual = d == &m_sqlite ? "embedded" : "SQL Server";
+        if (tipo == QLatin1String("visao"))
+            QVERIFY2(d->visoes.contains(k), qual);
+        else if (tipo == QLatin1String("tabela"))
+            QVERIFY2(d->tabelas.contains(k), qual);
+        else {
+            QVERIFY2(d->procedimentos.contains(k), qual);
+            QCOMPARE(d->procedimentos.value(k).size(), parametros);
+        }
+    }
+    // The embedded procedure file carries the exact name the program calls.
+    if (tipo == QLatin1String("procedimento"))
+        QVERIFY(QFile::exists(QString::fromLatin1(dbscripts::procedureDir()) + QLatin1Char('/') + nome + ".sql"));
+}
+
+void TestParidade::mesmasTabelas()
+{
+    QCOMPARE(m_sqlite.tabelas.keys(), m_mssql.tabelas.keys());
+    for (auto it = m_sqlite.tabelas.cbegin(); it != m_sqlite.tabelas.cend(); ++it) {
+        QStringList a = it.value(), b = m_mssql.tabelas.value(it.key());
+        a.sort();
+        b.sort();
+        QVERIFY2(a == b, qPrintable(it.key() + ": " + a.join(',') + " / " + b.join(',')));
+    }
+}
+
+void TestParidade::mesmasVisoes()
+{
+    QCOMPARE(m_sqlite.visoes.keys(), m_mssql.visoes.keys());
+    for (auto it = m_sqlite.visoes.cbegin(); it != m_sqlite.visoes.cend(); ++it) {
+        const QStringList a = it.value(), b = m_mssql.visoes.value(it.key());
+        QVERIFY2(!a.contains(QStringLiteral("?")), qPrintable(it.key()));
+        QVERIFY2(a == b, qPrintable(it.key() + ": " + a.join(',') + " / " + b.join(',')));
+    }
+}
+
+void TestParidade::mesmosIndices()
+{
+    QStringList a = m_sqlite.indices, b = m_mssql.indices;
+    a.sort();
+    b.sort();
+    QCOMPARE(a, b);
+    QCOMPARE(a.removeDuplicates(), 0);
+}
+
+void TestParidade::mesmosProcedimentos()
+{
+    QCOMPARE(m_sqlite.procedimentos.keys(), m_mssql.procedimentos.keys());
+    for (auto it = m_sqlite.procedimentos.cbegin(); it != m_sqlite.procedimentos.cend(); ++it) {
+        const QString a = descreve(it.value()), b = descreve(m_mssql.procedimentos.value(it.key()));
+        QVERIFY2(a == b, qPrintable(m_sqlite.nomes.value(it.key()) + ": " + a + " / " + b));
+        QVERIFY2(!a.contains(QLatin1Char('?')), qPrintable(it.key() + ": " + a));
+        // The same spelling too: the program's texts name them one way.
+        QCOMPARE(m_sqlite.nomes.value(it.key()), m_mssql.nomes.value(it.key()));
+    }
+}
+
+void TestParidade::procedimentosSqlServerSemContagem()
+{
+    QVERIFY2(m_mssql.semNocount.isEmpty(), qPrintable(m_mssql.semNocount.join(", ")));
+}
+
+QTEST_GUILESS_MAIN(TestParidade)
+#include "tst_paridade.moc"
