@@ -76,6 +76,8 @@ private slots:
     void transactionRollsBackUnlessCommitted();
     void readReconnectsAfterFileReplaced();
     void vanishedFileIsNotRecreated();
+    void lostLinkReadIsRetriedOnce();
+    void lostLinkWriteIsNotRepeated();
     void observerSeesEveryKind();
 };
 
@@ -371,6 +373,48 @@ void TestEmbedded::vanishedFileIsNotRecreated()
     QVERIFY(QFile::copy(saved, tmp.path()));
     p.exec();
     QCOMPARE(rows(*c, QStringLiteral("log")), 1);
+}
+
+// SQLite reports a file it cannot open as SQLITE_CANTOPEN, the code of a
+// database gone away; attaching a file in a folder that does not exist
+// gives that code in the middle of a command.
+static const char *kCantOpen = "attach database '/nonexistent-folder/x/y.db' as y";
+
+void TestEmbedded::lostLinkReadIsRetriedOnce()
+{
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    auto c = tmp.connect();
+    dbtest::Recorder rec;
+    CachedQuery q(*c, QStringLiteral("q"), QStringLiteral("select 1; ") + QLatin1String(kCantOpen));
+    try {
+        q.open();
+        QFAIL("the failing read succeeded");
+    } catch (const DbError &e) {
+        QVERIFY(e.connectionLost());
+    }
+    QCOMPARE(rec.count(CommandEvent::Kind::CachedOpen), 1);
+    QCOMPARE(rec.count(CommandEvent::Kind::Connect), 1);   // one reopening, one second run
+}
+
+void TestEmbedded::lostLinkWriteIsNotRepeated()
+{
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    auto c = tmp.connect();
+    dbtest::Recorder rec;
+    DirectStatement s(*c, QStringLiteral("s"));
+    s.setText(QStringLiteral("insert into log(a) values (:a); ") + QLatin1String(kCantOpen));
+    s.setInteger(QStringLiteral("a"), 1);
+    try {
+        s.exec();
+        QFAIL("the failing write succeeded");
+    } catch (const DbError &e) {
+        QVERIFY(e.connectionLost());
+    }
+    QCOMPARE(rec.count(CommandEvent::Kind::Connect), 0);
+    QVERIFY(!c->isOpen());
+    // The next command reconnects; the insert ran once.
+    QCOMPARE(rows(*c, QStringLiteral("log")), 1);
+    QCOMPARE(rec.count(CommandEvent::Kind::Connect), 1);
 }
 
 void TestEmbedded::observerSeesEveryKind()
