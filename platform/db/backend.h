@@ -47,4 +47,8 @@ std::unique_ptr<Backend> makeOdbcBackend(const ConnectionSettings &settings, con
 // Shared helpers.
 std::shared_ptr<ResultSet> emptyResult();
 
+// The DSN-less connection string of the SQL Server backend. It holds the
+// password: never log it, never put it in a message.
+QString odbcConnectionString(const ConnectionSettings &settings);
+
 } // namespace db::detail

@@ -124,10 +124,7 @@ private:
 
 QString OdbcBackend::connectionString() const
 {
-    return QStringLiteral("DRIVER=%1;SERVER=%2;PORT=%3;DATABASE=%4;TDS_Version=7.4;ClientCharset=UTF-8;UID=%5;PWD=%6")
-        .arg(freeTdsDriver(), odbcValue(m_settings.host), QString::number(m_settings.port),
-             odbcValue(m_settings.database), odbcValue(m_settings.user),
-             odbcValue(m_settings.password, true));
+    return odbcConnectionString(m_settings);
 }
 
 QString OdbcBackend::clean(QString message) const
@@ -429,6 +426,13 @@ void OdbcBackend::rollback(int depth)
 }
 
 } // namespace
+
+QString odbcConnectionString(const ConnectionSettings &s)
+{
+    return QStringLiteral("DRIVER=%1;SERVER=%2;PORT=%3;DATABASE=%4;TDS_Version=7.4;ClientCharset=UTF-8;UID=%5;PWD=%6")
+        .arg(freeTdsDriver(), odbcValue(s.host), QString::number(s.port), odbcValue(s.database),
+             odbcValue(s.user), odbcValue(s.password, true));
+}
 
 std::unique_ptr<Backend> makeOdbcBackend(const ConnectionSettings &settings, const QString &connectionName)
 {

@@ -5,6 +5,8 @@
 
 #include "dbtest.h"
 
+#include "platform/db/backend.h"
+
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QTcpServer>
@@ -16,8 +18,35 @@ class TestSqlServer : public QObject {
     Q_OBJECT
 
 private slots:
+    void passwordIsBraced_data();
+    void passwordIsBraced();
     void closedPortFailsInTime();
 };
+
+void TestSqlServer::passwordIsBraced_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain") << "abc" << "PWD={abc}";
+    QTest::newRow("semicolon and equals") << "a;UID=x" << "PWD={a;UID=x}";
+    QTest::newRow("closing brace doubled") << "a}b" << "PWD={a}}b}";
+    QTest::newRow("empty") << "" << "PWD={}";
+}
+
+void TestSqlServer::passwordIsBraced()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, written);
+    ConnectionSettings s;
+    s.host = QStringLiteral("servidor");
+    s.port = 1444;
+    s.password = password;
+    const QString cs = detail::odbcConnectionString(s);
+    QVERIFY2(cs.endsWith(QLatin1Char(';') + written), qPrintable(cs));
+    QVERIFY(cs.contains(QLatin1String(";SERVER=servidor;PORT=1444;DATABASE=db_Teste;TDS_Version=7.4;"
+                                      "ClientCharset=UTF-8;UID=sa;")));
+    QVERIFY(cs.startsWith(QLatin1String("DRIVER=")));
+}
 
 void TestSqlServer::closedPortFailsInTime()
 {
