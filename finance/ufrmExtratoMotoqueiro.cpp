@@ -31,14 +31,14 @@ TfrmExtratoMotoqueiro::TfrmExtratoMotoqueiro(QWidget *parent)
     DMMotoqueiro->dsExtratoDiaria->attach(ui->DBGrid1);
     ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
     ui->DBGrid1->verticalHeader()->setDefaultSectionSize(ui->DBGrid1->fontMetrics().height() + 6);
-    ui->DBGrid1->resizeColumnsToContents();
+    AjustaColunas();
 
     // The total follows the dataset as a bound display would: empty while the
     // statement is closed or has no rows.
     db::CachedQuery *extrato = DMMotoqueiro->CdsExtratoDiaria;
     connect(extrato, &db::Dataset::opened, this, [this] {
         MostraTotal();
-        ui->DBGrid1->resizeColumnsToContents();
+        AjustaColunas();
     });
     connect(extrato, &db::Dataset::closed, this, [this] { MostraTotal(); });
     connect(extrato, &db::Dataset::rowsChanged, this, [this] { MostraTotal(); });
@@ -97,6 +97,14 @@ bool TfrmExtratoMotoqueiro::ConsultaExtrato()
     extrato->setParamString(2, core::dayEnd(ui->dtpdataF->date()));
     extrato->open();
     return true;
+}
+
+// Every column but the last as wide as its contents; the last takes the rest.
+void TfrmExtratoMotoqueiro::AjustaColunas()
+{
+    const int colunas = ui->DBGrid1->model()->columnCount();
+    for (int c = 0; c + 1 < colunas; ++c)
+        ui->DBGrid1->resizeColumnToContents(c);
 }
 
 void TfrmExtratoMotoqueiro::MostraTotal()

@@ -30,6 +30,7 @@ private:
     // was given.
     bool ConsultaExtrato();
     void MostraTotal();
+    void AjustaColunas();
 
     std::unique_ptr<Ui::TfrmExtratoMotoqueiro> ui;
 };

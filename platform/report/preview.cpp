@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -274,6 +275,10 @@ PreviewDialog::PreviewDialog(const Renderer &renderer, const QString &reportName
     });
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncPageBox(); });
     setZoomPercent(100);
+    // Maximised; where no window manager honours the state, the geometry of
+    // the screen gives the same result.
+    if (QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 }
 
