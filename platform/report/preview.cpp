@@ -53,12 +53,12 @@ void StatusWindow::showPage(const QString &pattern, int page)
 {
     QString text = pattern;
     text.replace(QLatin1String("%p"), QString::number(page));
-    notifyStatus(text);
     m_label->setText(text);
     if (!isVisible()) {
         show();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    notifyStatus(text);
     // Repaint at most every tenth of a second: laying out pages is far
     // quicker than painting the window for each.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();

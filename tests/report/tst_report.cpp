@@ -11,6 +11,7 @@
 #include "platform/report/report.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPrinter>
 #include <QScreen>
 #include <QProcess>
@@ -601,8 +602,20 @@ void TestReport::executeShowsStatusThenPreview()
     for (int r = 0; r < 90; ++r)
         data.append(caixaRow(QStringLiteral("08:00"), QStringLiteral("T"), 1.0, 1, true, 1.0));
     m_caixa->load(kCaixaColumns, data);
+    // What the status window shows as each text comes.
+    QStringList shown;
+    report::setStatusHook([&](const QString &text) {
+        m_status << text;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->windowTitle() == QLatin1String("Report Status")) {
+                const QList<QLabel *> labels = w->findChildren<QLabel *>();
+                shown << (labels.isEmpty() ? QString() : labels.first()->text());
+            }
+        }
+    });
     m_financeiro->execute(kCaixa);
     QCOMPARE(m_status, QStringList({"Generating page 1", "Generating page 2", "Generating page 3"}));
+    QCOMPARE(shown, m_status);
     QCOMPARE(m_previews, QStringList({kCaixa + QStringLiteral(":3")}));
     // A status window was shown while producing, titled as the system says,
     // and is gone once the preview takes over.
