@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
@@ -30,6 +31,9 @@ int main(int argc, char *argv[])
     std::unique_ptr<TfrmPrincipal> console = IniciaPrograma(settings);
     if (!console)
         return 1;
+    // Where no window manager maximises, the screen's free area is the size.
+    if (QScreen *screen = console->screen())
+        console->setGeometry(screen->availableGeometry());
     console->showMaximized();
     const int resultado = QApplication::exec();
     EncerraPrograma(std::move(console));

@@ -34,6 +34,7 @@
 #include <QCollator>
 #include <QEvent>
 #include <QRegularExpression>
+#include <QHeaderView>
 #include <QTimer>
 #include <algorithm>
 
@@ -161,8 +162,14 @@ void TfrmPrincipal::configuraControles()
         ui->grdPedido->setModel(link);
         link->attach(ui->grdPedido);
     }
-    ui->grdPedido->verticalHeader()->setDefaultSectionSize(ui->grdPedido->fontMetrics().height() + 8);
-    ui->grdPedido->verticalHeader()->hide();
+    // Five rows at most: the grid is as high as five rows and its headings.
+    QTableView *grd = ui->grdPedido;
+    grd->verticalHeader()->setDefaultSectionSize(grd->fontMetrics().height() + 8);
+    grd->verticalHeader()->hide();
+    const int altura = 5 * grd->verticalHeader()->defaultSectionSize()
+                       + grd->horizontalHeader()->sizeHint().height() + 2 * grd->frameWidth() + 2;
+    grd->setMinimumHeight(altura);
+    grd->setMaximumHeight(altura);
     ui->grdPedido->horizontalHeader()->setStretchLastSection(true);
     ui->grdPedido->setColumnWidth(0, 70);
     ui->grdPedido->setColumnWidth(1, 260);

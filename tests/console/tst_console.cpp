@@ -414,7 +414,7 @@ void TstConsole::destinoEscolhidoMontaOTrajeto()
     auto *cbb = c.get<QComboBox>("cbbDestino");
     cbb->setFocus();
     QTest::keyClicks(cbb, QStringLiteral("centro c"));
-    Console::tab();
+    Console::enter();
     QCOMPARE(c.boxes.texts(), QStringList{"id do bairro 10"});
     QCOMPARE(IdDestinoPedido, 10);
     QCOMPARE(cbb->currentText(), QStringLiteral("CENTRO CIVICO"));
