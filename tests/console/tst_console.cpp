@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -784,6 +785,8 @@ void TstConsole::menuEAcoes()
         if (a->objectName().startsWith(QLatin1String("ac_")))
             acoes << a;
     QCOMPARE(acoes.size(), 40);
+    // The forty are the actions of the console's one action manager.
+    QCOMPARE(c.get<QActionGroup>("ActionManager1")->actions().size(), 40);
     for (QAction *a : acoes) {
         if (!comComportamento.contains(a->objectName()))
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
