@@ -429,8 +429,7 @@ std::shared_ptr<ResultSet> SqliteBackend::run(const QString &text, const QVector
         if (call->explicitExec)
             throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(call->name), text);
     }
-    QString sql = replaceMarkers(text, markers, [](int i) { return QStringLiteral("?%1").arg(i + 1); });
-    sql = rewriteTop(sql);
+    const EmbeddedStatement statement = embeddedStatement(text, markers, params);
     const Binder bind = [&](sqlite3_stmt *st, const QString &shown) {
         const int n = sqlite3_bind_parameter_count(st);
         for (int k = 1; k <= n; ++k) {
@@ -438,11 +437,11 @@ std::shared_ptr<ResultSet> SqliteBackend::run(const QString &text, const QVector
             if (!name || name[0] != '?')
                 continue;   // not one of ours: stays null
             const int index = std::atoi(name + 1) - 1;
-            if (index >= 0 && index < params.size())
-                bindValue(m_handle, st, k, params.at(index).value, shown);
+            if (index >= 0 && index < statement.values.size())
+                bindValue(m_handle, st, k, statement.values.at(index), shown);
         }
     };
-    return execute(sql.toUtf8(), bind, text);
+    return execute(statement.sql.toUtf8(), bind, text);
 }
 
 std::shared_ptr<ResultSet> SqliteBackend::callProcedure(const QString &procedure, const QVector<Param> &params)

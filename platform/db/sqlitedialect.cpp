@@ -1,6 +1,7 @@
 #include "platform/db/sqlitedialect.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/textmatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -333,6 +334,374 @@ QString rewriteTop(const QString &sql)
     while (!rest.isEmpty() && (rest.back().isSpace() || rest.back() == QLatin1Char(';')))
         rest.chop(1);
     return m.captured(1) + m.captured(2) + rest + QStringLiteral("\nlimit ") + n;
+}
+
+namespace {
+
+// A token of an SQLite statement, enough to find "<column> LIKE ?N".
+struct Token {
+    enum Kind { Word, QuotedWord, String, Number, Param, Punct, Other };
+    Kind kind;
+    qsizetype start;
+    qsizetype length;
+};
+
+QVector<Token> tokenize(const QString &t)
+{
+    QVector<Token> out;
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    auto closeQuote = [&](QChar close) {
+        // From just past the opening quote to just past the closing one; a
+        // doubled closing quote stands for itself.
+        while (i < n) {
+            if (t.at(i) == close) {
+                if (close != QLatin1Char(']') && i + 1 < n && t.at(i + 1) == close) {
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                return;
+            }
+            ++i;
+        }
+    };
+    while (i < n) {
+        const QChar c = t.at(i);
+        const qsizetype start = i;
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && t.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && t.at(i) != QLatin1Char('\n'))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && t.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = t.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        Token::Kind kind = Token::Punct;
+        if (c == QLatin1Char('\'')) {
+            ++i;
+            closeQuote(QLatin1Char('\''));
+            kind = Token::String;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            ++i;
+            closeQuote(c == QLatin1Char('[') ? QLatin1Char(']') : c);
+            kind = Token::QuotedWord;
+        } else if (isNameStart(c)) {
+            while (i < n && (isNameChar(t.at(i)) || t.at(i) == QLatin1Char('$')))
+                ++i;
+            kind = Token::Word;
+        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && t.at(i + 1).isDigit())) {
+            while (i < n && (t.at(i).isLetterOrNumber() || t.at(i) == QLatin1Char('.')
+                             || ((t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-'))
+                                 && (t.at(i - 1) == QLatin1Char('e') || t.at(i - 1) == QLatin1Char('E')))))
+                ++i;
+            kind = Token::Number;
+        } else if (c == QLatin1Char('?')) {
+            ++i;
+            while (i < n && t.at(i).isDigit())
+                ++i;
+            kind = i - start > 1 ? Token::Param : Token::Other;
+        } else if (c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$')) {
+            ++i;
+            while (i < n && isNameChar(t.at(i)))
+                ++i;
+            kind = Token::Other;
+        } else {
+            ++i;
+            static const char *twoChar[] = {"||", "<=", ">=", "<>", "!=", "==", "<<", ">>", "->"};
+            for (const char *op : twoChar) {
+                if (i < n && c == QLatin1Char(op[0]) && t.at(i) == QLatin1Char(op[1])) {
+                    ++i;
+                    break;
+                }
+            }
+        }
+        out.append(Token{kind, start, i - start});
+    }
+    return out;
+}
+
+bool isWord(const QString &t, const Token &k, const char *word)
+{
+    return k.kind == Token::Word && QStringView(t).mid(k.start, k.length).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool isWordIn(const QString &t, const Token &k, std::initializer_list<const char *> words)
+{
+    for (const char *w : words)
+        if (isWord(t, k, w))
+            return true;
+    return false;
+}
+
+bool isPunct(const QString &t, const Token &k, QChar c)
+{
+    return k.kind == Token::Punct && k.length == 1 && t.at(k.start) == c;
+}
+
+bool isIntegerType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The literal text a LIKE pattern begins with, up to its first wildcard.
+struct PatternStart {
+    bool valid = false;          // false: a dangling escape
+    bool wildcard = false;       // a '%' or '_' follows the literal text
+    QList<char32_t> literal;
+};
+
+QList<char32_t> codePoints(const QString &s)
+{
+    QList<char32_t> out;
+    for (const uint c : s.toUcs4())
+        out.append(char32_t(c));
+    return out;
+}
+
+PatternStart patternStart(const QString &pattern, char32_t escape)
+{
+    PatternStart out;
+    const QList<char32_t> cps = codePoints(pattern);
+    for (qsizetype i = 0; i < cps.size(); ++i) {
+        const char32_t c = cps.at(i);
+        if (escape && c == escape) {
+            if (i + 1 >= cps.size())
+                return out;
+            out.literal.append(cps.at(++i));
+        } else if (c == U'%' || c == U'_') {
+            out.wildcard = true;
+            break;
+        } else {
+            out.literal.append(c);
+        }
+    }
+    out.valid = true;
+    return out;
+}
+
+bool isIntegerText(const QList<char32_t> &s)
+{
+    qsizetype i = 0;
+    if (i < s.size() && s.at(i) == U'-')
+        ++i;
+    if (i >= s.size())
+        return false;
+    for (; i < s.size(); ++i)
+        if (s.at(i) < U'0' || s.at(i) > U'9')
+            return false;
+    return true;
+}
+
+// Text a numeric column could take for a number (a numeric affinity turns
+// it into one), or "Inf", the text of an infinite real.
+bool mayReadAsNumber(const QList<char32_t> &s)
+{
+    if (s.isEmpty())
+        return true;
+    const char32_t c = s.first();
+    if ((c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'.' || c == U' ' || (c >= U'\t' && c <= U'\r'))
+        return true;
+    if (s.size() >= 3) {
+        const auto f = [&](int i) { return text::fold(s.at(i), text::Fold::CaseFold); };
+        if (f(0) == U'i' && f(1) == U'n' && f(2) == U'f')
+            return true;
+    }
+    return false;
+}
+
+// The least text, under the collation CI, above every text that begins with
+// `prefix`: the folded prefix with its last character raised to the next
+// code point that folds to itself. Empty when there is none.
+QString upperBound(const QList<char32_t> &prefix)
+{
+    QList<char32_t> folded;
+    for (char32_t c : prefix)
+        folded.append(text::fold(c, text::Fold::CaseFold));
+    char32_t h = folded.last() + 1;
+    while (true) {
+        if (h >= 0xD800 && h <= 0xDFFF)
+            h = 0xE000;
+        if (h > 0x10FFFF)
+            return QString();
+        if (text::fold(h, text::Fold::CaseFold) == h)
+            break;
+        ++h;
+    }
+    folded.last() = h;
+    return QString::fromUcs4(folded.constData(), folded.size());
+}
+
+} // namespace
+
+QString rewriteLike(const QString &sql, QVector<QVariant> &values)
+{
+    if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
+        return sql;
+    const QVector<Token> tokens = tokenize(sql);
+    for (const Token &k : tokens)
+        if (isWord(sql, k, "between"))
+            return sql;   // "a BETWEEN b AND c": an AND that is not a boundary
+
+    struct Replacement {
+        qsizetype start, length;
+        QString text;
+    };
+    QVector<Replacement> replacements;
+    const qsizetype count = tokens.size();
+    for (qsizetype i = 1; i + 1 < count; ++i) {
+        if (!isWord(sql, tokens.at(i), "like"))
+            continue;
+        // The column: name, table.name or schema.table.name.
+        auto isName = [&](qsizetype j) {
+            const Token &k = tokens.at(j);
+            if (k.kind == Token::QuotedWord)
+                return true;
+            return k.kind == Token::Word
+                   && !isWordIn(sql, k, {"not", "and", "or", "where", "on", "when", "then", "else", "having",
+                                         "select", "null", "is", "escape", "case", "end", "exists", "like"});
+        };
+        if (!isName(i - 1))
+            continue;
+        qsizetype first = i - 1;
+        for (int dots = 0; dots < 2 && first >= 2 && isPunct(sql, tokens.at(first - 1), QLatin1Char('.'))
+                           && isName(first - 2);
+             ++dots)
+            first -= 2;
+        if (first > 0) {
+            const Token &before = tokens.at(first - 1);
+            bool boundary = isPunct(sql, before, QLatin1Char('(')) || isPunct(sql, before, QLatin1Char(','))
+                            || isWordIn(sql, before, {"where", "and", "or", "on", "when", "then", "else", "having"});
+            if (isWord(sql, before, "not"))
+                boundary = first < 2 || !isWord(sql, tokens.at(first - 2), "is");
+            if (!boundary)
+                continue;
+        }
+        // The pattern: one numbered marker, then perhaps ESCAPE and its operand.
+        const Token &pattern = tokens.at(i + 1);
+        if (pattern.kind != Token::Param)
+            continue;
+        const int index = QStringView(sql).mid(pattern.start + 1, pattern.length - 1).toInt() - 1;
+        if (index < 0 || index >= values.size())
+            continue;
+        qsizetype last = i + 1;
+        char32_t escape = 0;
+        if (last + 1 < count && isWord(sql, tokens.at(last + 1), "escape")) {
+            if (last + 2 >= count)
+                continue;
+            const Token &e = tokens.at(last + 2);
+            QString escapeText;
+            if (e.kind == Token::String) {
+                escapeText = sql.mid(e.start + 1, e.length - 2).replace(QLatin1String("''"), QLatin1String("'"));
+            } else if (e.kind == Token::Param) {
+                const int ei = QStringView(sql).mid(e.start + 1, e.length - 1).toInt() - 1;
+                if (ei < 0 || ei >= values.size() || values.at(ei).typeId() != QMetaType::QString)
+                    continue;
+                escapeText = values.at(ei).toString();
+            } else {
+                continue;
+            }
+            const QList<char32_t> ecp = codePoints(escapeText);
+            if (ecp.size() != 1)
+                continue;   // SQLite reports the error itself
+            escape = ecp.first();
+            last += 2;
+        }
+        if (last + 1 < count) {
+            const Token &after = tokens.at(last + 1);
+            const bool boundary = isPunct(sql, after, QLatin1Char(')')) || isPunct(sql, after, QLatin1Char(';'))
+                                  || isPunct(sql, after, QLatin1Char(','))
+                                  || isWordIn(sql, after, {"and", "or", "order", "group", "having", "limit", "union",
+                                                           "except", "intersect", "window", "then", "else", "end",
+                                                           "when"});
+            if (!boundary)
+                continue;
+        }
+
+        const QVariant &value = values.at(index);
+        QString patternText;
+        if (value.isNull())
+            continue;
+        if (isIntegerType(value.typeId()))
+            patternText = QString::number(value.toLongLong());
+        else if (value.typeId() == QMetaType::QString)
+            patternText = value.toString();
+        else
+            continue;
+        const PatternStart start = patternStart(patternText, escape);
+        if (!start.valid || start.literal.isEmpty())
+            continue;
+
+        const qsizetype columnStart = tokens.at(first).start;
+        const QString column = sql.mid(columnStart, tokens.at(i - 1).start + tokens.at(i - 1).length - columnStart);
+        auto addValue = [&](const QString &v) {
+            values.append(v);
+            return QStringLiteral("CAST(?%1 AS TEXT)").arg(values.size());
+        };
+        const QString literal = QString::fromUcs4(start.literal.constData(), start.literal.size());
+        QString condition;
+        if (!start.wildcard && isIntegerText(start.literal)) {
+            // The values of an IN list take the column's affinity, or none:
+            // an integer column compares numbers, a text column texts, and a
+            // column without a type finds both an integer and its digits.
+            values.append(literal);
+            condition = column + QStringLiteral(" IN (CAST(?%1 AS INTEGER), CAST(?%1 AS TEXT))").arg(values.size());
+        } else if (!mayReadAsNumber(start.literal)) {
+            if (!start.wildcard) {
+                condition = column + QStringLiteral(" = ") + addValue(literal) + QStringLiteral(" COLLATE CI");
+            } else {
+                condition = column + QStringLiteral(" >= ") + addValue(literal) + QStringLiteral(" COLLATE CI");
+                const QString hi = upperBound(start.literal);
+                if (!hi.isEmpty())
+                    condition += QStringLiteral(" AND ") + column + QStringLiteral(" < ") + addValue(hi)
+                                 + QStringLiteral(" COLLATE CI");
+            }
+        } else {
+            continue;
+        }
+        const qsizetype end = tokens.at(last).start + tokens.at(last).length;
+        replacements.append({columnStart, end - columnStart,
+                             QLatin1Char('(') + condition + QStringLiteral(" AND ")
+                                 + sql.mid(columnStart, end - columnStart) + QLatin1Char(')')});
+        i = last;
+    }
+    if (replacements.isEmpty())
+        return sql;
+    QString out = sql;
+    for (qsizetype r = replacements.size() - 1; r >= 0; --r)
+        out.replace(replacements.at(r).start, replacements.at(r).length, replacements.at(r).text);
+    return out;
+}
+
+EmbeddedStatement embeddedStatement(const QString &text, const QVector<Marker> &markers,
+                                    const QVector<Param> &params)
+{
+    EmbeddedStatement st;
+    st.values.reserve(params.size() + 2);
+    for (const Param &p : params)
+        st.values.append(p.value);
+    st.sql = replaceMarkers(text, markers, [](int i) { return QStringLiteral("?%1").arg(i + 1); });
+    st.sql = rewriteTop(st.sql);
+    st.sql = rewriteLike(st.sql, st.values);
+    return st;
 }
 
 } // namespace db::detail

@@ -4,6 +4,7 @@
 // database runs them. Procedure files, procedure-call texts, "select top N".
 
 #include "platform/db/markers.h"
+#include "platform/db/types.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -75,5 +76,35 @@ std::optional<ProcedureCall> parseProcedureCall(const QString &text, const QVect
 // "select top N ..." (also "select distinct top N", "top (N)") becomes the
 // same query with "limit N" at its end. Other texts come back unchanged.
 QString rewriteTop(const QString &sql);
+
+// "<column> LIKE ?N [ESCAPE e]" (N 1-based into `values`) gains, inside
+// parentheses and before the LIKE, a condition SQLite can answer from an
+// index on the column, derived from the bound pattern:
+//   - no wildcard, an integer ("-?[0-9]+"): <column> IN (the number, its
+//     digits), compared by the column's affinity and collation;
+//   - no wildcard, text beginning with a letter: <column> = ... COLLATE CI;
+//   - "prefix%..." with a prefix beginning with a letter: the range of the
+//     prefix, <column> >= lo COLLATE CI AND <column> < hi COLLATE CI.
+// The LIKE stays, so the rows are exactly those of the LIKE alone; the added
+// condition only narrows the rows the LIKE is tried on. (SQLite's own LIKE
+// optimisation is off: "like" is our Unicode case-insensitive function.)
+// Prefixes beginning with a digit, sign, point or blank, or with "inf", are
+// left alone: a numeric column would compare them as numbers. Blob values,
+// which LIKE reads as text, are not text to the added condition.
+// The new values (lo, hi, ...) are appended to `values`. The form is only
+// rewritten where it stands alone (after WHERE, AND, OR, NOT, ON, WHEN, a
+// parenthesis or a comma, and before the end, AND, OR, ORDER, ...), never in
+// a text that holds BETWEEN.
+QString rewriteLike(const QString &sql, QVector<QVariant> &values);
+
+// A command text as the embedded database prepares it: markers become ?1,
+// ?2, ... in text order, then rewriteTop and rewriteLike. `values` are the
+// values for ?1, ?2, ...: the markers' values, then those rewriteLike adds.
+struct EmbeddedStatement {
+    QString sql;
+    QVector<QVariant> values;
+};
+EmbeddedStatement embeddedStatement(const QString &text, const QVector<Marker> &markers,
+                                    const QVector<Param> &params);
 
 } // namespace db::detail
