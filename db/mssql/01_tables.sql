@@ -130,8 +130,15 @@ CREATE TABLE dbo.pedido (
     id_categoria    int NULL CONSTRAINT fk_pedido_categoria REFERENCES dbo.categoria_telefone (id_categoria),
     id_usuario      int NULL CONSTRAINT fk_pedido_usuario REFERENCES dbo.usuario (id_usuario),
     obs             nvarchar(200) COLLATE Latin1_General_CI_AS NULL,
-    data            datetime NOT NULL CONSTRAINT df_pedido_data DEFAULT GETDATE()
+    data            datetime NOT NULL CONSTRAINT df_pedido_data DEFAULT GETDATE(),
+    -- The phone as text, for VW_PEDIDO_NEW ("telefone like @p", see there).
+    telefone_texto  AS CONVERT(nvarchar(11), telefone) COLLATE Latin1_General_CI_AS PERSISTED
 );
+GO
+-- Databases made before the phone's text form.
+IF COL_LENGTH(N'dbo.pedido', N'telefone_texto') IS NULL
+    ALTER TABLE dbo.pedido ADD telefone_texto
+        AS CONVERT(nvarchar(11), telefone) COLLATE Latin1_General_CI_AS PERSISTED;
 GO
 
 -- Daily-fare categories of couriers: vl_categoria is the price of one rental.

@@ -39,6 +39,14 @@ GO
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_pedido_telefone' AND object_id = OBJECT_ID(N'dbo.pedido'))
     CREATE NONCLUSTERED INDEX ix_pedido_telefone ON dbo.pedido (telefone, id_pedido);
 GO
+-- A phone's last orders through VW_PEDIDO_NEW ("telefone like @p"): a seek
+-- on the phone's text form, newest first. An index on a computed column
+-- needs ARITHABORT on as well.
+SET ARITHABORT ON;
+GO
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_pedido_telefone_texto' AND object_id = OBJECT_ID(N'dbo.pedido'))
+    CREATE NONCLUSTERED INDEX ix_pedido_telefone_texto ON dbo.pedido (telefone_texto, id_pedido);
+GO
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_pedido_data' AND object_id = OBJECT_ID(N'dbo.pedido'))
     CREATE NONCLUSTERED INDEX ix_pedido_data ON dbo.pedido (data);
 GO

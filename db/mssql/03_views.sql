@@ -91,11 +91,17 @@ SELECT c.telefone            AS TELEFONE,
   LEFT JOIN dbo.usuario u             ON u.id_usuario = c.id_usuario;
 GO
 
--- A client's last orders, by phone. Kept to one join so that a lookup by
--- telefone ordered by id_pedido runs on the index pedido(telefone, id_pedido).
+-- A client's last orders, by phone. The program asks "where telefone like
+-- :pTelefone" with the phone bound as an integer. LIKE compares strings: over
+-- the int column every row would be converted and the table scanned. Here
+-- telefone is the persisted, indexed text form of the phone (nvarchar, so
+-- that an int, varchar or nvarchar value converts to it, never the column to
+-- the value): "LIKE @p" seeks ix_pedido_telefone_texto (telefone_texto,
+-- id_pedido), newest first. The embedded database has the same column and
+-- index; there the data-access layer adds the condition that seeks it.
 CREATE OR ALTER VIEW dbo.VW_PEDIDO_NEW AS
 SELECT p.id_pedido           AS id_pedido,
-       p.telefone            AS telefone,
+       p.telefone_texto      AS telefone,
        p.id_motoqueiro       AS ID_MOTOQUEIRO,
        p.solicitante         AS SOLICITANTE,
        p.valor               AS VALOR,

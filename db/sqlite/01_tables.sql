@@ -114,7 +114,9 @@ CREATE TABLE IF NOT EXISTS pedido (
     id_categoria    INTEGER REFERENCES categoria_telefone (id_categoria),
     id_usuario      INTEGER REFERENCES usuario (id_usuario),
     obs             TEXT,
-    data            DATETIME NOT NULL DEFAULT (datetime('now','localtime'))
+    data            DATETIME NOT NULL DEFAULT (datetime('now','localtime')),
+    -- The phone as text, for VW_PEDIDO_NEW ("telefone like :p", see there).
+    telefone_texto  TEXT GENERATED ALWAYS AS (CAST(telefone AS TEXT)) VIRTUAL
 );
 
 -- Daily-fare categories of couriers: vl_categoria is the price of one rental.

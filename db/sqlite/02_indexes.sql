@@ -19,6 +19,8 @@ CREATE INDEX IF NOT EXISTS ix_trajeto2009_categoria ON trajeto2009 (id_categoria
 
 -- A phone's orders, newest first (last orders, calls counted per phone).
 CREATE INDEX IF NOT EXISTS ix_pedido_telefone ON pedido (telefone, id_pedido);
+-- A phone's last orders through VW_PEDIDO_NEW: its text form, newest first.
+CREATE INDEX IF NOT EXISTS ix_pedido_telefone_texto ON pedido (telefone_texto, id_pedido);
 CREATE INDEX IF NOT EXISTS ix_pedido_data ON pedido (data);
 
 -- Active couriers.

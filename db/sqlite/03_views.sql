@@ -86,11 +86,15 @@ SELECT c.telefone            AS TELEFONE,
   LEFT JOIN categoria_telefone ct ON ct.id_categoria = c.id_categoria
   LEFT JOIN usuario u             ON u.id_usuario = c.id_usuario;
 
--- A client's last orders, by phone. Kept to one join so that a lookup by
--- telefone ordered by id_pedido runs on the index pedido(telefone, id_pedido).
+-- A client's last orders, by phone. The program asks "where telefone like
+-- :pTelefone" with the phone bound as an integer. telefone is the text form
+-- of the phone, as on SQL Server (see db/mssql/03_views.sql); the embedded
+-- data-access layer adds "telefone IN (the number, its digits)" before the
+-- LIKE (platform/db/sqlitedialect.h), which seeks the index
+-- pedido(telefone_texto, id_pedido). Kept to one join for that.
 CREATE VIEW IF NOT EXISTS VW_PEDIDO_NEW AS
 SELECT p.id_pedido           AS id_pedido,
-       p.telefone            AS telefone,
+       p.telefone_texto      AS telefone,
        p.id_motoqueiro       AS ID_MOTOQUEIRO,
        p.solicitante         AS SOLICITANTE,
        p.valor               AS VALOR,
