@@ -283,16 +283,19 @@ void TfrmRadioLocar::AtualizaPainelPrincipal()
 
 // Empties every edit box, registration number first; each change runs its
 // own handling, which does nothing for an empty box. The rental category
-// stays.
+// stays. The focus goes to the registration box before anything is emptied:
+// a payment box that still had it (the button pressed by its accelerator) is
+// left while it holds the payment, so its exit does not put "0" into the
+// emptied window and reckon a balance from empty boxes.
 void TfrmRadioLocar::LimpaCampos()
 {
+    ui->edtMatricula->setFocus();
     for (QLineEdit *edit : {ui->edtMatricula, ui->edtMotoqueiro, ui->edtRadio, ui->edtSerialradio,
                             ui->edtcategoriaDiaria, ui->edtvalorlocacao, ui->edttotallocacao,
                             ui->edt_ultimalocao, ui->edttotallocacaomes, ui->edtlimitedebito,
                             ui->edtproxlimite, ui->edtvalorpagamento, ui->edtsaldoatual,
                             ui->edtNovoSaldo})
         edit->clear();
-    ui->edtMatricula->setFocus();
 }
 
 void TfrmRadioLocar::LimparClick()
