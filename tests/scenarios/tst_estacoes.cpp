@@ -1,0 +1,227 @@
+// Two workstations on one embedded database: this test's console and a
+// second process (the estacao program) with its own connection and data
+// modules, each driving the real windows.
+#include "tests/scenarios/apoio/cenario.h"
+
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace cenario;
+using ui::Answer;
+
+namespace {
+
+// A line as the helper wrote it; the texts' own trailing blanks stay.
+QString semFimDeLinha(QString linha)
+{
+    while (linha.endsWith(QLatin1Char('\n')) || linha.endsWith(QLatin1Char('\r')))
+        linha.chop(1);
+    return linha;
+}
+
+// The second workstation. Waits are guards against a hung helper, generous
+// on purpose; nothing here measures time.
+class Estacao {
+public:
+    Estacao(const QString &banco, const QStringList &args)
+    {
+        m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_processo.start(QStringLiteral(ESTACAO_EXE), QStringList{banco} + args);
+    }
+    ~Estacao()
+    {
+        if (m_processo.state() != QProcess::NotRunning) {
+            m_processo.kill();
+            m_processo.waitForFinished();
+        }
+    }
+    // Reads until `linha` arrives; false when the helper ends first.
+    bool espera(const QString &linha)
+    {
+        while (!m_linhas.contains(linha)) {
+            if (!m_processo.canReadLine() && !m_processo.waitForReadyRead(60000))
+                return false;
+            while (m_processo.canReadLine())
+                m_linhas << semFimDeLinha(QString::fromUtf8(m_processo.readLine()));
+        }
+        return true;
+    }
+    void continua() { m_processo.write("segue\n"); m_processo.waitForBytesWritten(); }
+    // Lets it finish; its message boxes, in order.
+    QStringList termina()
+    {
+        m_processo.closeWriteChannel();
+        m_processo.waitForFinished(120000);
+        for (const QString &l : QString::fromUtf8(m_processo.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            m_linhas << semFimDeLinha(l);
+        QStringList caixas;
+        for (const QString &l : std::as_const(m_linhas))
+            if (l.startsWith(QLatin1String("caixa ")))
+                caixas << l.mid(6);
+        return caixas;
+    }
+    bool terminouBem() const
+    {
+        return m_processo.exitStatus() == QProcess::NormalExit && m_processo.exitCode() == 0
+            && m_linhas.contains(QStringLiteral("FIM"));
+    }
+    QString saida() const { return m_linhas.join(QLatin1Char('\n')); }
+
+private:
+    QProcess m_processo;
+    QStringList m_linhas;
+};
+
+const QStringList locacaoGravada{"pergunta: Deseja concluir a locação ?", "info: locacão realizada com sucesso !",
+                                 "info: LANCEI COMO  DEBITO para esse camarada falo !!!! "};
+const QStringList locacaoIsenta{"pergunta: Deseja concluir a locação ?", "info: locacão realizada com sucesso !",
+                                "info: lancamento normal "};
+// pri_locacao's own refusal: the check that runs in the writing transaction.
+const QString recusaDoServidor = QStringLiteral("erro: O rádio selecionado não está disponível");
+
+} // namespace
+
+class TstEstacoes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void locacaoApareceNoPainelDoOutro();
+    void mesmaRadioAoMesmoTempo_data();
+    void mesmaRadioAoMesmoTempo();
+    void pedidoApareceNaListaDoOutroComF2();
+};
+
+void TstEstacoes::locacaoApareceNoPainelDoOutro()
+{
+    Console c;
+    auto *painel = c.get<QListWidget>("lstMotoqueiroRadio");
+    auto *motos = c.get<QComboBox>("cbbMotoqueiro");
+    c.tick();
+    QCOMPARE(linhas(painel), (QStringList{"103 - 1004 CARLOS COM RADIO"}));
+
+    Estacao outra(c.fixture().databasePath(), {"locar", "1002", "102", "0"});
+    const QStringList caixas = outra.termina();
+    QVERIFY2(outra.terminouBem(), qPrintable(outra.saida()));
+    QCOMPARE(caixas, locacaoIsenta);
+
+    // Until the next tick the board shows what it had.
+    QCOMPARE(linhas(painel), (QStringList{"103 - 1004 CARLOS COM RADIO"}));
+    c.tick();
+    QCOMPARE(linhas(painel), (QStringList{"102 - 1002 MARIA SOUZA", "103 - 1004 CARLOS COM RADIO"}));
+    QCOMPARE(itens(motos), (QStringList{"1002", "1004"}));
+    QVERIFY(c.caixas().boxes().isEmpty());
+}
+
+void TstEstacoes::mesmaRadioAoMesmoTempo_data()
+{
+    QTest::addColumn<bool>("outraGravaPrimeiro");
+    QTest::newRow("the other station writes first") << true;
+    QTest::newRow("this console writes first") << false;
+}
+
+// Both stations type the same free radio and pass every check of the rental
+// window; then both write. Exactly one rental is kept, and the second writer
+// is told plainly that the radio is not free.
+void TstEstacoes::mesmaRadioAoMesmoTempo()
+{
+    QFETCH(bool, outraGravaPrimeiro);
+    Console c;
+    const QString antes = retrato(c.fixture());
+
+    // The other station types 1002, radio 101 and stops at its confirmation:
+    // its checks have passed.
+    Estacao outra(c.fixture().databasePath(), {"locar", "1002", "101", "0", "espera"});
+    QVERIFY2(outra.espera(QStringLiteral("AGUARDANDO")), qPrintable(outra.saida()));
+
+    c.caixas().answers({Answer::Yes});
+    QStringList caixasDaOutra;
+    QStringList boxesDepois;
+    c.caixas().onBox = [&](const ui::BoxRecord &box) {
+        // This console is at its confirmation too: its checks have passed.
+        if (box.kind == ui::BoxRecord::Kind::Confirmation && outraGravaPrimeiro) {
+            outra.continua();
+            caixasDaOutra = outra.termina();
+        }
+    };
+    const auto locar = dentroDoModal([&](QDialog *j) {
+        filho<QTimer>(j, "Timer1")->stop();
+        focaEDigita(filho<QLineEdit>(j, "edtMatricula"), QStringLiteral("1001"));
+        focaEDigita(filho<QLineEdit>(j, "edtRadio"), QStringLiteral("101"));
+        focaEDigita(filho<QLineEdit>(j, "edtvalorpagamento"), QStringLiteral("10"));
+        QCOMPARE(filho<QLineEdit>(j, "edtSerialradio")->text(), QStringLiteral("SN-0101"));   // free now
+        filho<QPushButton>(j, "btnLocar")->click();
+        boxesDepois = QStringList{filho<QLineEdit>(j, "edtMatricula")->text(), filho<QLineEdit>(j, "edtRadio")->text()};
+        j->reject();
+    });
+    c.menu("ac_rdLocar");
+    QVERIFY(*locar);
+    c.caixas().onBox = {};
+    if (!outraGravaPrimeiro) {
+        outra.continua();
+        caixasDaOutra = outra.termina();
+    }
+    QVERIFY2(outra.terminouBem(), qPrintable(outra.saida()));
+
+    const QVector<QVector<QVariant>> abertas = c.fixture().rows(
+        QStringLiteral("select nr_matricula from tb_locacao_radio where cd_radio = 101 and dt_devolucao is null"));
+    if (outraGravaPrimeiro) {
+        QCOMPARE(caixasDaOutra, locacaoIsenta);
+        QCOMPARE(descreve(c.caixas()), (QStringList{"pergunta: Deseja concluir a locação ?", recusaDoServidor}));
+        QCOMPARE(boxesDepois, (QStringList{"1001", "101"}));   // the boxes as the refusal left them
+        QCOMPARE(abertas, (QVector<QVector<QVariant>>{{1002}}));
+        // Nothing of this console's rental was kept.
+        QCOMPARE(c.fixture().scalar(QStringLiteral("select count(*) from tb_movimento_motoqueiro where nr_matricula = 1001")).toInt(), 0);
+        QCOMPARE(c.fixture().scalar(QStringLiteral("select count(*) from tb_lancamento_caixa")).toInt(), 0);
+    } else {
+        QCOMPARE(descreve(c.caixas()), locacaoGravada);
+        QCOMPARE(caixasDaOutra, (QStringList{"pergunta: Deseja concluir a locação ?", recusaDoServidor}));
+        QCOMPARE(abertas, (QVector<QVector<QVariant>>{{1001}}));
+        QCOMPARE(c.fixture().scalar(QStringLiteral("select count(*) from tb_movimento_motoqueiro where nr_matricula = 1002")).toInt(), 0);
+        QCOMPARE(c.fixture().scalar(QStringLiteral("select vl_limite_debito from tb_motoqueiro where nr_matricula = 1002")).toInt(), 10);
+    }
+    QVERIFY(retrato(c.fixture()) != antes);
+}
+
+void TstEstacoes::pedidoApareceNaListaDoOutroComF2()
+{
+    Console c;
+    QStringList antes, semF2, comF2;
+    QStringList caixasDaOutra;
+    bool terminou = false;
+    const auto movimento = dentroDoModal([&](QDialog *lista) {
+        auto *grade = filho<QTableView>(lista, "grdMovimento");
+        antes = QStringList{celula(grade, 0, "Solicitante"), QString::number(grade->model()->rowCount())};
+
+        Estacao outra(c.fixture().databasePath(), {"pedido", "32221111", "outra estacao"});
+        caixasDaOutra = outra.termina();
+        terminou = outra.terminouBem();
+
+        semF2 = QStringList{celula(grade, 0, "Solicitante"), QString::number(grade->model()->rowCount())};
+        QTest::keyClick(lista, Qt::Key_F2);
+        comF2 = QStringList{celula(grade, 0, "Solicitante"), celula(grade, 0, "Telefone"), celula(grade, 0, "Moto"),
+                            QString::number(grade->model()->rowCount())};
+        QTest::keyClick(lista, Qt::Key_Escape);
+    });
+    QTest::keyClick(&c.janela(), Qt::Key_F2);
+
+    QVERIFY(*movimento);
+    QVERIFY(terminou);
+    QCOMPARE(caixasDaOutra, (QStringList{"pergunta: Todos os dados necessários estão corretos você gostaria de fechar o pedido agora?",
+                                         "info: Pedido do cliente cadastrado com sucesso!"}));
+    QCOMPARE(antes, (QStringList{"JOSÉ", "3"}));
+    QCOMPARE(semF2, antes);   // nothing refreshes by itself
+    QCOMPARE(comF2, (QStringList{"OUTRA ESTACAO", "32221111", "1002", "4"}));
+    QVERIFY(c.caixas().boxes().isEmpty());
+}
+
+QTEST_MAIN(TstEstacoes)
+#include "tst_estacoes.moc"
