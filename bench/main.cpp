@@ -1,0 +1,822 @@
+// despacho-bench: times the program's own data modules, routines, console
+// and report engine on a generated database, each against a baseline run in
+// the same process, and prints one table. Not a test: it never runs under
+// CTest. See README.md, "Performance".
+
+#include "bench/bruto.h"
+#include "bench/gerador.h"
+
+#include "data/UDMBUSCA.h"
+#include "data/datamodules.h"
+#include "data/udmMotoqueiro.h"
+#include "data/udmfinanceiro.h"
+#include "data/services/cliente.h"
+#include "data/services/listas.h"
+#include "db/embedded.h"
+#include "platform/core/convert.h"
+#include "platform/core/errors.h"
+#include "platform/db/gridlink.h"
+#include "platform/db/packedresult.h"
+#include "platform/db/sqlitedialect.h"
+#include "platform/db/sqliteext.h"
+#include "platform/report/preview.h"
+#include "platform/report/renderer.h"
+#include "platform/report/report.h"
+#include "platform/ui/controls.h"
+
+#ifdef DESPACHO_BENCH_HAVE_APP
+#include "app/inicio.h"
+#include "app/ufrmPrincipal.h"
+#endif
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSysInfo>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+void say(const QString &line)
+{
+    out() << line << Qt::endl;
+}
+
+// ------------------------------------------------------------ measurement
+
+using Clock = std::chrono::steady_clock;
+
+struct Samples {
+    std::vector<double> ms;
+    void add(Clock::duration d) { ms.push_back(std::chrono::duration<double, std::milli>(d).count()); }
+    double quantile(double q) const
+    {
+        if (ms.empty())
+            return 0;
+        std::vector<double> s = ms;
+        std::sort(s.begin(), s.end());
+        const double pos = q * double(s.size() - 1);
+        const std::size_t lo = std::size_t(std::floor(pos));
+        const std::size_t hi = std::min(s.size() - 1, lo + 1);
+        return s[lo] + (s[hi] - s[lo]) * (pos - double(lo));
+    }
+    double median() const { return quantile(0.5); }
+    double p95() const { return quantile(0.95); }
+};
+
+template <class F>
+Clock::duration timed(F &&f)
+{
+    const auto t0 = Clock::now();
+    f();
+    return Clock::now() - t0;
+}
+
+// Small fixed-seed generator for choosing phones, names and routes.
+class Pick {
+public:
+    explicit Pick(std::uint64_t seed) : m_state(seed) {}
+    int below(int n)
+    {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return int((unsigned __int128)z * std::uint64_t(n) >> 64);
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+QString formatMs(double ms)
+{
+    if (ms >= 1000)
+        return QStringLiteral("%1 s").arg(ms / 1000, 0, 'f', 2);
+    if (ms >= 100)
+        return QStringLiteral("%1 ms").arg(ms, 0, 'f', 0);
+    if (ms >= 10)
+        return QStringLiteral("%1 ms").arg(ms, 0, 'f', 1);
+    if (ms >= 1)
+        return QStringLiteral("%1 ms").arg(ms, 0, 'f', 2);
+    return QStringLiteral("%1 ms").arg(ms, 0, 'f', 3);
+}
+
+struct Row {
+    QString operation;
+    QString median, p95, baseline, ratio, target;
+    bool pass = true;
+};
+
+std::vector<Row> &table()
+{
+    static std::vector<Row> rows;
+    return rows;
+}
+
+// A timed operation: its samples, a baseline's samples (or none), a ratio
+// limit (0: none) and an absolute limit in ms (0: none).
+void report(const QString &operation, const Samples &s, const Samples *base, double maxRatio, double maxMs,
+            bool extraPass = true, const QString &extraTarget = QString())
+{
+    Row r;
+    r.operation = operation;
+    r.median = formatMs(s.median());
+    r.p95 = formatMs(s.p95());
+    QStringList target;
+    bool pass = extraPass;
+    if (base && !base->ms.empty()) {
+        r.baseline = formatMs(base->median());
+        const double ratio = base->median() > 0 ? s.median() / base->median() : 0;
+        r.ratio = QStringLiteral("%1x").arg(ratio, 0, 'f', 2);
+        if (maxRatio > 0) {
+            target << QStringLiteral("<= %1x").arg(maxRatio, 0, 'f', 1);
+            pass = pass && ratio <= maxRatio;
+        }
+    } else {
+        r.baseline = r.ratio = QStringLiteral("-");
+    }
+    if (maxMs > 0) {
+        target << QStringLiteral("< %1").arg(formatMs(maxMs).replace(QStringLiteral(".00"), QString()));
+        pass = pass && s.median() < maxMs;
+    }
+    if (!extraTarget.isEmpty())
+        target << extraTarget;
+    r.target = target.join(QStringLiteral(", "));
+    r.pass = pass;
+    table().push_back(r);
+}
+
+void printTable()
+{
+    const QStringList heads = {QStringLiteral("operation"), QStringLiteral("median"), QStringLiteral("p95"),
+                               QStringLiteral("baseline median"), QStringLiteral("ratio"), QStringLiteral("target"),
+                               QStringLiteral("result")};
+    std::vector<QStringList> cells;
+    for (const Row &r : table())
+        cells.push_back({r.operation, r.median, r.p95, r.baseline, r.ratio, r.target,
+                         r.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL")});
+    auto line = [](const QStringList &c) {
+        QString s = QStringLiteral("|");
+        for (const QString &x : c)
+            s += QLatin1Char(' ') + x + QStringLiteral(" |");
+        return s;
+    };
+    say(line(heads));
+    QStringList rule;
+    for (int i = 0; i < heads.size(); ++i)
+        rule << (i == 0 || i == 5 ? QStringLiteral("---") : QStringLiteral("---:"));
+    say(line(rule));
+    for (const QStringList &c : cells)
+        say(line(c));
+}
+
+// ------------------------------------------------------------ helpers
+
+// The statement the embedded backend prepares for a command text and its
+// values (the dialect's own rewrite), for the baseline.
+db::detail::EmbeddedStatement statementFor(const QString &text, const QVector<QVariant> &values)
+{
+    QVector<db::Param> params;
+    for (const QVariant &v : values) {
+        db::Param p;
+        p.value = v;
+        params.append(p);
+    }
+    return db::detail::embeddedStatement(text, db::parseMarkers(text), params);
+}
+
+QByteArray procedureBody(const char *name)
+{
+    QFile f(QStringLiteral("%1/%2.sql").arg(QLatin1String(dbscripts::procedureDir()), QLatin1String(name)));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("no procedure file for ") + name);
+    return f.readAll();
+}
+
+// The rows a dataset holds: Dataset::result() is for derived classes; a
+// benchmark reads it through a member pointer named in a derived class.
+struct ResultPeek : db::CachedQuery {
+    static const db::ResultSet *of(const db::Dataset *d)
+    {
+        const db::ResultSet *(db::Dataset::*get)() const = &ResultPeek::result;
+        return (d->*get)();
+    }
+};
+
+QVector<db::GridLink::Column> clientColumns()
+{
+    const char *fields[][2] = {{"RecNo", "RecNo"},       {"TELEFONE", "Telefone"},
+                               {"NOME", "Nome"},         {"endereco", "Endereço"},
+                               {"BAIRRO", "Bairro"},     {"CATEGORIA_TELEFONE", "Categoria telefone"},
+                               {"USUARIO", "Atendente"}, {"DATACAD", "Data"}};
+    QVector<db::GridLink::Column> columns;
+    for (auto &f : fields) {
+        db::GridLink::Column c;
+        c.field = QString::fromLatin1(f[0]);
+        c.title = QString::fromUtf8(f[1]);
+        columns.append(c);
+    }
+    columns[0].background = QColor(Qt::lightGray);
+    return columns;
+}
+
+void drainEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// ------------------------------------------------------------ options
+
+struct Options {
+    bench::Sizes sizes;
+    double repeat = 1.0;        // scales every repetition count
+    QString cacheDir;
+};
+
+int reps(const Options &o, int n)
+{
+    return std::max(3, int(std::lround(n * o.repeat)));
+}
+
+QString memoryText()
+{
+    QFile f(QStringLiteral("/proc/meminfo"));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QString text = QString::fromLatin1(f.readAll());
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("MemTotal:\\s+(\\d+) kB")).match(text);
+        if (m.hasMatch())
+            return QStringLiteral("%1 GiB").arg(m.captured(1).toDouble() / 1024 / 1024, 0, 'f', 1);
+    }
+    return QStringLiteral("?");
+}
+
+QString cpuText()
+{
+    QFile f(QStringLiteral("/proc/cpuinfo"));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QString text = QString::fromLatin1(f.readAll());
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("model name\\s*:\\s*([^\\n]+)")).match(text);
+        if (m.hasMatch())
+            return m.captured(1).trimmed();
+    }
+    return QSysInfo::currentCpuArchitecture();
+}
+
+// ------------------------------------------------------------ the run
+
+int run(const Options &o)
+{
+    const bench::Sizes &sz = o.sizes;
+    const QString path = bench::ensureDatabase(sz, o.cacheDir, say);
+    bench::moveCashToToday(path, sz);
+
+    db::ConnectionSettings settings;
+    settings.embeddedPath = path;
+    settings.procedureDir = QString::fromLatin1(dbscripts::procedureDir());
+
+    bench::RawDb raw(path);
+    const QLocale locale = core::programLocale();
+    say(QStringLiteral("Despacho benchmark, %1").arg(QDateTime::currentDateTime().toString(Qt::ISODate)));
+    say(QStringLiteral("Machine: %1 cores (nproc), %2 memory, %3; SQLite %4, Qt %5")
+            .arg(QThread::idealThreadCount()).arg(memoryText(), cpuText(), QLatin1String(sqlite3_libversion()),
+                                                    QLatin1String(qVersion())));
+    say(QStringLiteral("Database: %1 (%2 MB): %3 clients, %4 orders, %5 streets, %6 neighbourhoods, %7 routes, "
+                       "%8 couriers, %9 rented radios, %10 movements, %11 cash entries (%12 today)")
+            .arg(QFileInfo(path).fileName()).arg(QFileInfo(path).size() / 1e6, 0, 'f', 0)
+            .arg(locale.toString(sz.clients), locale.toString(sz.orders), locale.toString(sz.streets),
+                 locale.toString(sz.neighbourhoods), locale.toString(sz.routes), locale.toString(sz.couriers),
+                 locale.toString(sz.rentedRadios), locale.toString(sz.movements), locale.toString(sz.cash))
+            .arg(locale.toString(sz.cashToday)));
+
+    // Values typed by the operators: phones, name and route prefixes of rows
+    // picked at random (fixed seed) from the data.
+    Pick pick(20240917);
+    auto sample = [&](const char *sql, int count, int length) {
+        QStringList values;
+        const qint64 max = raw.scalar(QByteArray("select max(k) from ") + sql).toLongLong();
+        while (values.size() < count) {
+            const QVariant v = raw.scalar(QByteArray("select v from ") + sql + " where k = ?1",
+                                          {qint64(1 + pick.below(int(max)))});
+            if (v.isValid())
+                values << (length > 0 ? v.toString().left(length) : v.toString());
+        }
+        return values;
+    };
+    const QStringList phones = sample("(select id_cliente as k, telefone as v from cliente)", reps(o, 2000), 0);
+    const QStringList names = sample("(select id_cliente as k, nome as v from cliente)", reps(o, 300), 4);
+    const QStringList routes = sample("(select id_trajeto as k, trajeto as v from trajeto2009)", reps(o, 1000), 5);
+    const QStringList filters = sample("(select id_cliente as k, nome as v from cliente)", reps(o, 40), 2);
+
+    // ---- start-up: the five data modules and the console with its four
+    // pick lists (built offscreen), until it is shown.
+    {
+        Samples s;
+        const int n = reps(o, 12);
+        for (int i = 0; i <= n; ++i) {
+#ifdef DESPACHO_BENCH_HAVE_APP
+            std::unique_ptr<TfrmPrincipal> console;
+            const auto d = timed([&] {
+                console = IniciaPrograma(settings);
+                if (!console)
+                    throw std::runtime_error("the console did not start");
+                console->show();
+                drainEvents();
+            });
+            EncerraPrograma(std::move(console));
+#else
+            const auto d = timed([&] {
+                CriaDataModules(settings);
+                CarregaBairros();
+                CarregaRuasBairros();
+                CarregaPainelRadios();
+                CarregaTrajetos();
+            });
+            DestroiDataModules();
+#endif
+            drainEvents();
+            if (i > 0)   // the first one loads the resources
+                s.add(d);
+        }
+#ifdef DESPACHO_BENCH_HAVE_APP
+        const QString what = QStringLiteral("start-up to the console shown (5 modules, console, 4 pick lists)");
+#else
+        const QString what = QStringLiteral("start-up: 5 modules and the 4 pick lists");
+#endif
+        report(what, s, nullptr, 0, 400);
+    }
+
+#ifdef DESPACHO_BENCH_HAVE_APP
+    std::unique_ptr<TfrmPrincipal> console = IniciaPrograma(settings);
+    if (!console)
+        throw std::runtime_error("the console did not start");
+    console->show();
+    // The ticks are driven by hand below.
+    for (QTimer *t : console->findChildren<QTimer *>())
+        t->stop();
+    drainEvents();
+    {
+        auto count = [&](const char *name) {
+            if (auto *c = console->findChild<QComboBox *>(QLatin1String(name)))
+                return c->count();
+            if (auto *l = console->findChild<QListWidget *>(QLatin1String(name)))
+                return l->count();
+            return -1;
+        };
+        say(QStringLiteral("  console: %1 streets in cbbEnderecopD, %2 neighbourhoods in cbbDestino, %3 routes in "
+                           "lstTrajeto, %4 lines in cbbMotoqueiro")
+                .arg(count("cbbEnderecopD")).arg(count("cbbDestino")).arg(count("lstTrajeto")).arg(count("cbbMotoqueiro")));
+    }
+#else
+    CriaDataModules(settings);
+#endif
+
+    // ---- phone lookup at the eighth digit: BuscaClienteTelefone and the
+    // last five orders of the phone, as the console runs them.
+    const QString lookupText = QStringLiteral("select * from VW_CONSULTA_CLIENTE_TEL where fone= :aTelefone");
+    const QString ordersText = DMBUSCA->CdslistaUltimos10pedidos->commandText();
+    {
+        Samples s, b;
+        int found = 0, orders = 0;
+        for (int i = 0; i < phones.size(); ++i) {
+            const QString &phone = phones.at(i);
+            auto layer = [&] {
+                return timed([&] {
+                    BuscaClienteTelefone(phone);
+                    db::CachedQuery *q = DMBUSCA->CdslistaUltimos10pedidos;
+                    q->close();
+                    q->setParamIntegerText(0, phone);
+                    q->open();
+                });
+            };
+            auto base = [&] {
+                const auto a = statementFor(lookupText, {phone});
+                const auto c = statementFor(ordersText, {core::textToInteger(phone)});
+                return timed([&] {
+                    raw.run(a.sql.toUtf8(), a.values);
+                    raw.run(c.sql.toUtf8(), c.values);
+                });
+            };
+            if (i % 2) {
+                s.add(layer());
+                b.add(base());
+            } else {
+                b.add(base());
+                s.add(layer());
+            }
+            found += DMBUSCA->QryConsultaCliente->isEmpty() ? 0 : 1;
+            orders += DMBUSCA->CdslistaUltimos10pedidos->recordCount();
+        }
+        const auto st = statementFor(ordersText, {core::textToInteger(phones.first())});
+        const QStringList plan = raw.plan(st.sql.toUtf8(), st.values);
+        bool scans = false;
+        for (const QString &line : plan)
+            scans = scans || QRegularExpression(QStringLiteral("^SCAN (p|pedido)\\b")).match(line).hasMatch();
+        say(QString());
+        say(QStringLiteral("Last five orders, as prepared: %1").arg(QString(st.sql).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        for (const QString &line : plan)
+            say(QStringLiteral("  plan: %1").arg(line));
+        say(QStringLiteral("  %1 of %2 phones found, %3 orders shown").arg(found).arg(phones.size()).arg(orders));
+        report(QStringLiteral("phone lookup at the 8th digit (client + last 5 orders)"), s, &b, 2.0, 2.0, !scans,
+               QStringLiteral("orders not scanned"));
+    }
+
+    // ---- name search from four characters.
+    {
+        db::CachedQuery *q = DMBUSCA->CdsClienteNome;
+        Samples s, b;
+        qint64 rows = 0;
+        for (int i = 0; i < names.size(); ++i) {
+            const QString value = names.at(i) + QLatin1Char('%');
+            auto layer = [&] {
+                return timed([&] {
+                    q->close();
+                    q->setParamString(0, value);
+                    q->open();
+                    rows += q->recordCount();
+                });
+            };
+            auto base = [&] {
+                const auto st = statementFor(q->commandText(), {value});
+                return timed([&] { raw.run(st.sql.toUtf8(), st.values); });
+            };
+            if (i % 2) {
+                s.add(layer());
+                b.add(base());
+            } else {
+                b.add(base());
+                s.add(layer());
+            }
+        }
+        const auto st = statementFor(q->commandText(), {names.first() + QLatin1Char('%')});
+        say(QStringLiteral("Name search, as prepared: %1").arg(st.sql));
+        for (const QString &line : raw.plan(st.sql.toUtf8(), st.values))
+            say(QStringLiteral("  plan: %1").arg(line));
+        say(QStringLiteral("  %1 rows a search on average").arg(double(rows) / names.size(), 0, 'f', 0));
+        report(QStringLiteral("name search, 4 characters (CdsClienteNome)"), s, &b, 2.0, 10.0);
+        q->close();
+    }
+
+    // ---- route search from five characters.
+    {
+        db::CachedQuery *q = DMBUSCA->CdsConsultaTrajeto;
+        Samples s, b;
+        qint64 rows = 0;
+        for (int i = 0; i < routes.size(); ++i) {
+            const QString value = routes.at(i) + QLatin1Char('%');
+            auto layer = [&] {
+                return timed([&] {
+                    q->close();
+                    q->setParamString(0, value);
+                    q->open();
+                    rows += q->recordCount();
+                });
+            };
+            auto base = [&] {
+                const auto st = statementFor(q->commandText(), {value});
+                return timed([&] { raw.run(st.sql.toUtf8(), st.values); });
+            };
+            if (i % 2) {
+                s.add(layer());
+                b.add(base());
+            } else {
+                b.add(base());
+                s.add(layer());
+            }
+        }
+        say(QStringLiteral("  route search: %1 rows a search on average").arg(double(rows) / routes.size(), 0, 'f', 1));
+        report(QStringLiteral("route search, 5 characters (CdsConsultaTrajeto)"), s, &b, 2.0, 10.0);
+        q->close();
+    }
+
+    // ---- one second of the console: Timer1 (board and courier combo) and
+    // timer (board): the rented-radio procedure three times.
+    {
+        Samples s, b;
+        const QByteArray body = procedureBody("prs_radio_locado");
+#ifndef DESPACHO_BENCH_HAVE_APP
+        QListWidget board;
+        QComboBox combo;
+        combo.setEditable(true);
+#endif
+        const int n = reps(o, 1000);
+        for (int i = 0; i < n; ++i) {
+            auto layer = [&] {
+                return timed([&] {
+#ifdef DESPACHO_BENCH_HAVE_APP
+                    console->Timer1Timer();
+                    console->timerTimer();
+#else
+                    for (int k = 0; k < 2; ++k) {
+                        const QStringList lines = CarregaPainelRadios();
+                        board.clear();
+                        board.addItems(lines);
+                        if (k == 0)
+                            ui::replaceItems(&combo, CarregaMotoqueirosPlantao());
+                    }
+#endif
+                });
+            };
+            auto base = [&] {
+                return timed([&] {
+                    for (int k = 0; k < 3; ++k)
+                        raw.runProcedure(body, {});
+                });
+            };
+            if (i % 2) {
+                s.add(layer());
+                b.add(base());
+            } else {
+                b.add(base());
+                s.add(layer());
+            }
+        }
+        say(QStringLiteral("  radio board: %1 lines").arg(DMBUSCA->CdsListaRadioMoto->recordCount()));
+        report(QStringLiteral("console tick, one second (3x prs_radio_locado, board and combo)"), s, &b, 0, 2.0);
+    }
+
+    // ---- page Filtra: the whole client file into CdsCliente.
+    db::CachedQuery *clients = DMBUSCA->CdsCliente;
+    {
+        Samples s, b, qt;
+        const auto st = statementFor(clients->commandText(), {});
+        const QByteArray sql = st.sql.toUtf8();
+        QSqlDatabase qdb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-qt"));
+        qdb.setDatabaseName(path);
+        if (!qdb.open())
+            throw std::runtime_error("QSqlDatabase did not open");
+        db::registerSqliteExtensions(*static_cast<sqlite3 *const *>(qdb.driver()->handle().constData()));
+        const int n = reps(o, 7);
+        for (int i = 0; i < n; ++i) {
+            auto layer = [&] {
+                return timed([&] {
+                    clients->close();
+                    clients->open();
+                });
+            };
+            auto base = [&] { return timed([&] { raw.run(sql, st.values); }); };
+            if (i % 2) {
+                s.add(layer());
+                b.add(base());
+            } else {
+                b.add(base());
+                s.add(layer());
+            }
+        }
+        // Apart: freeing the model's cache slows whatever runs next.
+        qint64 qtRows = 0;
+        for (int i = 0; i < reps(o, 5); ++i) {
+            qt.add(timed([&] {
+                QSqlQueryModel model;
+                model.setQuery(QSqlQuery(st.sql, qdb));
+                while (model.canFetchMore())
+                    model.fetchMore();
+                qtRows = model.rowCount();
+            }));
+        }
+        qdb.close();
+        qdb = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-qt"));
+
+        const QString rows = locale.toString(clients->recordCount());
+        report(QStringLiteral("page Filtra: CdsCliente open, %1 rows (vs sqlite3 step)").arg(rows), s, &b, 1.5, 0);
+        report(QStringLiteral("page Filtra: CdsCliente open (vs QSqlQueryModel, %1 rows fetched)").arg(locale.toString(qtRows)),
+               s, &qt, 1.0, 0);
+        if (s.median() >= qt.median())
+            table().back().pass = false;
+
+        // Memory: bytes the packed result holds against the rows' text.
+        const bench::RawDb::Outcome text = raw.run(sql, st.values, true);
+        const auto *packed = dynamic_cast<const db::PackedResultSet *>(ResultPeek::of(clients));
+        const double held = packed ? double(packed->bytesUsed()) : 0;
+        const double perRow = held / std::max<qint64>(1, text.rows);
+        const double textPerRow = double(text.textBytes) / std::max<qint64>(1, text.rows);
+        Row r;
+        r.operation = QStringLiteral("page Filtra: memory per row held by CdsCliente (vs its text)");
+        r.median = QStringLiteral("%1 B").arg(perRow, 0, 'f', 0);
+        r.p95 = QStringLiteral("-");
+        r.baseline = QStringLiteral("%1 B").arg(textPerRow, 0, 'f', 0);
+        const double ratio = textPerRow > 0 ? perRow / textPerRow : 0;
+        r.ratio = QStringLiteral("%1x").arg(ratio, 0, 'f', 2);
+        r.target = QStringLiteral("<= 2.5x");
+        r.pass = packed && ratio <= 2.5;
+        table().push_back(r);
+    }
+
+    // ---- the grid over the whole file: shown and painted, against the same
+    // grid over the 1,000 newest clients. Cells are formatted when painted
+    // (RecNo included), so hidden rows must cost nothing.
+    {
+        db::CachedQuery *last1000 = DMBUSCA->CdsListaUltimos1000cad;
+        last1000->open();
+        auto show = [&](db::CachedQuery *q) {
+            return timed([&] {
+                db::GridLink link(q);
+                link.setColumns(clientColumns());
+                QTableView view;
+                view.resize(1200, 700);
+                link.attach(&view);
+                view.show();
+                view.viewport()->repaint();
+                drainEvents();
+            });
+        };
+        Samples s, b;
+        const int n = reps(o, 20);
+        show(clients);
+        show(last1000);
+        for (int i = 0; i < n; ++i) {
+            s.add(show(clients));
+            b.add(show(last1000));
+        }
+        report(QStringLiteral("grid shown and painted: %1 rows (vs %2 rows)").arg(locale.toString(clients->recordCount()), locale.toString(last1000->recordCount())),
+               s, &b, 1.5, 0);
+    }
+
+    // ---- filter over the whole file (button "Consulta" of the page Filtra),
+    // with the grid attached as on the page.
+    {
+        db::GridLink link(clients);
+        link.setColumns(clientColumns());
+        QTableView view;
+        view.resize(1200, 700);
+        link.attach(&view);
+        view.show();
+        drainEvents();
+        Samples s;
+        qint64 kept = 0;
+        for (const QString &value : filters) {
+            s.add(timed([&] {
+                clients->setFilter(QStringLiteral("NOME"), value);
+                kept += clients->recordCount();
+                view.viewport()->repaint();
+            }));
+        }
+        // RecNo of the last row shown is computed, not stored.
+        const QVariant recNo = clients->value(clients->recordCount() - 1, clients->fieldIndex(QStringLiteral("RecNo")));
+        say(QStringLiteral("  filter: %1 rows kept on average; RecNo of the last row %2")
+                .arg(double(kept) / filters.size(), 0, 'f', 0).arg(recNo.toInt()));
+        report(QStringLiteral("filter NOME over %1 rows, 2 letters (grid attached)").arg(locale.toString(sz.clients)), s,
+               nullptr, 0, 30.0);
+        clients->clearFilter();
+    }
+    clients->close();
+
+    // ---- the daily cash report: the query and the report to a PDF file;
+    // then the action until the preview shows its first page.
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("caixa.pdf"));
+        db::CachedQuery *cash = DmFinanceiro->cdsCaixa;
+        auto query = [&] {
+            cash->close();
+            const QDate today = QDate::currentDate();
+            cash->setParamString(0, core::dayStart(today));
+            cash->setParamString(1, core::dayEnd(today));
+            cash->open();
+        };
+        Samples s;
+        const int n = reps(o, 5);
+        for (int i = 0; i < n; ++i) {
+            s.add(timed([&] {
+                query();
+                if (!DmFinanceiro->rvFinanceiro->renderToPdf(QStringLiteral("RptMovimentoCaixa"), pdf))
+                    throw std::runtime_error("the cash report was not written");
+            }));
+        }
+        say(QStringLiteral("  cash report: %1 entries, %2 pages, PDF of %3 kB")
+                .arg(cash->recordCount())
+                .arg(DmFinanceiro->rvFinanceiro->pageCount(QStringLiteral("RptMovimentoCaixa")))
+                .arg(QFileInfo(pdf).size() / 1024));
+        report(QStringLiteral("daily cash report to PDF, %1 entries").arg(locale.toString(cash->recordCount())), s,
+               nullptr, 0, 2000.0);
+
+        const report::ReportTemplate *tpl =
+            DmFinanceiro->rvFinanceiro->reportTemplate(QStringLiteral("RptMovimentoCaixa"));
+        Samples p;
+        const int m = reps(o, 10);
+        for (int i = 0; i < m; ++i) {
+            p.add(timed([&] {
+                query();
+                const auto rows = report::datasetRows(cash, tpl->columns);
+                report::Renderer renderer(*tpl, *rows);
+                {
+                    report::StatusWindow status;
+                    renderer.paginate(
+                        [&status](int page) { status.showPage(QStringLiteral("Generating page %p"), page); });
+                }
+                report::PreviewDialog preview(renderer, QStringLiteral("RptMovimentoCaixa"));
+                preview.resize(1280, 900);
+                preview.show();
+                drainEvents();
+                preview.grab();   // paints what is in sight: the first page
+            }));
+            drainEvents();
+        }
+        report(QStringLiteral("cash report preview, until the first page is painted"), p, nullptr, 0, 300.0);
+        cash->close();
+    }
+
+#ifdef DESPACHO_BENCH_HAVE_APP
+    EncerraPrograma(std::move(console));
+#else
+    DestroiDataModules();
+#endif
+
+    say(QString());
+    printTable();
+    int failed = 0;
+    for (const Row &r : table())
+        failed += r.pass ? 0 : 1;
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace
+
+// The offscreen platform warns of window hints it cannot honour, once per
+// window: noise in the benchmark's output.
+QtMessageHandler previousHandler = nullptr;
+
+void quietMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("propagateSizeHints")) || message.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+int main(int argc, char *argv[])
+{
+    previousHandler = qInstallMessageHandler(quietMessages);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(core::programLocale());
+
+    Options o;
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const QString error = o.sizes.parse(args);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    o.cacheDir = QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--repeat") && i + 1 < args.size()) {
+            o.repeat = args.at(++i).toDouble();
+        } else if (a == QLatin1String("--cache-dir") && i + 1 < args.size()) {
+            o.cacheDir = args.at(++i);
+        } else {
+            std::fprintf(a == QLatin1String("--help") ? stdout : stderr,
+                         "usage: despacho-bench [sizes] [--repeat F] [--cache-dir DIR]\n%s"
+                         "  --repeat F      scales the repetitions (default 1)\n"
+                         "  --cache-dir DIR where generated databases are kept (default: data/ beside the program)\n",
+                         qPrintable(bench::Sizes::usage()));
+            return a == QLatin1String("--help") ? 0 : 2;
+        }
+    }
+    if (!(o.repeat > 0)) {
+        std::fprintf(stderr, "--repeat needs a positive number\n");
+        return 2;
+    }
+    try {
+        return run(o);
+    } catch (const core::Error &e) {
+        std::fprintf(stderr, "despacho-bench: %s\n", qPrintable(e.message()));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "despacho-bench: %s\n", e.what());
+    }
+    return 2;
+}
