@@ -465,12 +465,14 @@ std::shared_ptr<ResultSet> SqliteBackend::runProcedure(const ProcedureFile &proc
         values[i] = convertArgument(i < args.size() ? args.at(i) : QVariant(), proc.params.at(i), proc.name);
 
     // One call, one unit: its own transaction, or a savepoint inside the
-    // program's open transaction.
+    // program's open transaction. A writer takes the write lock before its
+    // checks run (check and write cannot be split by another workstation);
+    // a reader takes none, and WAL lets it read while another writes.
     const bool nested = sqlite3_get_autocommit(m_handle) == 0;
     if (nested)
         simple("SAVEPOINT procedure_call");
     else
-        simple("BEGIN IMMEDIATE");
+        simple(proc.writes ? "BEGIN IMMEDIATE" : "BEGIN");
     try {
         const Binder bind = [&](sqlite3_stmt *st, const QString &) {
             const int n = sqlite3_bind_parameter_count(st);

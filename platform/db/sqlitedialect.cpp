@@ -125,6 +125,12 @@ ProcedureFile parseProcedureFile(const QString &path, const QByteArray &content)
     }
     if (file.name.isEmpty())
         file.name = QFileInfo(path).completeBaseName();
+    // Comments aside, a data-changing statement anywhere makes it a writer.
+    static const QRegularExpression comment(QStringLiteral("--[^\n]*"));
+    static const QRegularExpression changes(
+        QStringLiteral("\\b(insert\\s+(or\\s+\\w+\\s+)?into|replace\\s+into|update\\s+\\S+\\s+set|delete\\s+from)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    file.writes = QString(text).remove(comment).contains(changes);
     return file;
 }
 

@@ -32,6 +32,10 @@ struct ProcedureFile {
     QString path;
     QVector<ProcedureParam> params;
     QByteArray body;              // the whole file, UTF-8
+    // Its statements change data (insert, update, delete, replace into).
+    // A procedure that only reads runs in a deferred transaction, so that in
+    // WAL mode it never waits for another workstation's writer.
+    bool writes = true;
     int paramIndex(const QString &name) const;   // ignoring case; -1 if absent
 };
 
