@@ -21,7 +21,8 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     // The link is known to be unusable before anything is sent (embedded:
-    // the file was removed or replaced). Cheap; asked before every command.
+    // the file was removed or replaced, or the driver's connection closed
+    // underneath). Cheap; asked before every command.
     virtual bool isStale() const { return false; }
 
     // A command text with its markers (already parsed) and one value per

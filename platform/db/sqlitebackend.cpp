@@ -292,7 +292,13 @@ void SqliteBackend::close()
 
 bool SqliteBackend::isStale() const
 {
-    if (!m_handle || inMemory())
+    if (!m_handle)
+        return false;
+    // The driver's connection was closed underneath (through database()):
+    // the handle went with it and must not be used again.
+    if (!QSqlDatabase::database(m_name, false).isOpen())
+        return true;
+    if (inMemory())
         return false;
 #ifdef Q_OS_UNIX
     struct stat st {};
