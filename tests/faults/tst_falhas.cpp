@@ -63,6 +63,7 @@ private slots:
     void bancoTravadoPorOutraEscrita();
     void arquivoSomeNoMeio_data();
     void arquivoSomeNoMeio();
+    void conexaoFechadaEntreComandos_data();
     void conexaoFechadaEntreComandos();
     void procedimentoFalhaNoMeio_data();
     void procedimentoFalhaNoMeio();
@@ -221,16 +222,32 @@ void TstFalhas::arquivoSomeNoMeio()
     QVERIFY(c.caixas().boxes().isEmpty());
 }
 
+void TstFalhas::conexaoFechadaEntreComandos_data()
+{
+    QTest::addColumn<bool>("noDriver");
+    QTest::newRow("closed by the layer") << false;
+    QTest::newRow("closed in the driver, underneath") << true;
+}
+
 // The connection closed between two commands (as the layer closes it after
-// a lost link): the next read reconnects once and runs, and so does the
-// next write.
+// a lost link, or the driver's own connection closed underneath): the next
+// read reconnects once and runs, and so does the next write.
 void TstFalhas::conexaoFechadaEntreComandos()
 {
+    QFETCH(bool, noDriver);
     Console c;
     c.chama(QStringLiteral("32221111"));
     c.get<QPushButton>("BitBtn4")->click();   // Limpar
-    DM->SQLConnection().close();
-    QVERIFY(!DM->SQLConnection().isOpen());
+    const auto fecha = [noDriver] {
+        if (noDriver) {
+            QSqlDatabase driver = DM->SQLConnection().database();
+            driver.close();
+        } else {
+            DM->SQLConnection().close();
+            QVERIFY(!DM->SQLConnection().isOpen());
+        }
+    };
+    fecha();
 
     testsupport::CommandLog log;
     int linhasNaLista = -1;
@@ -248,7 +265,7 @@ void TstFalhas::conexaoFechadaEntreComandos()
         conexoes += e.kind == Kind::Connect;
     QCOMPARE(conexoes, 1);   // reopened once, read once
 
-    DM->SQLConnection().close();
+    fecha();
     log.clear();
     preparaPedido(c);
     c.caixas().clear();
