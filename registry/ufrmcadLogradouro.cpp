@@ -9,11 +9,10 @@
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
 #include "registry/estado.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 TfrmCadLogradouro *frmCadLogradouro = nullptr;
 
@@ -116,11 +115,7 @@ void TfrmCadLogradouro::keyPressEvent(QKeyEvent *event)
 void TfrmCadLogradouro::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (QScreen *tela = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect area = frameGeometry();
-        area.moveCenter(tela->availableGeometry().center());
-        move(area.topLeft());
-    }
+    ui::centreOnScreen(this);
 }
 
 void TfrmCadLogradouro::FormCreate()

@@ -10,11 +10,10 @@
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 TfrmAtualizaPedido *frmAtualizaPedido = nullptr;
 
@@ -65,7 +64,8 @@ TfrmAtualizaPedido::TfrmAtualizaPedido(QWidget *parent)
     connect(pedidos, &db::Dataset::rowsChanged, this, mostra);
 
     ui::on(ui->btnAtualiza, &QPushButton::clicked, this, [this] { btnAtualizaClick(); });
-    ui->btnAtualiza->installEventFilter(this);
+    // Enter has no meaning of its own here, but the focused button takes it as a press.
+    ui::installEnterPressesButtons(this);
 
     ui::guarded([this] { MostraPedido(); });
     ui::guarded([this] { FormCreate(); });
@@ -73,29 +73,10 @@ TfrmAtualizaPedido::TfrmAtualizaPedido(QWidget *parent)
 
 TfrmAtualizaPedido::~TfrmAtualizaPedido() = default;
 
-bool TfrmAtualizaPedido::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter has no meaning of its own here, but the focused button takes it as a press.
-    if (event->type() == QEvent::KeyPress) {
-        const int codigo = static_cast<QKeyEvent *>(event)->key();
-        if (codigo == Qt::Key_Return || codigo == Qt::Key_Enter) {
-            if (auto *botao = qobject_cast<QPushButton *>(watched)) {
-                botao->click();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TfrmAtualizaPedido::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (QScreen *tela = screen()) {
-        QRect area = frameGeometry();
-        area.moveCenter(tela->availableGeometry().center());
-        move(area.topLeft());
-    }
+    ui::centreOnScreen(this);
 }
 
 // The couriers on duty; the combo starts empty whatever courier the order has.

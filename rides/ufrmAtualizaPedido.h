@@ -23,7 +23,6 @@ public:
     db::DirectStatement *QryAtualizapedido = nullptr;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -10,7 +10,6 @@
 #include "platform/ui/modal.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 
@@ -148,8 +147,8 @@ TfrmMovimentoCorridas::TfrmMovimentoCorridas(QWidget *parent)
     ui::on(ui->lblDesativaFiltro, &QLabel::linkActivated, this, [this] { lblDesativaFiltroClick(); });
 
     ui->grdMovimento->viewport()->installEventFilter(this);
-    for (QPushButton *botao : findChildren<QPushButton *>())
-        botao->installEventFilter(this);
+    // Enter has no meaning of its own here, but a focused button takes it as a press.
+    ui::installEnterPressesButtons(this);
 
     ui::guarded([this] { FormCreate(); });
 }
@@ -161,16 +160,6 @@ bool TfrmMovimentoCorridas::eventFilter(QObject *watched, QEvent *event)
     if (watched == ui->grdMovimento->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         ui::guarded([this] { grdMovimentoDblClick(); });
         return true;
-    }
-    // Enter has no meaning of its own here, but a focused button takes it as a press.
-    if (event->type() == QEvent::KeyPress) {
-        const int codigo = static_cast<QKeyEvent *>(event)->key();
-        if (codigo == Qt::Key_Return || codigo == Qt::Key_Enter) {
-            if (auto *botao = qobject_cast<QPushButton *>(watched)) {
-                botao->click();
-                return true;
-            }
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -9,11 +9,10 @@
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/modal.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 
 TfrmAtualizaValorTrajeto *frmAtualizaValorTrajeto = nullptr;
 
@@ -83,8 +82,8 @@ TfrmAtualizaValorTrajeto::TfrmAtualizaValorTrajeto(QWidget *parent)
 
     ui::on(ui->btnAtualiza, &QPushButton::clicked, this, [this] { btnAtualizaClick(); });
     ui::on(ui->btnCancela, &QPushButton::clicked, this, [this] { btnCancelaClick(); });
-    for (QPushButton *botao : findChildren<QPushButton *>())
-        botao->installEventFilter(this);
+    // Enter has no meaning of its own here, but a focused button takes it as a press.
+    ui::installEnterPressesButtons(this);
 
     MostraTrajeto();
     MostraCategoria();
@@ -93,29 +92,10 @@ TfrmAtualizaValorTrajeto::TfrmAtualizaValorTrajeto(QWidget *parent)
 
 TfrmAtualizaValorTrajeto::~TfrmAtualizaValorTrajeto() = default;
 
-bool TfrmAtualizaValorTrajeto::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter has no meaning of its own here, but a focused button takes it as a press.
-    if (event->type() == QEvent::KeyPress) {
-        const int codigo = static_cast<QKeyEvent *>(event)->key();
-        if (codigo == Qt::Key_Return || codigo == Qt::Key_Enter) {
-            if (auto *botao = qobject_cast<QPushButton *>(watched)) {
-                botao->click();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void TfrmAtualizaValorTrajeto::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (QScreen *tela = screen()) {
-        QRect area = frameGeometry();
-        area.moveCenter(tela->availableGeometry().center());
-        move(area.topLeft());
-    }
+    ui::centreOnScreen(this);
 }
 
 // The categories are fetched the first time they are needed in a run and kept.

@@ -25,7 +25,6 @@ public:
     db::DirectStatement *QryAtualizaTrajeto = nullptr;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -94,8 +94,9 @@ TfrmTrajeto::TfrmTrajeto(QWidget *parent)
 
     ui->DBGrid1->installEventFilter(this);
     ui->DBGrid1->viewport()->installEventFilter(this);
-    for (QPushButton *botao : findChildren<QPushButton *>())
-        botao->installEventFilter(this);
+    // Enter has no meaning of its own in this window, but a focused button
+    // takes it as a press.
+    ui::installEnterPressesButtons(this);
 
     ui::guarded([this] { FormCreate(); });
 }
@@ -108,27 +109,19 @@ bool TfrmTrajeto::eventFilter(QObject *watched, QEvent *event)
         ui::guarded([this] { DBGrid1DblClick(); });
         return true;
     }
-    if (event->type() == QEvent::KeyPress) {
+    // A key that produces a character opens the fare dialog: printable
+    // characters and the control characters of Enter, Backspace and
+    // Ctrl+letter. Esc belongs to the window, Tab to the focus chain; arrows,
+    // Delete and function keys produce no character.
+    if (watched == ui->DBGrid1 && event->type() == QEvent::KeyPress) {
         auto *tecla = static_cast<QKeyEvent *>(event);
         const int codigo = tecla->key();
-        // A key that produces a character opens the fare dialog: printable
-        // characters and the control characters of Enter, Backspace and
-        // Ctrl+letter. Esc belongs to the window, Tab to the focus chain;
-        // arrows, Delete and function keys produce no character.
-        if (watched == ui->DBGrid1 && !tecla->text().isEmpty()) {
+        if (!tecla->text().isEmpty()) {
             const QChar c = tecla->text().at(0);
             const bool caractere = c.isPrint()
                 || (c.unicode() < 0x20 && c != QLatin1Char('\t') && c.unicode() != 0x1b);
             if (caractere && codigo != Qt::Key_Escape && codigo != Qt::Key_Tab && codigo != Qt::Key_Backtab) {
                 ui::guarded([this] { DBGrid1KeyPress(); });
-                return true;
-            }
-        }
-        // Enter has no meaning of its own in this window, but a focused button
-        // takes it as a press.
-        if ((codigo == Qt::Key_Return || codigo == Qt::Key_Enter)) {
-            if (auto *botao = qobject_cast<QPushButton *>(watched)) {
-                botao->click();
                 return true;
             }
         }

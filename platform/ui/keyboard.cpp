@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -113,7 +114,35 @@ protected:
     }
 };
 
+// Installed on each push button of one window; lives with the window.
+class EnterPressesButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int code = static_cast<QKeyEvent *>(event)->key();
+        if (code != Qt::Key_Return && code != Qt::Key_Enter)
+            return false;
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button)
+            return false;
+        button->click();
+        return true;
+    }
+};
+
 } // namespace
+
+void installEnterPressesButtons(QWidget *window)
+{
+    auto *filter = new EnterPressesButton(window);
+    for (QPushButton *button : window->findChildren<QPushButton *>())
+        button->installEventFilter(filter);
+}
 
 void installEnterMovesFocus(QWidget *window)
 {

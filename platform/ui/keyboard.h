@@ -11,6 +11,12 @@ namespace ui {
 // (forwards only, wrapping). A focused button keeps its Enter and is pressed.
 void installEnterMovesFocus(QWidget *window);
 
+// Enter on a focused push button of the window presses it, also when the
+// button is not auto-default (the windows whose boxes must not press a
+// default button on Enter). Enter elsewhere is left alone. Covers the push
+// buttons the window holds when this is called.
+void installEnterPressesButtons(QWidget *window);
+
 // Esc closes the window, whatever the modifiers.
 void installEscCloses(QWidget *window);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 
 namespace ui {
 
@@ -43,6 +44,16 @@ QWidget *mainWindow()
         }
     }
     return w.data();
+}
+
+void centreOnScreen(QWidget *window)
+{
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area = window->frameGeometry();
+    area.moveCenter(screen->availableGeometry().center());
+    window->move(area.topLeft());
 }
 
 QWidget *topWindow()

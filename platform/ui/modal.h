@@ -15,6 +15,11 @@ namespace ui {
 // propagates before anything is shown.
 void openModal(const std::function<QDialog *(QWidget *parent)> &factory);
 
+// Moves a window so that its frame is centred on the available area of its
+// screen (the primary screen when it has none). Fixed-size dialogs call it
+// from showEvent, after QDialog's own placement over the parent.
+void centreOnScreen(QWidget *window);
+
 // The topmost window that takes input now (the active modal window, or the
 // main window).
 QWidget *topWindow();

@@ -55,6 +55,8 @@ private slots:
     void enterReachesControlsAddedLater();
     void enterPressesFocusedButtonInMainWindow();
     void enterInOpenPopupAcceptsTheEntry();
+    void enterPressesButtonsOnly_data();
+    void enterPressesButtonsOnly();
     void escape_data();
     void escape();
     void escIgnoredLeavesControlsTheirEsc();
@@ -162,6 +164,46 @@ void TestKeyboard::enterInOpenPopupAcceptsTheEntry()
     QCOMPARE(QApplication::focusWidget(), f.cbb);            // the first Enter only chose
     QTest::keyClick(f.cbb, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), f.edtC);
+}
+
+void TestKeyboard::enterPressesButtonsOnly_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+// Buttons that are not auto-default: Enter in a box presses nothing and
+// moves nothing; on a focused button it presses that button only.
+void TestKeyboard::enterPressesButtonsOnly()
+{
+    QFETCH(int, key);
+    QDialog d;
+    auto *layout = new QVBoxLayout(&d);
+    auto *edt = new QLineEdit(&d);
+    auto *ok = new QPushButton(QStringLiteral("&Ok"), &d);
+    auto *cancela = new QPushButton(QStringLiteral("&Cancela"), &d);
+    for (QWidget *w : {static_cast<QWidget *>(edt), static_cast<QWidget *>(ok), static_cast<QWidget *>(cancela)})
+        layout->addWidget(w);
+    for (QPushButton *b : {ok, cancela}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    ui::installEnterPressesButtons(&d);
+    QSignalSpy okClicked(ok, &QPushButton::clicked);
+    QSignalSpy cancelaClicked(cancela, &QPushButton::clicked);
+    QVERIFY(showActive(&d));
+
+    edt->setFocus();
+    QTest::keyClick(edt, Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), edt);
+    QCOMPARE(okClicked.count() + cancelaClicked.count(), 0);
+
+    cancela->setFocus();
+    QTest::keyClick(cancela, Qt::Key(key));
+    QCOMPARE(cancelaClicked.count(), 1);
+    QCOMPARE(okClicked.count(), 0);
+    QVERIFY(d.isVisible());
 }
 
 void TestKeyboard::escape_data()

@@ -66,6 +66,7 @@ private slots:
     void windowsStackOverTheTopmost();
     void maximisedWhenTheWindowAsks_data();
     void maximisedWhenTheWindowAsks();
+    void centredOnTheScreenNotOverTheParent();
 
 private:
     QMainWindow *m_main = nullptr;
@@ -242,6 +243,18 @@ void TestModal::maximisedWhenTheWindowAsks()
     });
     QVERIFY(seen);
     QCOMPARE(bool(state & Qt::WindowMaximized), maximised);
+}
+
+void TestModal::centredOnTheScreenNotOverTheParent()
+{
+    m_main->setGeometry(0, 0, 200, 150);
+    QDialog d(m_main);
+    d.setFixedSize(300, 120);
+    d.show();
+    ui::centreOnScreen(&d);
+    const QPoint centre = d.screen()->availableGeometry().center();
+    QVERIFY2((d.frameGeometry().center() - centre).manhattanLength() <= 1,
+             qPrintable(QStringLiteral("%1,%2").arg(d.frameGeometry().center().x()).arg(d.frameGeometry().center().y())));
 }
 
 QTEST_MAIN(TestModal)
