@@ -19,24 +19,6 @@ TfrmAtualizaPedido *frmAtualizaPedido = nullptr;
 
 namespace {
 
-// The text a bound box shows for a field of the current order: blank when the
-// list is closed or empty; a whole-number fare as plain digits, so that it can
-// be sent back as it stands.
-QString textoDoCampo(const db::Dataset *dataset, const QString &campo)
-{
-    if (!dataset->isOpen() || dataset->currentRow() < 0)
-        return {};
-    const db::Field field = dataset->field(campo);
-    if (field.isNull())
-        return {};
-    const db::FieldDef *def = dataset->fieldDef(dataset->fieldIndex(campo));
-    if (def && def->money)
-        return field.displayText();
-    if (def && (def->type == db::FieldType::Decimal || def->type == db::FieldType::Float))
-        return core::floatToText(field.asFloat());
-    return field.asString();
-}
-
 const char *const textoAtualizaPedido =
     "update pedido set solicitante =:aSolicitante,valor =:aValor ,obs =:aOBS,id_motoqueiro =:aMoto where id_pedido =:aPedido";
 
@@ -56,12 +38,7 @@ TfrmAtualizaPedido::TfrmAtualizaPedido(QWidget *parent)
     ui::makeUpperCase(ui->DBEobs);
     ui::makeUpperCase(ui->cbbMotoqueiro->lineEdit());
 
-    db::Dataset *pedidos = DMBUSCA->cdsMovimentoPedido;
-    const auto mostra = [this] { ui::guarded([this] { MostraPedido(); }); };
-    connect(pedidos, &db::Dataset::opened, this, mostra);
-    connect(pedidos, &db::Dataset::closed, this, mostra);
-    connect(pedidos, &db::Dataset::currentRowChanged, this, mostra);
-    connect(pedidos, &db::Dataset::rowsChanged, this, mostra);
+    db::followCurrentRow(DMBUSCA->cdsMovimentoPedido, this, [this] { ui::guarded([this] { MostraPedido(); }); });
 
     ui::on(ui->btnAtualiza, &QPushButton::clicked, this, [this] { btnAtualizaClick(); });
     // Enter has no meaning of its own here, but the focused button takes it as a press.
@@ -88,13 +65,15 @@ void TfrmAtualizaPedido::FormCreate()
     ui->cbbMotoqueiro->setEditText(QString());
 }
 
+// The boxes of the current order; a whole-number fare shows as plain digits,
+// so that it can be sent back as it stands.
 void TfrmAtualizaPedido::MostraPedido()
 {
-    const db::Dataset *pedidos = DMBUSCA->cdsMovimentoPedido;
-    ui->DBidpedido->setText(textoDoCampo(pedidos, QStringLiteral("ID_PEDIDO")));
-    ui->DBEsolicitante->setText(textoDoCampo(pedidos, QStringLiteral("SOLICITANTE")));
-    ui->DBEvalor->setText(textoDoCampo(pedidos, QStringLiteral("VALOR")));
-    ui->DBEobs->setText(textoDoCampo(pedidos, QStringLiteral("OBS")));
+    const db::Dataset &pedidos = *DMBUSCA->cdsMovimentoPedido;
+    ui->DBidpedido->setText(db::boundText(pedidos, QStringLiteral("ID_PEDIDO")));
+    ui->DBEsolicitante->setText(db::boundText(pedidos, QStringLiteral("SOLICITANTE")));
+    ui->DBEvalor->setText(db::boundText(pedidos, QStringLiteral("VALOR")));
+    ui->DBEobs->setText(db::boundText(pedidos, QStringLiteral("OBS")));
 }
 
 // Sends the corrected order, fetches the list again (it then stands on the

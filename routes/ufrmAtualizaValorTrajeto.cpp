@@ -18,32 +18,6 @@ TfrmAtualizaValorTrajeto *frmAtualizaValorTrajeto = nullptr;
 
 namespace {
 
-// The text a bound box shows for a field of the dataset's current row: blank
-// when the dataset is closed or empty; money in the money form; integers as
-// plain digits, so that an id shown can be sent back as it stands.
-QString textoDoCampo(const db::Dataset *dataset, const QString &campo)
-{
-    if (!dataset->isOpen() || dataset->currentRow() < 0)
-        return {};
-    const db::Field field = dataset->field(campo);
-    if (field.isNull())
-        return {};
-    const db::FieldDef *def = dataset->fieldDef(dataset->fieldIndex(campo));
-    if (def && def->money)
-        return field.displayText();
-    if (def && (def->type == db::FieldType::Decimal || def->type == db::FieldType::Float))
-        return core::floatToText(field.asFloat());
-    return field.asString();
-}
-
-void segueLinhaAtual(db::Dataset *dataset, QObject *contexto, const std::function<void()> &mostra)
-{
-    QObject::connect(dataset, &db::Dataset::opened, contexto, mostra);
-    QObject::connect(dataset, &db::Dataset::closed, contexto, mostra);
-    QObject::connect(dataset, &db::Dataset::currentRowChanged, contexto, mostra);
-    QObject::connect(dataset, &db::Dataset::rowsChanged, contexto, mostra);
-}
-
 constexpr Qt::Alignment esquerda = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
 
@@ -77,8 +51,8 @@ TfrmAtualizaValorTrajeto::TfrmAtualizaValorTrajeto(QWidget *parent)
     ui->DBGrid1->setColumnWidth(2, 110);
     ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
 
-    segueLinhaAtual(DMBUSCA->CdsConsultaTrajeto, this, [this] { MostraTrajeto(); });
-    segueLinhaAtual(DMBUSCA->CdsCategoriaValorCorrida, this, [this] { MostraCategoria(); });
+    db::followCurrentRow(DMBUSCA->CdsConsultaTrajeto, this, [this] { MostraTrajeto(); });
+    db::followCurrentRow(DMBUSCA->CdsCategoriaValorCorrida, this, [this] { MostraCategoria(); });
 
     ui::on(ui->btnAtualiza, &QPushButton::clicked, this, [this] { btnAtualizaClick(); });
     ui::on(ui->btnCancela, &QPushButton::clicked, this, [this] { btnCancelaClick(); });
@@ -105,22 +79,24 @@ void TfrmAtualizaValorTrajeto::FormCreate()
         DMBUSCA->CdsCategoriaValorCorrida->open();
 }
 
+// The route and category boxes; ids show as plain digits, so that an id shown
+// can be sent back as it stands.
 void TfrmAtualizaValorTrajeto::MostraTrajeto()
 {
-    const db::Dataset *trajeto = DMBUSCA->CdsConsultaTrajeto;
-    ui->DBEdit2->setText(textoDoCampo(trajeto, QStringLiteral("TRAJETO")));
-    ui->DBEdit3->setText(textoDoCampo(trajeto, QStringLiteral("VALORDIA")));
-    ui->DBEdit4->setText(textoDoCampo(trajeto, QStringLiteral("VALORNOITE")));
-    ui->edtIdCategoriaValor->setText(textoDoCampo(trajeto, QStringLiteral("id_categoria_valor")));
-    ui->edtIdtrajeto->setText(textoDoCampo(trajeto, QStringLiteral("id_trajeto")));
+    const db::Dataset &trajeto = *DMBUSCA->CdsConsultaTrajeto;
+    ui->DBEdit2->setText(db::boundText(trajeto, QStringLiteral("TRAJETO")));
+    ui->DBEdit3->setText(db::boundText(trajeto, QStringLiteral("VALORDIA")));
+    ui->DBEdit4->setText(db::boundText(trajeto, QStringLiteral("VALORNOITE")));
+    ui->edtIdCategoriaValor->setText(db::boundText(trajeto, QStringLiteral("id_categoria_valor")));
+    ui->edtIdtrajeto->setText(db::boundText(trajeto, QStringLiteral("id_trajeto")));
 }
 
 void TfrmAtualizaValorTrajeto::MostraCategoria()
 {
-    const db::Dataset *categoria = DMBUSCA->CdsCategoriaValorCorrida;
-    ui->edtidnovovalor->setText(textoDoCampo(categoria, QStringLiteral("id_categoria_valor")));
-    ui->dbedtVld->setText(textoDoCampo(categoria, QStringLiteral("valorDia")));
-    ui->dbedtVlN->setText(textoDoCampo(categoria, QStringLiteral("valorNoite")));
+    const db::Dataset &categoria = *DMBUSCA->CdsCategoriaValorCorrida;
+    ui->edtidnovovalor->setText(db::boundText(categoria, QStringLiteral("id_categoria_valor")));
+    ui->dbedtVld->setText(db::boundText(categoria, QStringLiteral("valorDia")));
+    ui->dbedtVlN->setText(db::boundText(categoria, QStringLiteral("valorNoite")));
 }
 
 // Moves the route shown to the category in edtidnovovalor, then shows the

@@ -116,6 +116,7 @@ private slots:
     void valueConversionsRefuseNull();
     void conversionOfBadText();
     void displayText();
+    void boundText();
     void declaredTypesFromTheServer();
 };
 
@@ -453,6 +454,28 @@ void TestDataset::displayText()
     q->next();
     QCOMPARE(q->field(QStringLiteral("valor")).displayText(), QString());
     QCOMPARE(q->field(QStringLiteral("datacad")).displayText(), QString());
+}
+
+// What a bound box shows: blank while closed, empty or null; money in the
+// money form; a whole decimal as plain digits, ready to be sent back.
+void TestDataset::boundText()
+{
+    auto q = clientes();
+    q->declareField(field("id", FieldType::Integer));
+    q->declareField(field("nome", FieldType::String));
+    q->declareField(field("valor", FieldType::Decimal, true));
+    q->declareField(field("telefone", FieldType::Decimal));
+    QCOMPARE(db::boundText(*q, QStringLiteral("nome")), QString());
+    q->open();
+    QCOMPARE(db::boundText(*q, QStringLiteral("NOME")), QStringLiteral("JOÃO SILVA"));
+    QCOMPARE(db::boundText(*q, QStringLiteral("valor")), core::formatMoney(10.5));
+    QCOMPARE(db::boundText(*q, QStringLiteral("telefone")), QStringLiteral("32221111"));
+    QCOMPARE(db::boundText(*q, QStringLiteral("id")), QStringLiteral("1"));
+    q->setCurrentRow(2);
+    QCOMPARE(db::boundText(*q, QStringLiteral("valor")), QString());
+    QVERIFY_THROWS_EXCEPTION(db::DbError, db::boundText(*q, QStringLiteral("nada")));
+    q->setFilter(QStringLiteral("nome"), QStringLiteral("NINGUEM"));
+    QCOMPARE(db::boundText(*q, QStringLiteral("nome")), QString());
 }
 
 void TestDataset::declaredTypesFromTheServer()
