@@ -13,19 +13,7 @@
 
 namespace db {
 
-namespace {
-
-bool isTextType(FieldType t)
-{
-    return t == FieldType::String || t == FieldType::FixedString || t == FieldType::WideString;
-}
-
-bool isRecNo(const FieldDef &def)
-{
-    return def.calculated && def.name.compare(QLatin1String("RecNo"), Qt::CaseInsensitive) == 0;
-}
-
-bool isIntegerType(int typeId)
+bool detail::isIntegerType(int typeId)
 {
     switch (typeId) {
     case QMetaType::Int:
@@ -43,6 +31,20 @@ bool isIntegerType(int typeId)
     default:
         return false;
     }
+}
+
+namespace {
+
+using detail::isIntegerType;
+
+bool isTextType(FieldType t)
+{
+    return t == FieldType::String || t == FieldType::FixedString || t == FieldType::WideString;
+}
+
+bool isRecNo(const FieldDef &def)
+{
+    return def.calculated && def.name.compare(QLatin1String("RecNo"), Qt::CaseInsensitive) == 0;
 }
 
 bool isRealType(int typeId)

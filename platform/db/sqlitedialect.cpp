@@ -451,23 +451,6 @@ bool isPunct(const QString &t, const Token &k, QChar c)
     return k.kind == Token::Punct && k.length == 1 && t.at(k.start) == c;
 }
 
-bool isIntegerType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The literal text a LIKE pattern begins with, up to its first wildcard.
 struct PatternStart {
     bool valid = false;          // false: a dangling escape

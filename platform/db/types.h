@@ -36,4 +36,12 @@ struct FieldDef {
     bool calculated = false;
 };
 
+namespace detail {
+
+// Internal to platform/db: a value of this QVariant type id is a whole number
+// (every signed and unsigned integer type, char included; bool is not).
+bool isIntegerType(int typeId);
+
+} // namespace detail
+
 } // namespace db
