@@ -2,6 +2,10 @@
 -- params: @PTELEFONE integer, @pSOLICITANTE text, @pID_LOGRADOURO integer, @pNUMERO text, @pCOMPLEMENTO text, @pANTIGA text, @pID_BAIRRO integer, @pID_DESTINO integer, @pID_TRAJETO integer, @pVALOR float, @pID_MOTOQUEIRO text, @pID_CATEGORIA integer, @pID_USUARIO integer, @pOBS text
 -- Registers an order from the console. An id 0 means "not informed" and is
 -- stored as null; an id that names nothing is refused. Returns ID_PEDIDO.
+-- @pVALOR is a decimal(9,2) on SQL Server: a fare that does not fit is
+-- refused here as the server refuses it.
+SELECT raise_error('Arithmetic overflow error converting float to data type numeric.')
+ WHERE abs(round(coalesce(CAST(@pVALOR AS REAL), 0), 2)) >= 10000000;
 SELECT raise_error('Logradouro não cadastrado')
  WHERE coalesce(CAST(@pID_LOGRADOURO AS INTEGER), 0) <> 0
    AND NOT EXISTS (SELECT 1 FROM logradouro WHERE id_logradouro = CAST(@pID_LOGRADOURO AS INTEGER));
