@@ -24,12 +24,6 @@ namespace {
 
 constexpr qint32 Usuario = 1;
 constexpr qint32 StatusLocado = 2;
-constexpr qint32 CaixaLocacao = 15;
-constexpr qint32 LancamentoEntrada = 1;
-constexpr qint32 CreditoDebito = 0;
-constexpr qint32 CreditoNormal = 1;
-constexpr qint32 MovimentoNormal = 1;
-constexpr qint32 MovimentoDebito = 3;
 
 // A box's number in extended precision, as the balance arithmetic wants it:
 // "15,2" becomes the long double nearest to 15.2, not the double widened, so
@@ -46,6 +40,16 @@ long double textoParaExtendido(const QString &texto)
     if (erro != std::errc() || fim != bytes.constData() + bytes.size())
         return aproximado;
     return valor;
+}
+
+// Runs the rented-radio list anew on the server and shows it in `lista`.
+void mostraRadiosLocados(QListWidget *lista)
+{
+    DMBUSCA->cdsRelRadioLocado->close();
+    DMBUSCA->cdsRelRadioLocado->open();
+    const QStringList radios = CarregaRadiosLocados();
+    lista->clear();
+    lista->addItems(radios);
 }
 
 } // namespace
@@ -223,30 +227,16 @@ void TfrmRadioLocar::GravaNovoLimite()
     qry->exec();
 }
 
-// A rental with a price posts the debit of the price (credit type 0,
-// movement type 3); one without posts the payment (credit type 1, type 1).
+// A rental with a price posts the debit of the price; one without posts the
+// payment.
 void TfrmRadioLocar::LancaMovimentoMotoqueiro()
 {
-    db::DirectStatement *qry = dmLocacao->qryMovMotoqueiro;
-    qry->close();
-    qry->clearText();
-    if (core::textToFloat(ui->edtvalorlocacao->text()) > 0) {
-        qry->setText(QStringLiteral("exec pri_motoqueiro_movimento :aMatricula,:aidlocacao,:atipocredito,:aVlMovimento,:atipomovimento,:aUsuario"));
-        qry->setIntegerText(QStringLiteral("aMatricula"), ui->edtMatricula->text());
-        qry->setInteger(QStringLiteral("aidlocacao"), IdLocacaoAtual);
-        qry->setInteger(QStringLiteral("atipocredito"), CreditoDebito);
-        qry->setFloatText(QStringLiteral("aVlMovimento"), ui->edtvalorlocacao->text());
-        qry->setInteger(QStringLiteral("atipomovimento"), MovimentoDebito);
-    } else {
-        qry->setText(QStringLiteral("exec pri_motoqueiro_movimento :aMatricula,:aidlocacao,:atipocredito,:aPagamento,:atipomovimento,:aUsuario"));
-        qry->setIntegerText(QStringLiteral("aMatricula"), ui->edtMatricula->text());
-        qry->setInteger(QStringLiteral("aidlocacao"), IdLocacaoAtual);
-        qry->setInteger(QStringLiteral("atipocredito"), CreditoNormal);
-        qry->setFloatText(QStringLiteral("aPagamento"), ui->edtvalorpagamento->text());
-        qry->setInteger(QStringLiteral("atipomovimento"), MovimentoNormal);
-    }
-    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
-    qry->open();
+    const double valor = core::textToFloat(ui->edtvalorlocacao->text());
+    if (valor > 0)
+        GravaMovimentoMotoqueiro(ui->edtMatricula->text(), IdLocacaoAtual, TMovimentoMotoqueiro::DebitoLocacao, valor);
+    else
+        GravaMovimentoMotoqueiro(ui->edtMatricula->text(), IdLocacaoAtual, TMovimentoMotoqueiro::Pagamento,
+                                 core::textToFloat(ui->edtvalorpagamento->text()));
 }
 
 // Only a payment greater than zero, read as a whole number, goes to the cash
@@ -255,30 +245,15 @@ void TfrmRadioLocar::LancaCaixa()
 {
     if (core::textToInteger(ui->edtvalorpagamento->text()) <= 0)
         return;
-    db::DirectStatement *qry = dmLocacao->qrylancaCaixa;
-    qry->close();
-    qry->clearText();
-    qry->setText(QStringLiteral("exec pri_movimento_Caixa :aidcaixa,:atipoLancamento,:aValor ,:aMatricula,:aUsuario"));
-    qry->setInteger(QStringLiteral("aidcaixa"), CaixaLocacao);
-    qry->setInteger(QStringLiteral("atipoLancamento"), LancamentoEntrada);
-    qry->setFloatText(QStringLiteral("aValor"), ui->edtvalorpagamento->text());
-    qry->setIntegerText(QStringLiteral("aMatricula"), ui->edtMatricula->text());
-    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
-    qry->exec();
+    GravaMovimentoCaixa(ui->edtMatricula->text(), core::textToFloat(ui->edtvalorpagamento->text()));
 }
 
 // Rebuilds the console's radio board from a fresh run of the rented-radio
 // list. Without a console (a window shown on its own) there is no board.
 void TfrmRadioLocar::AtualizaPainelPrincipal()
 {
-    QListWidget *painel = ui::mainWindowChild<QListWidget>("lstMotoqueiroRadio");
-    if (!painel)
-        return;
-    DMBUSCA->cdsRelRadioLocado->close();
-    DMBUSCA->cdsRelRadioLocado->open();
-    const QStringList radios = CarregaRadiosLocados();
-    painel->clear();
-    painel->addItems(radios);
+    if (QListWidget *painel = ui::mainWindowChild<QListWidget>("lstMotoqueiroRadio"))
+        mostraRadiosLocados(painel);
 }
 
 // Empties every edit box, registration number first; each change runs its
@@ -310,9 +285,5 @@ void TfrmRadioLocar::btnCancelarClick()
 
 void TfrmRadioLocar::Timer1Timer()
 {
-    DMBUSCA->cdsRelRadioLocado->close();
-    DMBUSCA->cdsRelRadioLocado->open();
-    const QStringList radios = CarregaRadiosLocados();
-    ui->lstRadioLocado->clear();
-    ui->lstRadioLocado->addItems(radios);
+    mostraRadiosLocados(ui->lstRadioLocado);
 }

@@ -21,10 +21,6 @@ namespace {
 
 constexpr qint32 Usuario = 1;
 constexpr qint32 StatusDevolvido = 5;
-constexpr qint32 CaixaLocacao = 15;
-constexpr qint32 LancamentoEntrada = 1;
-constexpr qint32 CreditoNormal = 1;
-constexpr qint32 MovimentoNormal = 1;
 
 } // namespace
 
@@ -136,31 +132,12 @@ void TfrmRadioDevolucao::GravaDevolucao(qint32 pagamento)
 // The payment goes to the courier's movements also when it is 0.
 void TfrmRadioDevolucao::LancaMovimentoMotoqueiro(double pagamento)
 {
-    db::DirectStatement *qry = dmLocacao->qryMovMotoqueiro;
-    qry->close();
-    qry->clearText();
-    qry->setText(QStringLiteral("exec pri_motoqueiro_movimento :aMatricula,:aidlocacao,:atipocredito,:aPagamento,:atipomovimento,:aUsuario"));
-    qry->setIntegerText(QStringLiteral("aMatricula"), ui->edtMatricula->text());
-    qry->setInteger(QStringLiteral("aidlocacao"), IdLocacaoAtual);
-    qry->setInteger(QStringLiteral("atipocredito"), CreditoNormal);
-    qry->setFloat(QStringLiteral("aPagamento"), pagamento);
-    qry->setInteger(QStringLiteral("atipomovimento"), MovimentoNormal);
-    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
-    qry->open();
+    GravaMovimentoMotoqueiro(ui->edtMatricula->text(), IdLocacaoAtual, TMovimentoMotoqueiro::Pagamento, pagamento);
 }
 
 void TfrmRadioDevolucao::LancaCaixa(double pagamento)
 {
-    db::DirectStatement *qry = dmLocacao->qrylancaCaixa;
-    qry->close();
-    qry->clearText();
-    qry->setText(QStringLiteral("exec pri_movimento_Caixa :aidcaixa,:atipoLancamento,:aValor ,:aMatricula,:aUsuario"));
-    qry->setInteger(QStringLiteral("aidcaixa"), CaixaLocacao);
-    qry->setInteger(QStringLiteral("atipoLancamento"), LancamentoEntrada);
-    qry->setFloat(QStringLiteral("aValor"), pagamento);
-    qry->setIntegerText(QStringLiteral("aMatricula"), ui->edtMatricula->text());
-    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
-    qry->exec();
+    GravaMovimentoCaixa(ui->edtMatricula->text(), pagamento);
 }
 
 // Empties every edit box, registration number first (its change handling

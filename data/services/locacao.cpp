@@ -18,6 +18,14 @@ namespace {
 constexpr int TamanhoMatricula = 4;
 constexpr int TamanhoRadio = 3;
 
+constexpr qint32 Usuario = 1;
+constexpr qint32 CaixaLocacao = 15;
+constexpr qint32 LancamentoEntrada = 1;
+constexpr qint32 CreditoDebito = 0;
+constexpr qint32 CreditoNormal = 1;
+constexpr qint32 MovimentoNormal = 1;
+constexpr qint32 MovimentoDebito = 3;
+
 // Closes, binds the typed text to the first parameter and opens again, so
 // that the server runs the command anew.
 void refreshWithText(db::CachedQuery *query, const QString &text)
@@ -200,4 +208,37 @@ QStringList CarregaRadiosLocados()
     for (cds->first(); !cds->eof(); cds->next())
         lista.append(cds->field(QStringLiteral("radiomoto")).valueAsText());
     return lista;
+}
+
+void GravaMovimentoMotoqueiro(const QString &matricula, qint32 idLocacao, TMovimentoMotoqueiro tipo, double valor)
+{
+    const bool debito = tipo == TMovimentoMotoqueiro::DebitoLocacao;
+    db::DirectStatement *qry = dmLocacao->qryMovMotoqueiro;
+    qry->close();
+    qry->clearText();
+    if (debito)
+        qry->setText(QStringLiteral("exec pri_motoqueiro_movimento :aMatricula,:aidlocacao,:atipocredito,:aVlMovimento,:atipomovimento,:aUsuario"));
+    else
+        qry->setText(QStringLiteral("exec pri_motoqueiro_movimento :aMatricula,:aidlocacao,:atipocredito,:aPagamento,:atipomovimento,:aUsuario"));
+    qry->setIntegerText(QStringLiteral("aMatricula"), matricula);
+    qry->setInteger(QStringLiteral("aidlocacao"), idLocacao);
+    qry->setInteger(QStringLiteral("atipocredito"), debito ? CreditoDebito : CreditoNormal);
+    qry->setFloat(debito ? QStringLiteral("aVlMovimento") : QStringLiteral("aPagamento"), valor);
+    qry->setInteger(QStringLiteral("atipomovimento"), debito ? MovimentoDebito : MovimentoNormal);
+    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
+    qry->open();
+}
+
+void GravaMovimentoCaixa(const QString &matricula, double valor)
+{
+    db::DirectStatement *qry = dmLocacao->qrylancaCaixa;
+    qry->close();
+    qry->clearText();
+    qry->setText(QStringLiteral("exec pri_movimento_Caixa :aidcaixa,:atipoLancamento,:aValor ,:aMatricula,:aUsuario"));
+    qry->setInteger(QStringLiteral("aidcaixa"), CaixaLocacao);
+    qry->setInteger(QStringLiteral("atipoLancamento"), LancamentoEntrada);
+    qry->setFloat(QStringLiteral("aValor"), valor);
+    qry->setIntegerText(QStringLiteral("aMatricula"), matricula);
+    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
+    qry->exec();
 }

@@ -51,3 +51,21 @@ TDevolucaoRadio BuscaDevolucaoRadio(const QString &matricula, bool *encontrado =
 void VerificaMotoqueiroComRadio(const QString &matricula);       // throws core::Refusal
 TRadio VerificaRadioDisponivel(const QString &radio);             // throws core::Refusal
 QStringList CarregaRadiosLocados();   // DMBUSCA->cdsRelRadioLocado, radiomoto, as it is
+
+// The two bookkeeping statements that the rental and the return both write,
+// on dmLocacao's statements, their text set anew on each call. The
+// registration number goes as typed and is sent as a whole number (a
+// conversion error names the text); the user is 1.
+
+// A courier movement: the debit of a rental's price (credit type 0,
+// movement type 3, the amount bound as aVlMovimento) or a payment (credit
+// type 1, movement type 1, the amount bound as aPagamento).
+enum class TMovimentoMotoqueiro { DebitoLocacao, Pagamento };
+
+// pri_motoqueiro_movimento through qryMovMotoqueiro, opened as a query (its
+// result is not read), for the rental `idLocacao`.
+void GravaMovimentoMotoqueiro(const QString &matricula, qint32 idLocacao, TMovimentoMotoqueiro tipo, double valor);
+
+// pri_movimento_Caixa through qrylancaCaixa, executed: `valor` received, in
+// cash book 15 with entry type 1.
+void GravaMovimentoCaixa(const QString &matricula, double valor);
