@@ -5,11 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTest>
-#include <QUuid>
 
 namespace apoio {
 
@@ -64,30 +59,10 @@ QString retrato(testsupport::AppFixture &fixture)
     return out;
 }
 
-void executaBruto(const QString &databasePath, const QString &sql)
+QString gatilhoDeFalha(const QString &quando)
 {
-    const QString nome = QStringLiteral("bruto-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-        db.setDatabaseName(databasePath);
-        if (!db.open())
-            QFAIL(qPrintable(db.lastError().text()));
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            QFAIL(qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(nome);
-}
-
-QVariant valor(const db::CommandEvent &event, const QString &parametro)
-{
-    for (const db::Param &p : event.params) {
-        if (p.name.compare(parametro, Qt::CaseInsensitive) == 0)
-            return p.value;
-    }
-    return QVariant();
+    return QStringLiteral("CREATE TRIGGER falha_de_teste BEFORE %1 BEGIN SELECT RAISE(ABORT, 'falha de teste'); END")
+        .arg(quando);
 }
 
 db::ParamType tipo(const db::CommandEvent &event, const QString &parametro)

@@ -3,15 +3,21 @@
 #include "platform/db/observer.h"
 #include "tests/support/fixture.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
+#include <QPushButton>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVariant>
 #include <memory>
 
 // What the rental tests share: the small fixture, a snapshot of the rental
-// tables, the values a command was sent with, and a database whose server
-// procedures can be replaced one by one.
+// tables, the types a command was sent with, a server write made to fail, a
+// database whose server procedures can be replaced one by one, and a rental
+// window driven by the names of its controls.
 namespace apoio {
 
 // Couriers, radios, rentals and movements the rental tests stand on:
@@ -26,13 +32,13 @@ QString dadosLocacao();
 // Every row of the tables a rental or a return writes, as text.
 QString retrato(testsupport::AppFixture &fixture);
 
-// One statement on a plain connection of its own (a trigger body holds
-// semicolons, which the fixture's script splitter would cut).
-void executaBruto(const QString &databasePath, const QString &sql);
+// A trigger that makes the server refuse a write with "falha de teste";
+// `quando` is its event, e.g. "INSERT ON tb_lancamento_caixa". For
+// AppFixture::execStatement.
+QString gatilhoDeFalha(const QString &quando);
 
-// The value a command was sent with, by parameter name (ignoring case);
-// an invalid QVariant when the command has no such parameter.
-QVariant valor(const db::CommandEvent &event, const QString &parametro);
+// The type a command's parameter was bound as, by name (ignoring case);
+// Decimal, which the rental windows never bind, when it has no such parameter.
 db::ParamType tipo(const db::CommandEvent &event, const QString &parametro);
 
 // Components of the write commands sent, in order.
@@ -53,5 +59,30 @@ private:
 
 // The text of a procedure file of the embedded database.
 QString procedimento(const QString &nome);
+
+// A rental window shown and active, so that focus moves as it would on
+// screen, and its controls by name.
+template <typename TJanela>
+class JanelaAtiva {
+public:
+    JanelaAtiva()
+    {
+        w.show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+    }
+    QLineEdit *caixa(const char *nome) { return w.template findChild<QLineEdit *>(QString::fromLatin1(nome)); }
+    QString texto(const char *nome) { return caixa(nome)->text(); }
+    QPushButton *botao(const char *nome) { return w.template findChild<QPushButton *>(QString::fromLatin1(nome)); }
+    QListWidget *lista() { return w.template findChild<QListWidget *>(QStringLiteral("lstRadioLocado")); }
+    // Focuses the box as Tab would and types into it.
+    void digita(const char *nome, const QString &texto)
+    {
+        caixa(nome)->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(caixa(nome), texto);
+    }
+
+    TJanela w;
+};
 
 } // namespace apoio

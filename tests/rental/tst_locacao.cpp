@@ -201,7 +201,7 @@ void TstLocacao::rotinas()
     if (!enviaCurto)
         QCOMPARE(vazio, registroVazio(rotina));
     else
-        QCOMPARE(apoio::valor(log.events().constFirst(), log.events().constFirst().params.value(0).name).toString(), curto);
+        QCOMPARE(testsupport::boundValue(log.events().constFirst(), log.events().constFirst().params.value(0).name).toString(), curto);
 
     if (!preparo.isEmpty())
         banco.fixture().exec(preparo);
@@ -254,7 +254,7 @@ void TstLocacao::motoqueiroEncontrado()
     QVERIFY(mensagens.boxes().isEmpty());
     const db::CommandEvent e = log.matching(QStringLiteral("QryConsultaMotoqueiro")).constFirst();
     QCOMPARE(e.text, QStringLiteral("select * from VW_CAD_MOTOQUEIRO where matricula= :pMATRICULA and dt_saida is null "));
-    QCOMPARE(apoio::valor(e, QStringLiteral("pMATRICULA")), QVariant(QStringLiteral("1001")));
+    QCOMPARE(testsupport::boundValue(e, QStringLiteral("pMATRICULA")), QVariant(QStringLiteral("1001")));
 
     QCOMPARE(BuscaSaldoMotoqueiro(QStringLiteral("1001")).Saldo, -4.8);
     const TDevolucaoRadio d = BuscaDevolucaoRadio(QStringLiteral("1004"));

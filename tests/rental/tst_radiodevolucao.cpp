@@ -30,23 +30,8 @@ const char *const Caixas[] = {"edtMatricula", "edtMotoqueiro", "edtRadio", "edtS
                               "edtultimalocao", "edttotallocacaomes", "edtlimitedebito",
                               "edtvalorpagamento"};
 
-class Janela {
+class Janela : public apoio::JanelaAtiva<TfrmRadioDevolucao> {
 public:
-    Janela()
-    {
-        w.show();
-        w.activateWindow();
-        QApplication::setActiveWindow(&w);
-    }
-    QLineEdit *caixa(const char *nome) { return w.findChild<QLineEdit *>(QString::fromLatin1(nome)); }
-    QString texto(const char *nome) { return caixa(nome)->text(); }
-    QPushButton *botao(const char *nome) { return w.findChild<QPushButton *>(QString::fromLatin1(nome)); }
-    QListWidget *lista() { return w.findChild<QListWidget *>(QStringLiteral("lstRadioLocado")); }
-    void digita(const char *nome, const QString &texto)
-    {
-        caixa(nome)->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(caixa(nome), texto);
-    }
     QStringList textos()
     {
         QStringList out;
@@ -62,20 +47,7 @@ public:
         return true;
     }
     void devolver() { botao("btnLocar")->click(); }
-
-    TfrmRadioDevolucao w;
 };
-
-int contaEventos(const CommandLog &log, Kind kind)
-{
-    int n = 0;
-    for (const db::CommandEvent &e : log.events())
-        n += e.kind == kind ? 1 : 0;
-    return n;
-}
-
-const QString Falha = QStringLiteral(
-    "CREATE TRIGGER falha_de_teste BEFORE %1 BEGIN SELECT RAISE(ABORT, 'falha de teste'); END");
 
 } // namespace
 
@@ -177,7 +149,7 @@ void TstRadioDevolucao::devolver()
 
     CommandLog log;
     QList<int> commitsAoMostrar;
-    caixas.onBox = [&](const ui::BoxRecord &) { commitsAoMostrar << contaEventos(log, Kind::Commit); };
+    caixas.onBox = [&](const ui::BoxRecord &) { commitsAoMostrar << log.count(Kind::Commit); };
     j.devolver();
 
     QCOMPARE(caixas.texts(), mensagens);
@@ -190,20 +162,20 @@ void TstRadioDevolucao::devolver()
     const db::CommandEvent &dev = w.at(0);
     QCOMPARE(dev.text, QStringLiteral("exec pri_devolucao :aIdLocacao,:aUsuario,:aVlpagamento,:aIdstatusRadio"));
     QCOMPARE(dev.kind, Kind::DirectExec);
-    QCOMPARE(apoio::valor(dev, QStringLiteral("aIdLocacao")), QVariant(qint32(2)));
-    QCOMPARE(apoio::valor(dev, QStringLiteral("aUsuario")), QVariant(qint32(1)));
-    QCOMPARE(apoio::valor(dev, QStringLiteral("aVlpagamento")), QVariant(qint32(p)));
+    QCOMPARE(testsupport::boundValue(dev, QStringLiteral("aIdLocacao")), QVariant(qint32(2)));
+    QCOMPARE(testsupport::boundValue(dev, QStringLiteral("aUsuario")), QVariant(qint32(1)));
+    QCOMPARE(testsupport::boundValue(dev, QStringLiteral("aVlpagamento")), QVariant(qint32(p)));
     QCOMPARE(apoio::tipo(dev, QStringLiteral("aVlpagamento")), db::ParamType::Integer);
-    QCOMPARE(apoio::valor(dev, QStringLiteral("aIdstatusRadio")), QVariant(qint32(5)));
+    QCOMPARE(testsupport::boundValue(dev, QStringLiteral("aIdstatusRadio")), QVariant(qint32(5)));
 
     const db::CommandEvent &mov = w.at(1);
     QCOMPARE(mov.text, QStringLiteral("exec pri_motoqueiro_movimento :aMatricula,:aidlocacao,:atipocredito,:aPagamento,:atipomovimento,:aUsuario"));
-    QCOMPARE(apoio::valor(mov, QStringLiteral("aMatricula")), QVariant(qint32(1004)));
-    QCOMPARE(apoio::valor(mov, QStringLiteral("aidlocacao")), QVariant(qint32(2)));
-    QCOMPARE(apoio::valor(mov, QStringLiteral("atipocredito")), QVariant(qint32(1)));
-    QCOMPARE(apoio::valor(mov, QStringLiteral("aPagamento")).toDouble(), double(p));
+    QCOMPARE(testsupport::boundValue(mov, QStringLiteral("aMatricula")), QVariant(qint32(1004)));
+    QCOMPARE(testsupport::boundValue(mov, QStringLiteral("aidlocacao")), QVariant(qint32(2)));
+    QCOMPARE(testsupport::boundValue(mov, QStringLiteral("atipocredito")), QVariant(qint32(1)));
+    QCOMPARE(testsupport::boundValue(mov, QStringLiteral("aPagamento")).toDouble(), double(p));
     QCOMPARE(apoio::tipo(mov, QStringLiteral("aPagamento")), db::ParamType::Float);
-    QCOMPARE(apoio::valor(mov, QStringLiteral("atipomovimento")), QVariant(qint32(1)));
+    QCOMPARE(testsupport::boundValue(mov, QStringLiteral("atipomovimento")), QVariant(qint32(1)));
 
     QVERIFY(!fixture.scalar(QStringLiteral("select dt_devolucao from tb_locacao_radio where id_locacao = 2")).isNull());
     QCOMPARE(fixture.scalar(QStringLiteral("select vl_pagamento_devolucao from tb_locacao_radio where id_locacao = 2")).toDouble(),
@@ -213,11 +185,11 @@ void TstRadioDevolucao::devolver()
     if (p > 0) {
         const db::CommandEvent &cx = w.at(2);
         QCOMPARE(cx.text, QStringLiteral("exec pri_movimento_Caixa :aidcaixa,:atipoLancamento,:aValor ,:aMatricula,:aUsuario"));
-        QCOMPARE(apoio::valor(cx, QStringLiteral("aidcaixa")), QVariant(qint32(15)));
-        QCOMPARE(apoio::valor(cx, QStringLiteral("atipoLancamento")), QVariant(qint32(1)));
-        QCOMPARE(apoio::valor(cx, QStringLiteral("aValor")).toDouble(), 10.0);
-        QCOMPARE(apoio::valor(cx, QStringLiteral("aMatricula")), QVariant(qint32(1004)));
-        QCOMPARE(apoio::valor(cx, QStringLiteral("aUsuario")), QVariant(qint32(1)));
+        QCOMPARE(testsupport::boundValue(cx, QStringLiteral("aidcaixa")), QVariant(qint32(15)));
+        QCOMPARE(testsupport::boundValue(cx, QStringLiteral("atipoLancamento")), QVariant(qint32(1)));
+        QCOMPARE(testsupport::boundValue(cx, QStringLiteral("aValor")).toDouble(), 10.0);
+        QCOMPARE(testsupport::boundValue(cx, QStringLiteral("aMatricula")), QVariant(qint32(1004)));
+        QCOMPARE(testsupport::boundValue(cx, QStringLiteral("aUsuario")), QVariant(qint32(1)));
         QCOMPARE(fixture.scalar(QStringLiteral("select vl_lancamento from tb_lancamento_caixa where id_caixa = 15 "
                                                "and id_tipo_lancamento = 1 and nr_matricula = 1004")).toDouble(), 10.0);
     } else {
@@ -283,9 +255,9 @@ void TstRadioDevolucao::falhaNaEscrita_data()
 {
     QTest::addColumn<QString>("gatilho");
     QTest::addColumn<QString>("ultimaEnviada");
-    QTest::newRow("pri_devolucao") << Falha.arg("UPDATE OF dt_devolucao ON tb_locacao_radio") << "QryLancaDevoluca";
-    QTest::newRow("movimento") << Falha.arg("INSERT ON tb_movimento_motoqueiro") << "qryMovMotoqueiro";
-    QTest::newRow("caixa") << Falha.arg("INSERT ON tb_lancamento_caixa") << "qrylancaCaixa";
+    QTest::newRow("pri_devolucao") << apoio::gatilhoDeFalha("UPDATE OF dt_devolucao ON tb_locacao_radio") << "QryLancaDevoluca";
+    QTest::newRow("movimento") << apoio::gatilhoDeFalha("INSERT ON tb_movimento_motoqueiro") << "qryMovMotoqueiro";
+    QTest::newRow("caixa") << apoio::gatilhoDeFalha("INSERT ON tb_lancamento_caixa") << "qrylancaCaixa";
 }
 
 void TstRadioDevolucao::falhaNaEscrita()
@@ -294,7 +266,7 @@ void TstRadioDevolucao::falhaNaEscrita()
     QFETCH(QString, ultimaEnviada);
 
     AppFixture fixture(apoio::dadosLocacao());
-    apoio::executaBruto(fixture.databasePath(), gatilho);
+    fixture.execStatement(gatilho);
     const QString retrato = apoio::retrato(fixture);
     ui::ScriptedMessages mensagens;
     Janela j;
@@ -308,7 +280,7 @@ void TstRadioDevolucao::falhaNaEscrita()
     QCOMPARE(mensagens.texts().at(0), Confirmacao);
     QVERIFY2(mensagens.errors().value(0).contains(QStringLiteral("falha de teste")), qPrintable(mensagens.texts().join('\n')));
     QCOMPARE(log.writes().last().component, ultimaEnviada);
-    QCOMPARE(contaEventos(log, Kind::Commit), 0);
+    QCOMPARE(log.count(Kind::Commit), 0);
     QCOMPARE(apoio::retrato(fixture), retrato);
     QCOMPARE(j.textos(), antes);
 }

@@ -34,25 +34,8 @@ const char *const Caixas[] = {"edtMatricula", "edtMotoqueiro", "edtRadio", "edtS
                               "edt_ultimalocao", "edttotallocacaomes", "edtlimitedebito",
                               "edtproxlimite", "edtvalorpagamento", "edtsaldoatual", "edtNovoSaldo"};
 
-// The window shown and active, so that focus moves as it would on screen.
-class Janela {
+class Janela : public apoio::JanelaAtiva<TfrmRadioLocar> {
 public:
-    Janela()
-    {
-        w.show();
-        w.activateWindow();
-        QApplication::setActiveWindow(&w);
-    }
-    QLineEdit *caixa(const char *nome) { return w.findChild<QLineEdit *>(QString::fromLatin1(nome)); }
-    QString texto(const char *nome) { return caixa(nome)->text(); }
-    QPushButton *botao(const char *nome) { return w.findChild<QPushButton *>(QString::fromLatin1(nome)); }
-    QListWidget *lista() { return w.findChild<QListWidget *>(QStringLiteral("lstRadioLocado")); }
-
-    void digita(const char *nome, const QString &texto)
-    {
-        caixa(nome)->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(caixa(nome), texto);
-    }
     void apaga(const char *nome)
     {
         caixa(nome)->setFocus(Qt::TabFocusReason);
@@ -79,20 +62,7 @@ public:
         return out;
     }
     void locar() { botao("btnLocar")->click(); }
-
-    TfrmRadioLocar w;
 };
-
-int contaEventos(const CommandLog &log, Kind kind)
-{
-    int n = 0;
-    for (const db::CommandEvent &e : log.events())
-        n += e.kind == kind ? 1 : 0;
-    return n;
-}
-
-const QString Falha = QStringLiteral(
-    "CREATE TRIGGER falha_de_teste BEFORE %1 BEGIN SELECT RAISE(ABORT, 'falha de teste'); END");
 
 } // namespace
 
@@ -238,7 +208,7 @@ void TstRadioLocar::locar()
 
     CommandLog log;
     QList<int> commitsAoMostrar;
-    mensagens.onBox = [&](const ui::BoxRecord &) { commitsAoMostrar << contaEventos(log, Kind::Commit); };
+    mensagens.onBox = [&](const ui::BoxRecord &) { commitsAoMostrar << log.count(Kind::Commit); };
     j.locar();
 
     QCOMPARE(mensagens.texts(), (QStringList{Confirmacao, Sucesso, mensagemMovimento}));
@@ -251,17 +221,17 @@ void TstRadioLocar::locar()
     const QVector<db::CommandEvent> w = log.writes();
     const db::CommandEvent &loc = w.at(0);
     QCOMPARE(loc.text, QStringLiteral("exec pri_locacao :aRadio,:aMatricula,:aUsuario,:aCategoria,:aPagamento,:aValor,:aStatus "));
-    QCOMPARE(apoio::valor(loc, QStringLiteral("aRadio")).toInt(), radio.toInt());
+    QCOMPARE(testsupport::boundValue(loc, QStringLiteral("aRadio")).toInt(), radio.toInt());
     QCOMPARE(apoio::tipo(loc, QStringLiteral("aRadio")), db::ParamType::Integer);
-    QCOMPARE(apoio::valor(loc, QStringLiteral("aMatricula")).toInt(), matricula.toInt());
+    QCOMPARE(testsupport::boundValue(loc, QStringLiteral("aMatricula")).toInt(), matricula.toInt());
     QCOMPARE(apoio::tipo(loc, QStringLiteral("aMatricula")), db::ParamType::Integer);
-    QCOMPARE(apoio::valor(loc, QStringLiteral("aUsuario")).toInt(), 1);
-    QCOMPARE(apoio::valor(loc, QStringLiteral("aCategoria")).toInt(), 1);
-    QCOMPARE(apoio::valor(loc, QStringLiteral("aPagamento")).toDouble(), p);
+    QCOMPARE(testsupport::boundValue(loc, QStringLiteral("aUsuario")).toInt(), 1);
+    QCOMPARE(testsupport::boundValue(loc, QStringLiteral("aCategoria")).toInt(), 1);
+    QCOMPARE(testsupport::boundValue(loc, QStringLiteral("aPagamento")).toDouble(), p);
     QCOMPARE(apoio::tipo(loc, QStringLiteral("aPagamento")), db::ParamType::Float);
-    QCOMPARE(apoio::valor(loc, QStringLiteral("aValor")).toDouble(), v);
+    QCOMPARE(testsupport::boundValue(loc, QStringLiteral("aValor")).toDouble(), v);
     QCOMPARE(apoio::tipo(loc, QStringLiteral("aValor")), db::ParamType::Float);
-    QCOMPARE(apoio::valor(loc, QStringLiteral("aStatus")).toInt(), 2);
+    QCOMPARE(testsupport::boundValue(loc, QStringLiteral("aStatus")).toInt(), 2);
 
     const QVariant id = fixture.scalar(
         QStringLiteral("select id_locacao from tb_locacao_radio where dt_devolucao is null and nr_matricula = %1")
@@ -273,15 +243,15 @@ void TstRadioLocar::locar()
     const db::CommandEvent &mov = *std::find_if(w.cbegin(), w.cend(), [](const db::CommandEvent &e) {
         return e.component == QLatin1String("qryMovMotoqueiro");
     });
-    QCOMPARE(apoio::valor(mov, QStringLiteral("aMatricula")).toInt(), matricula.toInt());
-    QCOMPARE(apoio::valor(mov, QStringLiteral("aidlocacao")).toInt(), id.toInt());
-    QCOMPARE(apoio::valor(mov, QStringLiteral("aUsuario")).toInt(), 1);
+    QCOMPARE(testsupport::boundValue(mov, QStringLiteral("aMatricula")).toInt(), matricula.toInt());
+    QCOMPARE(testsupport::boundValue(mov, QStringLiteral("aidlocacao")).toInt(), id.toInt());
+    QCOMPARE(testsupport::boundValue(mov, QStringLiteral("aUsuario")).toInt(), 1);
     if (v > 0) {
         QCOMPARE(mov.text, QStringLiteral("exec pri_motoqueiro_movimento :aMatricula,:aidlocacao,:atipocredito,:aVlMovimento,:atipomovimento,:aUsuario"));
-        QCOMPARE(apoio::valor(mov, QStringLiteral("atipocredito")).toInt(), 0);
-        QCOMPARE(apoio::valor(mov, QStringLiteral("aVlMovimento")).toDouble(), 15.2);
+        QCOMPARE(testsupport::boundValue(mov, QStringLiteral("atipocredito")).toInt(), 0);
+        QCOMPARE(testsupport::boundValue(mov, QStringLiteral("aVlMovimento")).toDouble(), 15.2);
         QCOMPARE(apoio::tipo(mov, QStringLiteral("aVlMovimento")), db::ParamType::Float);
-        QCOMPARE(apoio::valor(mov, QStringLiteral("atipomovimento")).toInt(), 3);
+        QCOMPARE(testsupport::boundValue(mov, QStringLiteral("atipomovimento")).toInt(), 3);
         // The limit is left alone.
         QCOMPARE(fixture.scalar(QStringLiteral("select vl_limite_debito from tb_motoqueiro where nr_matricula = 1001")).toDouble(), 20.0);
         QCOMPARE(fixture.scalar(QStringLiteral("select count(*) from tb_movimento_motoqueiro "
@@ -289,16 +259,16 @@ void TstRadioLocar::locar()
                                                "and vl_movimento = 15.2").arg(id.toInt())).toInt(), 1);
     } else {
         QCOMPARE(mov.text, QStringLiteral("exec pri_motoqueiro_movimento :aMatricula,:aidlocacao,:atipocredito,:aPagamento,:atipomovimento,:aUsuario"));
-        QCOMPARE(apoio::valor(mov, QStringLiteral("atipocredito")).toInt(), 1);
-        QCOMPARE(apoio::valor(mov, QStringLiteral("aPagamento")).toDouble(), p);
-        QCOMPARE(apoio::valor(mov, QStringLiteral("atipomovimento")).toInt(), 1);
+        QCOMPARE(testsupport::boundValue(mov, QStringLiteral("atipocredito")).toInt(), 1);
+        QCOMPARE(testsupport::boundValue(mov, QStringLiteral("aPagamento")).toDouble(), p);
+        QCOMPARE(testsupport::boundValue(mov, QStringLiteral("atipomovimento")).toInt(), 1);
 
         const db::CommandEvent &lim = w.at(1);
         QCOMPARE(lim.text, QStringLiteral("update tb_motoqueiro set vl_limite_debito =:aLimite where nr_matricula =:aMotoqueiro"));
-        QCOMPARE(apoio::valor(lim, QStringLiteral("aMotoqueiro")).toInt(), 1002);
+        QCOMPARE(testsupport::boundValue(lim, QStringLiteral("aMotoqueiro")).toInt(), 1002);
         QCOMPARE(apoio::tipo(lim, QStringLiteral("aMotoqueiro")), db::ParamType::Integer);
         QCOMPARE(apoio::tipo(lim, QStringLiteral("aLimite")), db::ParamType::Float);
-        QCOMPARE(apoio::valor(lim, QStringLiteral("aLimite")).toDouble(), 20.0);
+        QCOMPARE(testsupport::boundValue(lim, QStringLiteral("aLimite")).toDouble(), 20.0);
         QCOMPARE(proximoLimite, QStringLiteral("20"));
         QCOMPARE(fixture.scalar(QStringLiteral("select vl_limite_debito from tb_motoqueiro where nr_matricula = 1002")).toDouble(), 20.0);
         QCOMPARE(fixture.scalar(QStringLiteral("select count(*) from tb_movimento_motoqueiro "
@@ -311,12 +281,12 @@ void TstRadioLocar::locar()
         const db::CommandEvent &cx = w.last();
         QCOMPARE(cx.text, QStringLiteral("exec pri_movimento_Caixa :aidcaixa,:atipoLancamento,:aValor ,:aMatricula,:aUsuario"));
         QCOMPARE(cx.kind, Kind::DirectExec);
-        QCOMPARE(apoio::valor(cx, QStringLiteral("aidcaixa")).toInt(), 15);
-        QCOMPARE(apoio::valor(cx, QStringLiteral("atipoLancamento")).toInt(), 1);
-        QCOMPARE(apoio::valor(cx, QStringLiteral("aValor")).toDouble(), p);
+        QCOMPARE(testsupport::boundValue(cx, QStringLiteral("aidcaixa")).toInt(), 15);
+        QCOMPARE(testsupport::boundValue(cx, QStringLiteral("atipoLancamento")).toInt(), 1);
+        QCOMPARE(testsupport::boundValue(cx, QStringLiteral("aValor")).toDouble(), p);
         QCOMPARE(apoio::tipo(cx, QStringLiteral("aValor")), db::ParamType::Float);
-        QCOMPARE(apoio::valor(cx, QStringLiteral("aMatricula")).toInt(), matricula.toInt());
-        QCOMPARE(apoio::valor(cx, QStringLiteral("aUsuario")).toInt(), 1);
+        QCOMPARE(testsupport::boundValue(cx, QStringLiteral("aMatricula")).toInt(), matricula.toInt());
+        QCOMPARE(testsupport::boundValue(cx, QStringLiteral("aUsuario")).toInt(), 1);
         QCOMPARE(lancamentos, 1);
         QCOMPARE(fixture.scalar(QStringLiteral("select vl_lancamento from tb_lancamento_caixa where id_caixa = 15 "
                                                "and id_tipo_lancamento = 1 and nr_matricula = %1").arg(matricula)).toDouble(), p);
@@ -437,16 +407,16 @@ void TstRadioLocar::falhaNaEscrita_data()
     QTest::addColumn<QString>("gatilho");
     QTest::addColumn<QString>("ultimaEnviada");
 
-    QTest::newRow("pri_locacao") << "1001" << "101" << Falha.arg("INSERT ON tb_locacao_radio") << "qryIdLocacao";
-    QTest::newRow("limite") << "1002" << "102" << Falha.arg("UPDATE OF vl_limite_debito ON tb_motoqueiro")
+    QTest::newRow("pri_locacao") << "1001" << "101" << apoio::gatilhoDeFalha("INSERT ON tb_locacao_radio") << "qryIdLocacao";
+    QTest::newRow("limite") << "1002" << "102" << apoio::gatilhoDeFalha("UPDATE OF vl_limite_debito ON tb_motoqueiro")
                             << "qryAtualizaLimiteMotoqueiro";
     QTest::newRow("movimento de débito")
-        << "1001" << "101" << Falha.arg("INSERT ON tb_movimento_motoqueiro WHEN NEW.id_tipo_movimento = 3")
+        << "1001" << "101" << apoio::gatilhoDeFalha("INSERT ON tb_movimento_motoqueiro WHEN NEW.id_tipo_movimento = 3")
         << "qryMovMotoqueiro";
     QTest::newRow("movimento de pagamento")
-        << "1002" << "102" << Falha.arg("INSERT ON tb_movimento_motoqueiro WHEN NEW.id_tipo_movimento = 1")
+        << "1002" << "102" << apoio::gatilhoDeFalha("INSERT ON tb_movimento_motoqueiro WHEN NEW.id_tipo_movimento = 1")
         << "qryMovMotoqueiro";
-    QTest::newRow("caixa") << "1001" << "101" << Falha.arg("INSERT ON tb_lancamento_caixa") << "qrylancaCaixa";
+    QTest::newRow("caixa") << "1001" << "101" << apoio::gatilhoDeFalha("INSERT ON tb_lancamento_caixa") << "qrylancaCaixa";
 }
 
 void TstRadioLocar::falhaNaEscrita()
@@ -457,7 +427,7 @@ void TstRadioLocar::falhaNaEscrita()
     QFETCH(QString, ultimaEnviada);
 
     AppFixture fixture(apoio::dadosLocacao());
-    apoio::executaBruto(fixture.databasePath(), gatilho);
+    fixture.execStatement(gatilho);
     const QString retrato = apoio::retrato(fixture);
     ui::ScriptedMessages mensagens;
     Janela j;
@@ -470,7 +440,7 @@ void TstRadioLocar::falhaNaEscrita()
     QCOMPARE(mensagens.texts().at(0), Confirmacao);
     QVERIFY2(mensagens.errors().value(0).contains(QStringLiteral("falha de teste")), qPrintable(mensagens.texts().join('\n')));
     QCOMPARE(log.writes().last().component, ultimaEnviada);
-    QCOMPARE(contaEventos(log, Kind::Commit), 0);
+    QCOMPARE(log.count(Kind::Commit), 0);
     QCOMPARE(apoio::retrato(fixture), retrato);
     QCOMPARE(j.textos(), antes);
 }
@@ -543,7 +513,7 @@ void TstRadioLocar::duasLocacoes()
     const QVector<db::CommandEvent> locacoes = log.matching(QStringLiteral("pri_locacao"));
     QCOMPARE(locacoes.size(), 2);
     for (const db::CommandEvent &e : locacoes)
-        QCOMPARE(apoio::valor(e, QStringLiteral("aCategoria")), QVariant(qint32(1)));
+        QCOMPARE(testsupport::boundValue(e, QStringLiteral("aCategoria")), QVariant(qint32(1)));
     QCOMPARE(fixture.scalar(QStringLiteral("select count(*) from tb_locacao_radio where dt_devolucao is null")).toInt(), 3);
     QVERIFY(mensagens.errors().isEmpty());
 }

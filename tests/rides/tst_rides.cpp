@@ -4,6 +4,7 @@
 #include "data/UDMBUSCA.h"
 #include "platform/ui/messages.h"
 #include "tests/support/fixture.h"
+#include "tests/support/gui.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -15,15 +16,15 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
 using testsupport::AppFixture;
 using testsupport::CommandLog;
+using testsupport::boundValue;
+using testsupport::cell;
+using testsupport::withModal;
 
 namespace {
 
@@ -61,26 +62,12 @@ INSERT INTO pedido (id_pedido, telefone, solicitante, valor, id_motoqueiro, id_u
     (5, 85555555, 'MARIA', 18, '1002', 1, 'X');
 )SQL";
 
-QString cell(QTableView *grid, int row, int column)
-{
-    return grid->model()->data(grid->model()->index(row, column)).toString();
-}
-
 QStringList column(QTableView *grid, int col)
 {
     QStringList out;
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         out << cell(grid, r, col);
     return out;
-}
-
-QVariant bound(const db::CommandEvent &event, const QString &name)
-{
-    for (const db::Param &p : event.params) {
-        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
-            return p.value;
-    }
-    return {};
 }
 
 int listFetches(const CommandLog &log)
@@ -99,24 +86,6 @@ bool showActive(QWidget *w)
     w->activateWindow();
     QApplication::setActiveWindow(w);
     return QTest::qWaitForWindowActive(w);
-}
-
-// Runs `action`; if it opens a modal window, `inside` runs while it is shown
-// and the window is then closed. Returns whether a modal window opened.
-bool withModal(const std::function<void()> &action, const std::function<void(QWidget *)> &inside = {})
-{
-    bool opened = false;
-    QTimer::singleShot(0, qApp, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            opened = true;
-            if (inside)
-                inside(modal);
-            modal->close();
-        }
-    });
-    action();
-    QCoreApplication::processEvents();
-    return opened;
 }
 
 template <typename T>
@@ -157,21 +126,11 @@ void filter(TfrmMovimentoCorridas &window, const QString &title, const QString &
     QTest::mouseClick(child<QPushButton>(&window, "btnFiltra"), Qt::LeftButton);
 }
 
-// Makes the server refuse every update of `table` with `message` (a trigger,
-// written on a plain connection: its body holds semicolons).
+// Makes the server refuse every update of `table` with `message`.
 void refuseUpdates(AppFixture &fixture, const QString &table, const QString &message)
 {
-    const QString name = QStringLiteral("refuseUpdates");
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        raw.setDatabaseName(fixture.databasePath());
-        QVERIFY(raw.open());
-        QSqlQuery query(raw);
-        QVERIFY2(query.exec(QStringLiteral("create trigger recusa before update on %1 "
-                                           "begin select raise(abort, '%2'); end").arg(table, message)),
-                 qPrintable(query.lastError().text()));
-    }
-    QSqlDatabase::removeDatabase(name);
+    fixture.execStatement(QStringLiteral("create trigger recusa before update on %1 "
+                                         "begin select raise(abort, '%2'); end").arg(table, message));
 }
 
 } // namespace
@@ -337,11 +296,11 @@ void TestRides::correctionSendsTheFiveValuesAndShowsInTheList()
     QCOMPARE(writes.at(0).text,
              QStringLiteral("update pedido set solicitante =:aSolicitante,valor =:aValor ,obs =:aOBS,"
                             "id_motoqueiro =:aMoto where id_pedido =:aPedido"));
-    QCOMPARE(bound(writes.at(0), QStringLiteral("aPedido")), QVariant(103));
-    QCOMPARE(bound(writes.at(0), QStringLiteral("aSolicitante")), QVariant(QStringLiteral("MARIA SOUZA")));
-    QCOMPARE(bound(writes.at(0), QStringLiteral("aValor")), QVariant(35));
-    QCOMPARE(bound(writes.at(0), QStringLiteral("aOBS")), QVariant(QStringLiteral("PORTÃO AZUL")));
-    QCOMPARE(bound(writes.at(0), QStringLiteral("aMoto")), QVariant(QStringLiteral("X7")));
+    QCOMPARE(boundValue(writes.at(0), QStringLiteral("aPedido")), QVariant(103));
+    QCOMPARE(boundValue(writes.at(0), QStringLiteral("aSolicitante")), QVariant(QStringLiteral("MARIA SOUZA")));
+    QCOMPARE(boundValue(writes.at(0), QStringLiteral("aValor")), QVariant(35));
+    QCOMPARE(boundValue(writes.at(0), QStringLiteral("aOBS")), QVariant(QStringLiteral("PORTÃO AZUL")));
+    QCOMPARE(boundValue(writes.at(0), QStringLiteral("aMoto")), QVariant(QStringLiteral("X7")));
 
     const auto row = fixture.rows(QStringLiteral("select solicitante, valor, obs, id_motoqueiro from pedido where id_pedido = 103"));
     QCOMPARE(row.size(), 1);
@@ -365,9 +324,9 @@ void TestRides::correctionSendsTheFiveValuesAndShowsInTheList()
     // A further Atualiza acts on the newest order, with the same courier text.
     QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
     QCOMPARE(log.writes().size(), 2);
-    QCOMPARE(bound(log.writes().at(1), QStringLiteral("aPedido")), QVariant(105));
-    QCOMPARE(bound(log.writes().at(1), QStringLiteral("aMoto")), QVariant(QStringLiteral("X7")));
-    QCOMPARE(bound(log.writes().at(1), QStringLiteral("aValor")), QVariant(115));
+    QCOMPARE(boundValue(log.writes().at(1), QStringLiteral("aPedido")), QVariant(105));
+    QCOMPARE(boundValue(log.writes().at(1), QStringLiteral("aMoto")), QVariant(QStringLiteral("X7")));
+    QCOMPARE(boundValue(log.writes().at(1), QStringLiteral("aValor")), QVariant(115));
     QCOMPARE(fixture.scalar(QStringLiteral("select id_motoqueiro from pedido where id_pedido = 105")).toString(),
              QStringLiteral("X7"));
     QCOMPARE(fixture.scalar(QStringLiteral("select solicitante from pedido where id_pedido = 105")).toString(),

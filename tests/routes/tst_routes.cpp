@@ -6,6 +6,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
 #include "tests/support/fixture.h"
+#include "tests/support/gui.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -16,15 +17,15 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
 using testsupport::AppFixture;
 using testsupport::CommandLog;
+using testsupport::boundValue;
+using testsupport::cell;
+using testsupport::withModal;
 
 namespace {
 
@@ -49,20 +50,6 @@ QString money(double value)
     return core::formatMoney(value);
 }
 
-QString cell(QTableView *grid, int row, int column)
-{
-    return grid->model()->data(grid->model()->index(row, column)).toString();
-}
-
-QVariant bound(const db::CommandEvent &event, const QString &name)
-{
-    for (const db::Param &p : event.params) {
-        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
-            return p.value;
-    }
-    return {};
-}
-
 QVector<db::CommandEvent> opensOf(const CommandLog &log, const QString &component)
 {
     QVector<db::CommandEvent> out;
@@ -73,24 +60,6 @@ QVector<db::CommandEvent> opensOf(const CommandLog &log, const QString &componen
     return out;
 }
 
-// Runs `action`; if it opens a modal window, `inside` runs while it is shown
-// and the window is then closed. Returns whether a modal window opened.
-bool withModal(const std::function<void()> &action, const std::function<void(QWidget *)> &inside = {})
-{
-    bool opened = false;
-    QTimer::singleShot(0, qApp, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            opened = true;
-            if (inside)
-                inside(modal);
-            modal->close();
-        }
-    });
-    action();
-    QCoreApplication::processEvents();
-    return opened;
-}
-
 void search(TfrmTrajeto &window, const QString &text)
 {
     auto *edit = window.findChild<QLineEdit *>(QStringLiteral("edtTrajeto"));
@@ -98,21 +67,11 @@ void search(TfrmTrajeto &window, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
-// Makes the server refuse every update of `table` with `message` (a trigger,
-// written on a plain connection: its body holds semicolons).
+// Makes the server refuse every update of `table` with `message`.
 void refuseUpdates(AppFixture &fixture, const QString &table, const QString &message)
 {
-    const QString name = QStringLiteral("refuseUpdates");
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        raw.setDatabaseName(fixture.databasePath());
-        QVERIFY(raw.open());
-        QSqlQuery query(raw);
-        QVERIFY2(query.exec(QStringLiteral("create trigger recusa before update on %1 "
-                                           "begin select raise(abort, '%2'); end").arg(table, message)),
-                 qPrintable(query.lastError().text()));
-    }
-    QSqlDatabase::removeDatabase(name);
+    fixture.execStatement(QStringLiteral("create trigger recusa before update on %1 "
+                                         "begin select raise(abort, '%2'); end").arg(table, message));
 }
 
 } // namespace
@@ -154,13 +113,13 @@ void TestRoutes::searchStartsAtFiveCharacters()
     auto opens = opensOf(log, QStringLiteral("CdsConsultaTrajeto"));
     QCOMPARE(opens.size(), 1);
     QCOMPARE(opens.at(0).text, QStringLiteral("select * from VW_TRAJETO where trajeto like :aTrajeto"));
-    QCOMPARE(bound(opens.at(0), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTR%"));
+    QCOMPARE(boundValue(opens.at(0), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTR%"));
     QCOMPARE(grid->model()->rowCount(), 4);
 
     QTest::keyClicks(edit, QStringLiteral("O"));
     opens = opensOf(log, QStringLiteral("CdsConsultaTrajeto"));
     QCOMPARE(opens.size(), 2);
-    QCOMPARE(bound(opens.at(1), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTRO%"));
+    QCOMPARE(boundValue(opens.at(1), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTRO%"));
     QCOMPARE(grid->model()->rowCount(), 3);
 
     // Back under five characters: nothing is sent and the grid keeps its rows.
@@ -189,7 +148,7 @@ void TestRoutes::searchButtonFollowsTheSameRule()
     QTest::mouseClick(button, Qt::LeftButton);
     const auto opens = opensOf(log, QStringLiteral("CdsConsultaTrajeto"));
     QCOMPARE(opens.size(), 1);
-    QCOMPARE(bound(opens.at(0), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTRO/A%"));
+    QCOMPARE(boundValue(opens.at(0), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTRO/A%"));
     QCOMPARE(window.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount(), 1);
 }
 
@@ -344,15 +303,15 @@ void TestRoutes::categoryChangeShowsInRefreshedGrid()
     QCOMPARE(writes.at(0).component, QStringLiteral("QryAtualizaTrajeto"));
     QCOMPARE(writes.at(0).text,
              QStringLiteral("update trajeto2009 set id_categoria_valor =:aValor where id_trajeto =:atrajeto"));
-    QCOMPARE(bound(writes.at(0), QStringLiteral("aValor")), QVariant(3));
-    QCOMPARE(bound(writes.at(0), QStringLiteral("atrajeto")), QVariant(4));
+    QCOMPARE(boundValue(writes.at(0), QStringLiteral("aValor")), QVariant(3));
+    QCOMPARE(boundValue(writes.at(0), QStringLiteral("atrajeto")), QVariant(4));
     QCOMPARE(fixture.scalar(QStringLiteral("select id_categoria_valor from trajeto2009 where id_trajeto = 4")).toInt(), 3);
     QCOMPARE(fixture.scalar(QStringLiteral("select count(*) from trajeto2009 where id_categoria_valor = 3")).toInt(), 2);
 
     // Refreshed with the same search, standing on its first row.
     const auto opens = opensOf(log, QStringLiteral("CdsConsultaTrajeto"));
     QCOMPARE(opens.size(), 1);
-    QCOMPARE(bound(opens.at(0), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTRO/M%"));
+    QCOMPARE(boundValue(opens.at(0), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTRO/M%"));
     QCOMPARE(cell(grid, 0, 2), money(20.00));
     QCOMPARE(cell(grid, 0, 4), QStringLiteral("LONGA"));
     QCOMPARE(DMBUSCA->CdsConsultaTrajeto->currentRow(), 0);

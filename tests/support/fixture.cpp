@@ -82,6 +82,14 @@ QVector<db::CommandEvent> CommandLog::matching(const QString &needle) const
     return out;
 }
 
+int CommandLog::count(db::CommandEvent::Kind kind) const
+{
+    int n = 0;
+    for (const db::CommandEvent &e : m_events)
+        n += e.kind == kind ? 1 : 0;
+    return n;
+}
+
 QVector<db::CommandEvent> CommandLog::writes() const
 {
     QVector<db::CommandEvent> out;
@@ -183,6 +191,11 @@ void AppFixture::exec(const QString &sql)
         d->run(statement);
 }
 
+void AppFixture::execStatement(const QString &sql)
+{
+    d->run(sql);
+}
+
 QVariant AppFixture::scalar(const QString &sql)
 {
     QSqlQuery q = d->run(sql);
@@ -201,6 +214,15 @@ QVector<QVector<QVariant>> AppFixture::rows(const QString &sql)
         out.append(row);
     }
     return out;
+}
+
+QVariant boundValue(const db::CommandEvent &event, const QString &name)
+{
+    for (const db::Param &p : event.params) {
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.value;
+    }
+    return QVariant();
 }
 
 } // namespace testsupport

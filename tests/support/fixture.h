@@ -20,6 +20,8 @@ public:
     // Events whose component or text contains `needle` (ignoring case).
     QVector<db::CommandEvent> matching(const QString &needle) const;
     int count(const QString &needle) const { return int(matching(needle).size()); }
+    // Events of one kind.
+    int count(db::CommandEvent::Kind kind) const;
     // Events that change data (procedure calls, exec, writes); reads excluded.
     QVector<db::CommandEvent> writes() const;
     void clear() { m_events.clear(); }
@@ -44,6 +46,9 @@ public:
     // Direct SQL on a separate connection to the same file (for set-up and
     // checks; not seen by the observer).
     void exec(const QString &sql);
+    // One statement as it stands, not split at its semicolons (a trigger
+    // body holds them).
+    void execStatement(const QString &sql);
     QVariant scalar(const QString &sql);
     QVector<QVector<QVariant>> rows(const QString &sql);
 
@@ -51,5 +56,9 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// The value a command was sent with for the parameter `name` (ignoring
+// case); an invalid QVariant when the command has no such parameter.
+QVariant boundValue(const db::CommandEvent &event, const QString &name);
 
 } // namespace testsupport
