@@ -37,6 +37,16 @@ public:
     int consultas = 0;
 };
 
+// A control of the window by name; a missing one ends the test run.
+template <typename T>
+T *filho(QWidget *janela, const char *nome)
+{
+    T *w = janela->findChild<T *>(QString::fromLatin1(nome));
+    if (!w)
+        qFatal("control %s not found", nome);
+    return w;
+}
+
 // Shows a window and waits until it is the active one, so focus moves
 // (and so "leaving" a control) happen as for an operator.
 bool ativa(QWidget *janela);

@@ -15,18 +15,10 @@
 #include <QTest>
 #include <memory>
 
+using apoio::filho;
 using Kind = db::CommandEvent::Kind;
 
 namespace {
-
-template <typename T>
-T *filho(QWidget *janela, const char *nome)
-{
-    T *w = janela->findChild<T *>(QString::fromLatin1(nome));
-    if (!w)
-        qFatal("control %s not found", nome);
-    return w;
-}
 
 QStringList entradas(QComboBox *c)
 {

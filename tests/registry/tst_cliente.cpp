@@ -21,18 +21,10 @@
 #include <memory>
 
 using apoio::ConsoleFalso;
+using apoio::filho;
 using Kind = db::CommandEvent::Kind;
 
 namespace {
-
-template <typename T>
-T *filho(QWidget *janela, const char *nome)
-{
-    T *w = janela->findChild<T *>(QString::fromLatin1(nome));
-    if (!w)
-        qFatal("control %s not found", nome);
-    return w;
-}
 
 QString texto(QWidget *janela, const char *nome)
 {
