@@ -142,22 +142,15 @@ void TfrmPrincipal::configuraControles()
     // The last orders of the client found: the six columns of the grid.
     db::GridLink *link = DMBUSCA ? DMBUSCA->dsUltimos10pedidos : nullptr;
     if (link) {
-        auto coluna = [](const char *field, const char *title, Qt::Alignment alignment) {
-            db::GridLink::Column c;
-            c.field = QString::fromLatin1(field);
-            c.title = QString::fromLatin1(title);
-            c.alignment = alignment;
-            c.titleAlignment = alignment;
-            return c;
-        };
         const Qt::Alignment esquerda = Qt::AlignLeft | Qt::AlignVCenter;
+        const Qt::Alignment centro = Qt::AlignHCenter | Qt::AlignVCenter;
         link->setColumns({
-            coluna("ID_MOTOQUEIRO", "Moto", Qt::AlignHCenter | Qt::AlignVCenter),
-            coluna("SOLICITANTE", "SOLICITANTE", esquerda),
-            coluna("VALOR", "VALOR", esquerda),
-            coluna("USUARIO", "USUARIO", esquerda),
-            coluna("Data", "Data", esquerda),
-            coluna("OBS", "OBS", esquerda),
+            {QStringLiteral("ID_MOTOQUEIRO"), QStringLiteral("Moto"), centro, centro, {}},
+            {QStringLiteral("SOLICITANTE"), QStringLiteral("SOLICITANTE"), esquerda, esquerda, {}},
+            {QStringLiteral("VALOR"), QStringLiteral("VALOR"), esquerda, esquerda, {}},
+            {QStringLiteral("USUARIO"), QStringLiteral("USUARIO"), esquerda, esquerda, {}},
+            {QStringLiteral("Data"), QStringLiteral("Data"), esquerda, esquerda, {}},
+            {QStringLiteral("OBS"), QStringLiteral("OBS"), esquerda, esquerda, {}},
         });
         ui->grdPedido->setModel(link);
         link->attach(ui->grdPedido);

@@ -37,22 +37,14 @@ TDMMotoqueiro::TDMMotoqueiro(db::Connection &connection, QObject *parent)
 
     dsExtratoDiaria = new db::GridLink(CdsExtratoDiaria, this);
     dsExtratoDiaria->setObjectName(QStringLiteral("dsExtratoDiaria"));
-    auto coluna = [](const char *field, const char *title, Qt::Alignment alignment) {
-        db::GridLink::Column c;
-        c.field = QString::fromLatin1(field);
-        c.title = QString::fromLatin1(title);
-        c.alignment = alignment;
-        c.titleAlignment = alignment;
-        return c;
-    };
     const Qt::Alignment esquerda = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment centro = Qt::AlignHCenter | Qt::AlignVCenter;
     dsExtratoDiaria->setColumns({
-        coluna("ID_MOVIMENTACAO", "Cupon", esquerda),
-        coluna("DT_LANCAMENTO", "Data recebimento", esquerda),
-        coluna("VL_LANCAMENTO", "Valor", esquerda),
-        coluna("NR_MATRICULA", "Moto", centro),
-        coluna("NM_FUNCIONARIO", "Funcionario", esquerda),
+        {QStringLiteral("ID_MOVIMENTACAO"), QStringLiteral("Cupon"), esquerda, esquerda, {}},
+        {QStringLiteral("DT_LANCAMENTO"), QStringLiteral("Data recebimento"), esquerda, esquerda, {}},
+        {QStringLiteral("VL_LANCAMENTO"), QStringLiteral("Valor"), esquerda, esquerda, {}},
+        {QStringLiteral("NR_MATRICULA"), QStringLiteral("Moto"), centro, centro, {}},
+        {QStringLiteral("NM_FUNCIONARIO"), QStringLiteral("Funcionario"), esquerda, esquerda, {}},
     });
 
 #ifdef DESPACHO_HAVE_REPORT
