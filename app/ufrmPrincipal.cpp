@@ -152,7 +152,6 @@ void TfrmPrincipal::configuraControles()
             {QStringLiteral("Data"), QStringLiteral("Data"), esquerda, esquerda, {}},
             {QStringLiteral("OBS"), QStringLiteral("OBS"), esquerda, esquerda, {}},
         });
-        ui->grdPedido->setModel(link);
         link->attach(ui->grdPedido);
     }
     // Five rows at most: the grid is as high as five rows and its headings.

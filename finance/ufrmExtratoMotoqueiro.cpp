@@ -27,7 +27,6 @@ TfrmExtratoMotoqueiro::TfrmExtratoMotoqueiro(QWidget *parent)
     ui->dtpDataI->setDisplayFormat(formato);
     ui->dtpdataF->setDisplayFormat(formato);
 
-    ui->DBGrid1->setModel(DMMotoqueiro->dsExtratoDiaria);
     DMMotoqueiro->dsExtratoDiaria->attach(ui->DBGrid1);
     ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
     ui->DBGrid1->verticalHeader()->setDefaultSectionSize(ui->DBGrid1->fontMetrics().height() + 6);
