@@ -59,12 +59,6 @@ QString retrato(testsupport::AppFixture &fixture)
     return out;
 }
 
-QString gatilhoDeFalha(const QString &quando)
-{
-    return QStringLiteral("CREATE TRIGGER falha_de_teste BEFORE %1 BEGIN SELECT RAISE(ABORT, 'falha de teste'); END")
-        .arg(quando);
-}
-
 db::ParamType tipo(const db::CommandEvent &event, const QString &parametro)
 {
     for (const db::Param &p : event.params) {

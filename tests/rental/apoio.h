@@ -15,9 +15,9 @@
 #include <memory>
 
 // What the rental tests share: the small fixture, a snapshot of the rental
-// tables, the types a command was sent with, a server write made to fail, a
-// database whose server procedures can be replaced one by one, and a rental
-// window driven by the names of its controls.
+// tables, the types a command was sent with, a database whose server
+// procedures can be replaced one by one, and a rental window driven by the
+// names of its controls.
 namespace apoio {
 
 // Couriers, radios, rentals and movements the rental tests stand on:
@@ -31,11 +31,6 @@ QString dadosLocacao();
 
 // Every row of the tables a rental or a return writes, as text.
 QString retrato(testsupport::AppFixture &fixture);
-
-// A trigger that makes the server refuse a write with "falha de teste";
-// `quando` is its event, e.g. "INSERT ON tb_lancamento_caixa". For
-// AppFixture::execStatement.
-QString gatilhoDeFalha(const QString &quando);
 
 // The type a command's parameter was bound as, by name (ignoring case);
 // Decimal, which the rental windows never bind, when it has no such parameter.

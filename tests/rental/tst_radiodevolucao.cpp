@@ -253,20 +253,20 @@ void TstRadioDevolucao::semLocacao()
 
 void TstRadioDevolucao::falhaNaEscrita_data()
 {
-    QTest::addColumn<QString>("gatilho");
+    QTest::addColumn<QString>("quando");
     QTest::addColumn<QString>("ultimaEnviada");
-    QTest::newRow("pri_devolucao") << apoio::gatilhoDeFalha("UPDATE OF dt_devolucao ON tb_locacao_radio") << "QryLancaDevoluca";
-    QTest::newRow("movimento") << apoio::gatilhoDeFalha("INSERT ON tb_movimento_motoqueiro") << "qryMovMotoqueiro";
-    QTest::newRow("caixa") << apoio::gatilhoDeFalha("INSERT ON tb_lancamento_caixa") << "qrylancaCaixa";
+    QTest::newRow("pri_devolucao") << "UPDATE OF dt_devolucao ON tb_locacao_radio" << "QryLancaDevoluca";
+    QTest::newRow("movimento") << "INSERT ON tb_movimento_motoqueiro" << "qryMovMotoqueiro";
+    QTest::newRow("caixa") << "INSERT ON tb_lancamento_caixa" << "qrylancaCaixa";
 }
 
 void TstRadioDevolucao::falhaNaEscrita()
 {
-    QFETCH(QString, gatilho);
+    QFETCH(QString, quando);
     QFETCH(QString, ultimaEnviada);
 
     AppFixture fixture(apoio::dadosLocacao());
-    fixture.execStatement(gatilho);
+    fixture.refuseWrites(quando, QStringLiteral("falha de teste"));
     const QString retrato = apoio::retrato(fixture);
     ui::ScriptedMessages mensagens;
     Janela j;

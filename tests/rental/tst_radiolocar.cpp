@@ -404,30 +404,30 @@ void TstRadioLocar::falhaNaEscrita_data()
 {
     QTest::addColumn<QString>("matricula");
     QTest::addColumn<QString>("radio");
-    QTest::addColumn<QString>("gatilho");
+    QTest::addColumn<QString>("quando");
     QTest::addColumn<QString>("ultimaEnviada");
 
-    QTest::newRow("pri_locacao") << "1001" << "101" << apoio::gatilhoDeFalha("INSERT ON tb_locacao_radio") << "qryIdLocacao";
-    QTest::newRow("limite") << "1002" << "102" << apoio::gatilhoDeFalha("UPDATE OF vl_limite_debito ON tb_motoqueiro")
+    QTest::newRow("pri_locacao") << "1001" << "101" << "INSERT ON tb_locacao_radio" << "qryIdLocacao";
+    QTest::newRow("limite") << "1002" << "102" << "UPDATE OF vl_limite_debito ON tb_motoqueiro"
                             << "qryAtualizaLimiteMotoqueiro";
     QTest::newRow("movimento de débito")
-        << "1001" << "101" << apoio::gatilhoDeFalha("INSERT ON tb_movimento_motoqueiro WHEN NEW.id_tipo_movimento = 3")
+        << "1001" << "101" << "INSERT ON tb_movimento_motoqueiro WHEN NEW.id_tipo_movimento = 3"
         << "qryMovMotoqueiro";
     QTest::newRow("movimento de pagamento")
-        << "1002" << "102" << apoio::gatilhoDeFalha("INSERT ON tb_movimento_motoqueiro WHEN NEW.id_tipo_movimento = 1")
+        << "1002" << "102" << "INSERT ON tb_movimento_motoqueiro WHEN NEW.id_tipo_movimento = 1"
         << "qryMovMotoqueiro";
-    QTest::newRow("caixa") << "1001" << "101" << apoio::gatilhoDeFalha("INSERT ON tb_lancamento_caixa") << "qrylancaCaixa";
+    QTest::newRow("caixa") << "1001" << "101" << "INSERT ON tb_lancamento_caixa" << "qrylancaCaixa";
 }
 
 void TstRadioLocar::falhaNaEscrita()
 {
     QFETCH(QString, matricula);
     QFETCH(QString, radio);
-    QFETCH(QString, gatilho);
+    QFETCH(QString, quando);
     QFETCH(QString, ultimaEnviada);
 
     AppFixture fixture(apoio::dadosLocacao());
-    fixture.execStatement(gatilho);
+    fixture.refuseWrites(quando, QStringLiteral("falha de teste"));
     const QString retrato = apoio::retrato(fixture);
     ui::ScriptedMessages mensagens;
     Janela j;

@@ -126,13 +126,6 @@ void filter(TfrmMovimentoCorridas &window, const QString &title, const QString &
     QTest::mouseClick(child<QPushButton>(&window, "btnFiltra"), Qt::LeftButton);
 }
 
-// Makes the server refuse every update of `table` with `message`.
-void refuseUpdates(AppFixture &fixture, const QString &table, const QString &message)
-{
-    fixture.execStatement(QStringLiteral("create trigger recusa before update on %1 "
-                                         "begin select raise(abort, '%2'); end").arg(table, message));
-}
-
 } // namespace
 
 class TestRides : public QObject {
@@ -367,7 +360,7 @@ void TestRides::correctionFailingOnTheServer()
     TfrmMovimentoCorridas window;
     DMBUSCA->cdsMovimentoPedido->setCurrentRow(1);
     TfrmAtualizaPedido dialog(&window);
-    refuseUpdates(fixture, QStringLiteral("pedido"), QStringLiteral("Pedido bloqueado"));
+    fixture.refuseWrites(QStringLiteral("update on pedido"), QStringLiteral("Pedido bloqueado"));
 
     CommandLog log;
     ui::ScriptedMessages boxes;

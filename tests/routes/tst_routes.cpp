@@ -67,13 +67,6 @@ void search(TfrmTrajeto &window, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
-// Makes the server refuse every update of `table` with `message`.
-void refuseUpdates(AppFixture &fixture, const QString &table, const QString &message)
-{
-    fixture.execStatement(QStringLiteral("create trigger recusa before update on %1 "
-                                         "begin select raise(abort, '%2'); end").arg(table, message));
-}
-
 } // namespace
 
 class TestRoutes : public QObject {
@@ -372,7 +365,7 @@ void TestRoutes::failedUpdateShowsNoSuccessAndKeepsTheResult()
     search(window, QStringLiteral("CENTRO"));
     DMBUSCA->CdsConsultaTrajeto->setCurrentRow(2);
     TfrmAtualizaValorTrajeto dialog(&window);
-    refuseUpdates(fixture, QStringLiteral("trajeto2009"), QStringLiteral("Trajeto bloqueado"));
+    fixture.refuseWrites(QStringLiteral("update on trajeto2009"), QStringLiteral("Trajeto bloqueado"));
 
     CommandLog log;
     ui::ScriptedMessages boxes;

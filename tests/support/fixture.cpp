@@ -191,9 +191,11 @@ void AppFixture::exec(const QString &sql)
         d->run(statement);
 }
 
-void AppFixture::execStatement(const QString &sql)
+void AppFixture::refuseWrites(const QString &when, const QString &message)
 {
-    d->run(sql);
+    // One statement as it stands: the script splitter of exec() would cut
+    // the trigger's body at its semicolon.
+    d->run(QStringLiteral("create trigger recusa before %1 begin select raise(abort, '%2'); end").arg(when, message));
 }
 
 QVariant AppFixture::scalar(const QString &sql)

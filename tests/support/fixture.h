@@ -46,9 +46,10 @@ public:
     // Direct SQL on a separate connection to the same file (for set-up and
     // checks; not seen by the observer).
     void exec(const QString &sql);
-    // One statement as it stands, not split at its semicolons (a trigger
-    // body holds them).
-    void execStatement(const QString &sql);
+    // Makes the server refuse a write with `message`, by a trigger that
+    // fires before `when` ("update on pedido", "INSERT ON tb_lancamento_caixa
+    // WHEN NEW.vl_lancamento > 0"). One such trigger per fixture.
+    void refuseWrites(const QString &when, const QString &message);
     QVariant scalar(const QString &sql);
     QVector<QVector<QVariant>> rows(const QString &sql);
 
