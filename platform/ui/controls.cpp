@@ -165,6 +165,36 @@ private:
 
 // ---- combos
 
+// What an edit shows and where its cursor and selection stand, put back
+// after the combo underneath changed its entries or its current index.
+struct EditState {
+    QString text;
+    int cursor = 0;
+    int selStart = -1;
+    int selLength = 0;
+
+    static EditState of(const QLineEdit *edit)
+    {
+        return {edit->text(), edit->cursorPosition(), edit->selectionStart(), int(edit->selectedText().length())};
+    }
+
+    void restore(QLineEdit *edit) const
+    {
+        if (edit->text() != text)
+            edit->setText(text);
+        if (selLength > 0) {
+            if (cursor == selStart) {   // cursor at the start, anchor at the end
+                edit->setCursorPosition(selStart + selLength);
+                edit->cursorBackward(true, selLength);
+            } else {
+                edit->setSelection(selStart, selLength);
+            }
+        } else {
+            edit->setCursorPosition(cursor);
+        }
+    }
+};
+
 // Makes `index` the combo's current entry while leaving its edit exactly as it
 // is (text, cursor, selection). Emits nothing: the text the operator sees and
 // edits did not change.
@@ -178,25 +208,11 @@ void setIndexKeepingText(QComboBox *combo, int index)
     }
     if (combo->currentIndex() == index && edit->text() == combo->itemText(index))
         return;
-    const QString text = edit->text();
-    const int cursor = edit->cursorPosition();
-    const int selStart = edit->selectionStart();
-    const int selLength = edit->selectedText().length();
+    const EditState state = EditState::of(edit);
     const QSignalBlocker blockCombo(combo);
     const QSignalBlocker blockEdit(edit);
     combo->setCurrentIndex(index);
-    if (edit->text() != text)
-        edit->setText(text);
-    if (selLength > 0) {
-        if (cursor == selStart) {   // cursor at the start, anchor at the end
-            edit->setCursorPosition(selStart + selLength);
-            edit->cursorBackward(true, selLength);
-        } else {
-            edit->setSelection(selStart, selLength);
-        }
-    } else {
-        edit->setCursorPosition(cursor);
-    }
+    state.restore(edit);
 }
 
 int findIgnoringCase(const QComboBox *combo, const QString &text, bool prefix)
@@ -332,9 +348,7 @@ void replaceItems(QComboBox *combo, const QStringList &items)
     const QString text = combo->currentText();
     const QString oldEntry = combo->currentIndex() >= 0 ? combo->itemText(combo->currentIndex()) : QString();
     const bool wasSelected = edit ? entrySelected(combo) : combo->currentIndex() >= 0;
-    const int cursor = edit ? edit->cursorPosition() : 0;
-    const int selStart = edit ? edit->selectionStart() : -1;
-    const int selLength = edit ? int(edit->selectedText().length()) : 0;
+    const EditState state = edit ? EditState::of(edit) : EditState{};
     QAbstractItemView *view = combo->view();
     const bool dropped = view && view->isVisible();
     const QString highlighted = dropped ? view->currentIndex().data().toString() : QString();
@@ -358,20 +372,8 @@ void replaceItems(QComboBox *combo, const QStringList &items)
         if (index < 0)
             index = edit ? findIgnoringCase(combo, text, false) : int(items.indexOf(text));
         combo->setCurrentIndex(index);
-        if (edit) {
-            if (edit->text() != text)
-                edit->setText(text);
-            if (selLength > 0) {
-                if (cursor == selStart) {
-                    edit->setCursorPosition(selStart + selLength);
-                    edit->cursorBackward(true, selLength);
-                } else {
-                    edit->setSelection(selStart, selLength);
-                }
-            } else {
-                edit->setCursorPosition(cursor);
-            }
-        }
+        if (edit)
+            state.restore(edit);
     }
     if (dropped && !highlighted.isEmpty()) {
         const int row = int(items.indexOf(highlighted));
