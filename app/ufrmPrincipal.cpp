@@ -478,11 +478,10 @@ void TfrmPrincipal::tick(const std::function<void()> &passo)
     m_emTick = false;
 }
 
+// The board, as the tick of `timer` rebuilds it, then the courier combo.
 void TfrmPrincipal::Timer1Timer()
 {
-    const QStringList painel = CarregaPainelRadios();
-    ui->lstMotoqueiroRadio->clear();
-    ui->lstMotoqueiroRadio->addItems(painel);
+    timerTimer();
     ui::replaceItems(ui->cbbMotoqueiro, CarregaMotoqueirosPlantao());
 }
 
