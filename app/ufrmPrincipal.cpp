@@ -31,7 +31,6 @@
 #include "finance/ufrmExtratoMotoqueiro.h"
 #endif
 
-#include <QCollator>
 #include <QEvent>
 #include <QRegularExpression>
 #include <QHeaderView>
@@ -219,12 +218,7 @@ void TfrmPrincipal::FormCreate()
 {
     ui->cbbDestino->addItems(CarregaBairros());
 
-    QStringList ruas = CarregaRuasBairros();
-    QCollator ordem(core::programLocale());
-    ordem.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(ruas.begin(), ruas.end(),
-                     [&ordem](const QString &a, const QString &b) { return ordem.compare(a, b) < 0; });
-    ui->cbbEnderecopD->addItems(ruas);
+    ui->cbbEnderecopD->addItems(ui::sortedItems(CarregaRuasBairros()));
 
     // Until the first tick of Timer1 the courier combo holds the board's lines.
     ui->cbbMotoqueiro->addItems(CarregaPainelRadios());

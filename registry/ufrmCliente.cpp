@@ -17,11 +17,9 @@
 #include "registry/estado.h"
 #include "registry/ufrmcadLogradouro.h"
 
-#include <QCollator>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
-#include <algorithm>
 #include <iterator>
 
 TfrmCliente *frmCliente = nullptr;
@@ -49,16 +47,6 @@ bool colunaDeTexto(const db::FieldDef &campo)
     return !campo.calculated
         && (campo.type == db::FieldType::String || campo.type == db::FieldType::FixedString
             || campo.type == db::FieldType::WideString);
-}
-
-// The street list is offered sorted, as the operator reads it.
-QStringList ordenadas(QStringList linhas)
-{
-    QCollator collator(core::programLocale());
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(linhas.begin(), linhas.end(),
-                     [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-    return linhas;
 }
 
 } // namespace
@@ -169,7 +157,7 @@ void TfrmCliente::FormCreate()
     if (auto *telefoneConsole = ui::mainWindowChild<QLineEdit>("edtTelefone"))
         form->edtTelefone->setText(telefoneConsole->text());
 
-    ui::replaceItems(form->cbbEndereco, ordenadas(CarregaRuasBairros()));
+    ui::replaceItems(form->cbbEndereco, ui::sortedItems(CarregaRuasBairros()));
     ui::replaceItems(form->cbbCategoriaTelefone, CarregaCategoriasTelefone());
 }
 

@@ -1,16 +1,19 @@
 #include "platform/ui/controls.h"
 
+#include "platform/core/convert.h"
 #include "platform/ui/errorhandler.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QCollator>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QValidator>
+#include <algorithm>
 
 namespace ui {
 
@@ -340,6 +343,15 @@ bool entrySelected(const QComboBox *combo)
 QString selectedEntry(const QComboBox *combo)
 {
     return entrySelected(combo) ? combo->itemText(combo->currentIndex()) : QString();
+}
+
+QStringList sortedItems(QStringList items)
+{
+    QCollator collator(core::programLocale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(items.begin(), items.end(),
+                     [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    return items;
 }
 
 void replaceItems(QComboBox *combo, const QStringList &items)

@@ -31,6 +31,10 @@ void makePickList(QComboBox *combo);
 bool entrySelected(const QComboBox *combo);
 QString selectedEntry(const QComboBox *combo);   // "" when none
 
+// The entries of a sorted combo: in the program locale's order, ignoring
+// case; entries that compare equal keep their order.
+QStringList sortedItems(QStringList items);
+
 // Replaces the entries, keeping the text typed or chosen (also while the
 // list is dropped down).
 void replaceItems(QComboBox *combo, const QStringList &items);

@@ -74,6 +74,7 @@ private slots:
     void replaceItemsKeepsTheText_data();
     void replaceItemsKeepsTheText();
     void replaceItemsWithTheListDroppedDown();
+    void sortedItemsFollowTheLocale();
 };
 
 void TestControls::exitFiresOnLeaving_data()
@@ -468,6 +469,19 @@ void TestControls::replaceItemsWithTheListDroppedDown()
     f.cbb->hidePopup();
     QCOMPARE(f.cbb->currentText(), QStringLiteral("MARIA"));
     QCOMPARE(ui::selectedEntry(f.cbb), QStringLiteral("MARIA"));
+}
+
+// Accents sort with their letter and case is ignored; equal entries keep
+// their order.
+void TestControls::sortedItemsFollowTheLocale()
+{
+    const QStringList items{QStringLiteral("rua b - CENTRO"), QStringLiteral("Ávila - SUL"),
+                            QStringLiteral("RUA A - NORTE"), QStringLiteral("avenida - LESTE"),
+                            QStringLiteral("rua a - norte"), QStringLiteral("Beco - OESTE")};
+    QCOMPARE(ui::sortedItems(items),
+             (QStringList{QStringLiteral("avenida - LESTE"), QStringLiteral("Ávila - SUL"),
+                          QStringLiteral("Beco - OESTE"), QStringLiteral("RUA A - NORTE"),
+                          QStringLiteral("rua a - norte"), QStringLiteral("rua b - CENTRO")}));
 }
 
 QTEST_MAIN(TestControls)
