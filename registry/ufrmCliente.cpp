@@ -49,6 +49,18 @@ bool colunaDeTexto(const db::FieldDef &campo)
             || campo.type == db::FieldType::WideString);
 }
 
+// A search by the beginning of a name or an address: from four characters
+// on, the query runs anew and `total` shows how many clients it found.
+void consultaPorInicio(const QString &inicio, db::CachedQuery *consulta, QLabel *total)
+{
+    if (inicio.size() < 4)
+        return;
+    consulta->close();
+    consulta->setParamString(0, inicio + QLatin1Char('%'));
+    consulta->open();
+    total->setText(QString::number(consulta->recordCount()));
+}
+
 } // namespace
 
 TfrmCliente::TfrmCliente(QWidget *parent)
@@ -381,26 +393,12 @@ void TfrmCliente::BtnconsultaEndercoClick()
 
 void TfrmCliente::ConsultaNome()
 {
-    const QString nome = form->Edtconsultanome->text();
-    if (nome.size() < 4)
-        return;
-    db::CachedQuery *consulta = DMBUSCA->CdsClienteNome;
-    consulta->close();
-    consulta->setParamString(0, nome + QLatin1Char('%'));
-    consulta->open();
-    form->lbltotalnome->setText(QString::number(consulta->recordCount()));
+    consultaPorInicio(form->Edtconsultanome->text(), DMBUSCA->CdsClienteNome, form->lbltotalnome);
 }
 
 void TfrmCliente::ConsultaEndereco()
 {
-    const QString endereco = form->edtconsultaEndereco->text();
-    if (endereco.size() < 4)
-        return;
-    db::CachedQuery *consulta = DMBUSCA->CdsclienteEndereco;
-    consulta->close();
-    consulta->setParamString(0, endereco + QLatin1Char('%'));
-    consulta->open();
-    form->lblTotalendereco->setText(QString::number(consulta->recordCount()));
+    consultaPorInicio(form->edtconsultaEndereco->text(), DMBUSCA->CdsclienteEndereco, form->lblTotalendereco);
 }
 
 void TfrmCliente::btnConsultaClick()
