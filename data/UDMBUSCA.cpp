@@ -10,16 +10,12 @@ namespace {
 
 db::CachedQuery *cached(db::Connection &connection, const char *name, const char *text, QObject *owner)
 {
-    auto *q = new db::CachedQuery(connection, QString::fromLatin1(name), QString::fromUtf8(text), owner);
-    q->setObjectName(QString::fromLatin1(name));
-    return q;
+    return new db::CachedQuery(connection, QString::fromLatin1(name), QString::fromUtf8(text), owner);
 }
 
 db::DirectStatement *direct(db::Connection &connection, const char *name, QObject *owner)
 {
-    auto *q = new db::DirectStatement(connection, QString::fromLatin1(name), owner);
-    q->setObjectName(QString::fromLatin1(name));
-    return q;
+    return new db::DirectStatement(connection, QString::fromLatin1(name), owner);
 }
 
 // The client list of the registry window: the 1000 newest and the whole file.
@@ -117,7 +113,6 @@ TDMBUSCA::TDMBUSCA(db::Connection &connection, QObject *parent)
 
     proc_Cadpedido = new db::ProcedureComponent(connection, QStringLiteral("proc_Cadpedido"),
                                                 QStringLiteral("pri_pedido_ins "), this);
-    proc_Cadpedido->setObjectName(QStringLiteral("proc_Cadpedido"));
     proc_Cadpedido->addParam(QStringLiteral("PTELEFONE"), db::ParamType::Integer);
     proc_Cadpedido->addParam(QStringLiteral("pSOLICITANTE"), db::ParamType::String, 100);
     proc_Cadpedido->addParam(QStringLiteral("pID_LOGRADOURO"), db::ParamType::Integer);

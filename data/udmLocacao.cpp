@@ -12,7 +12,6 @@ db::CachedQuery *cached(db::Connection &connection, const char *name, const char
                         std::initializer_list<db::ParamType> params, QObject *owner)
 {
     auto *q = new db::CachedQuery(connection, QString::fromLatin1(name), QString::fromUtf8(text), owner);
-    q->setObjectName(QString::fromLatin1(name));
     int position = 0;
     for (db::ParamType type : params)
         q->declareParam(position++, type);
@@ -21,9 +20,7 @@ db::CachedQuery *cached(db::Connection &connection, const char *name, const char
 
 db::DirectStatement *direct(db::Connection &connection, const char *name, QObject *owner)
 {
-    auto *q = new db::DirectStatement(connection, QString::fromLatin1(name), owner);
-    q->setObjectName(QString::fromLatin1(name));
-    return q;
+    return new db::DirectStatement(connection, QString::fromLatin1(name), owner);
 }
 
 } // namespace

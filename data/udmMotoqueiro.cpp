@@ -13,14 +13,11 @@ TDMMotoqueiro::TDMMotoqueiro(db::Connection &connection, QObject *parent)
 
     CdsListaMotoqueiro = new db::CachedQuery(connection, QStringLiteral("CdsListaMotoqueiro"),
                                              QStringLiteral("Select * from tb_motoqueiro where dt_saida is null "), this);
-    CdsListaMotoqueiro->setObjectName(QStringLiteral("CdsListaMotoqueiro"));
     CdsListaMotoPlantao = new db::CachedQuery(connection, QStringLiteral("CdsListaMotoPlantao"),
                                               QStringLiteral("prs_radio_locado"), this);
-    CdsListaMotoPlantao->setObjectName(QStringLiteral("CdsListaMotoPlantao"));
 
     CdsExtratoDiaria = new db::CachedQuery(connection, QStringLiteral("CdsExtratoDiaria"),
                                            QStringLiteral("proc_extrato_diaria :aMoto,:aDataI,:aDataF"), this);
-    CdsExtratoDiaria->setObjectName(QStringLiteral("CdsExtratoDiaria"));
     CdsExtratoDiaria->declareParam(0, db::ParamType::Integer);
     CdsExtratoDiaria->declareParam(1, db::ParamType::String);
     CdsExtratoDiaria->declareParam(2, db::ParamType::String);
@@ -33,7 +30,6 @@ TDMMotoqueiro::TDMMotoqueiro(db::Connection &connection, QObject *parent)
 
     // Text set on every call of the last-rental lookup.
     qryUltimalocacao = new db::DirectStatement(connection, QStringLiteral("qryUltimalocacao"), this);
-    qryUltimalocacao->setObjectName(QStringLiteral("qryUltimalocacao"));
 
     dsExtratoDiaria = new db::GridLink(CdsExtratoDiaria, this);
     dsExtratoDiaria->setObjectName(QStringLiteral("dsExtratoDiaria"));

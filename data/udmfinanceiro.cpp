@@ -13,7 +13,6 @@ TDmFinanceiro::TDmFinanceiro(db::Connection &connection, QObject *parent)
 
     cdsCaixa = new db::CachedQuery(connection, QStringLiteral("cdsCaixa"),
                                    QStringLiteral("PRS_CONSULTA_CAIXA_RELATORIO :datainicial ,:datafinal "), this);
-    cdsCaixa->setObjectName(QStringLiteral("cdsCaixa"));
     cdsCaixa->declareParam(0, db::ParamType::String);
     cdsCaixa->declareParam(1, db::ParamType::String);
     cdsCaixa->declareField(textoFixo(QStringLiteral("HORA"), 6));

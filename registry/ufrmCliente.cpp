@@ -80,7 +80,6 @@ TfrmCliente::TfrmCliente(QWidget *parent)
 
     proc_CadCliente = new db::ProcedureComponent(DM->SQLConnection(), QStringLiteral("proc_CadCliente"),
                                                  QStringLiteral("PROC_CAD_CLIENTE"), this);
-    proc_CadCliente->setObjectName(QStringLiteral("proc_CadCliente"));
     proc_CadCliente->addParam(QStringLiteral("TELEFONE"), db::ParamType::Integer);
     proc_CadCliente->addParam(QStringLiteral("NOME"), db::ParamType::String, 80);
     proc_CadCliente->addParam(QStringLiteral("ID_LOGRADOURO"), db::ParamType::Integer);

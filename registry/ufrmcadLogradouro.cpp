@@ -68,7 +68,6 @@ TfrmCadLogradouro::TfrmCadLogradouro(QWidget *parent)
 
     Proc_cadLogradouro = new db::ProcedureComponent(DM->SQLConnection(), QStringLiteral("Proc_cadLogradouro"),
                                                     QStringLiteral("proc_cad_logradouro"), this);
-    Proc_cadLogradouro->setObjectName(QStringLiteral("Proc_cadLogradouro"));
     Proc_cadLogradouro->addParam(QStringLiteral("LOGRADOURO"), db::ParamType::String, 20);
     Proc_cadLogradouro->addParam(QStringLiteral("NOME_LOGRADOURO"), db::ParamType::String, 100);
     Proc_cadLogradouro->addParam(QStringLiteral("IDBAIRRO"), db::ParamType::Integer);

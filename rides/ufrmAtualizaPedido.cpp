@@ -31,7 +31,6 @@ TfrmAtualizaPedido::TfrmAtualizaPedido(QWidget *parent)
     ui::installEscCloses(this);
 
     QryAtualizapedido = new db::DirectStatement(DM->SQLConnection(), QStringLiteral("QryAtualizapedido"), this);
-    QryAtualizapedido->setObjectName(QStringLiteral("QryAtualizapedido"));
 
     ui::makeUpperCase(ui->DBEsolicitante);
     ui::makeUpperCase(ui->DBEvalor);

@@ -33,7 +33,6 @@ TfrmAtualizaValorTrajeto::TfrmAtualizaValorTrajeto(QWidget *parent)
     ui::installEscCloses(this);
 
     QryAtualizaTrajeto = new db::DirectStatement(DM->SQLConnection(), QStringLiteral("QryAtualizaTrajeto"), this);
-    QryAtualizaTrajeto->setObjectName(QStringLiteral("QryAtualizaTrajeto"));
 
     dsCategoriaValorCorrida = new db::GridLink(DMBUSCA->CdsCategoriaValorCorrida, this);
     dsCategoriaValorCorrida->setObjectName(QStringLiteral("dsCategoriaValorCorrida"));

@@ -290,6 +290,7 @@ Dataset::Dataset(Connection &connection, QString name, QObject *parent)
     , m_connection(connection)
     , m_name(std::move(name))
 {
+    setObjectName(m_name);
 }
 
 Dataset::~Dataset() = default;

@@ -54,6 +54,7 @@ private:
 class Dataset : public QObject {
     Q_OBJECT
 public:
+    // `name` is also the object name (findChild finds the dataset by it).
     Dataset(Connection &connection, QString name, QObject *parent = nullptr);
     ~Dataset() override;
 

@@ -11,6 +11,7 @@ ProcedureComponent::ProcedureComponent(Connection &connection, QString name, QSt
     , m_name(std::move(name))
     , m_procedure(std::move(procedure))
 {
+    setObjectName(m_name);
 }
 
 void ProcedureComponent::addParam(const QString &name, ParamType type, int size)

@@ -12,6 +12,7 @@ namespace db {
 class ProcedureComponent : public QObject {
     Q_OBJECT
 public:
+    // `name` is also the object name (findChild finds the component by it).
     ProcedureComponent(Connection &connection, QString name, QString procedure,
                        QObject *parent = nullptr);
 

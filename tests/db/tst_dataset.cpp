@@ -6,6 +6,8 @@
 #include "platform/core/convert.h"
 #include "platform/core/errors.h"
 #include "platform/db/cachedquery.h"
+#include "platform/db/directstatement.h"
+#include "platform/db/procedurecomponent.h"
 
 #include <QtTest>
 
@@ -99,6 +101,7 @@ private slots:
     void cleanupTestCase();
 
     void openingAnOpenQuerySendsNothing();
+    void componentNameIsTheObjectName();
     void cursorWalksTheRows();
     void declaredFieldsOnly();
     void fieldNotFound();
@@ -458,6 +461,18 @@ void TestDataset::displayText()
 
 // What a bound box shows: blank while closed, empty or null; money in the
 // money form; a whole decimal as plain digits, ready to be sent back.
+// Windows and tests find a component among an owner's children by its name.
+void TestDataset::componentNameIsTheObjectName()
+{
+    QObject dono;
+    new CachedQuery(*m_conn, QStringLiteral("cdsUm"), QStringLiteral("select 1"), &dono);
+    new DirectStatement(*m_conn, QStringLiteral("qryDois"), &dono);
+    new ProcedureComponent(*m_conn, QStringLiteral("proc_Tres"), QStringLiteral("pri_tres"), &dono);
+    QVERIFY(dono.findChild<CachedQuery *>(QStringLiteral("cdsUm")));
+    QVERIFY(dono.findChild<DirectStatement *>(QStringLiteral("qryDois")));
+    QCOMPARE(dono.findChild<ProcedureComponent *>(QStringLiteral("proc_Tres"))->name(), QStringLiteral("proc_Tres"));
+}
+
 void TestDataset::boundText()
 {
     auto q = clientes();
