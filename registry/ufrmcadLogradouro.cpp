@@ -82,11 +82,13 @@ TfrmCadLogradouro::TfrmCadLogradouro(QWidget *parent)
     ui::makePickList(form->cbbBairroF);
     ui::makePickList(form->cbbCidade);
     ui::installEscCloses(this);
-    // No default button: Enter in a box presses nothing.
+    // No default button: Enter in a box presses nothing, while a focused
+    // button takes Enter as a press, as in the other windows.
     for (QPushButton *botao : {form->btnCadastra, form->btnCancela, form->btnAtualiza}) {
         botao->setAutoDefault(false);
         botao->setDefault(false);
     }
+    ui::installEnterPressesButtons(this);
 
     ui::onExit(form->cbbBairroI, [this] { cbbBairroIExit(); });
     ui::onExit(form->cbbBairroF, [this] { cbbBairroFExit(); });
@@ -103,7 +105,7 @@ TfrmCadLogradouro::~TfrmCadLogradouro() = default;
 void TfrmCadLogradouro::keyPressEvent(QKeyEvent *event)
 {
     // Enter reaching the window (from a box) has no meaning here; a focused
-    // button takes its own Enter before this.
+    // button has taken its own Enter before this.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;

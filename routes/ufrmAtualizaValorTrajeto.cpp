@@ -50,8 +50,8 @@ TfrmAtualizaValorTrajeto::TfrmAtualizaValorTrajeto(QWidget *parent)
     ui->DBGrid1->setColumnWidth(2, 110);
     ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
 
-    db::followCurrentRow(DMBUSCA->CdsConsultaTrajeto, this, [this] { MostraTrajeto(); });
-    db::followCurrentRow(DMBUSCA->CdsCategoriaValorCorrida, this, [this] { MostraCategoria(); });
+    db::followCurrentRow(DMBUSCA->CdsConsultaTrajeto, this, [this] { ui::guarded([this] { MostraTrajeto(); }); });
+    db::followCurrentRow(DMBUSCA->CdsCategoriaValorCorrida, this, [this] { ui::guarded([this] { MostraCategoria(); }); });
 
     ui::on(ui->btnAtualiza, &QPushButton::clicked, this, [this] { btnAtualizaClick(); });
     ui::on(ui->btnCancela, &QPushButton::clicked, this, [this] { btnCancelaClick(); });

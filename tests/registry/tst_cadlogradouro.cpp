@@ -328,6 +328,20 @@ private slots:
         QVERIFY(!janela->isVisible());
     }
 
+    // A focused button takes Enter as a press.
+    void enterNoBotao()
+    {
+        ui::ScriptedMessages mensagens;
+        auto janela = abre();
+        preenche(janela.get());
+        testsupport::CommandLog log;
+        auto *cadastra = filho<QPushButton>(janela.get(), "btnCadastra");
+        cadastra->setFocus();
+        QTest::keyClick(cadastra, Qt::Key_Return);
+        QCOMPARE(log.count(QStringLiteral("proc_cad_logradouro")), 1);
+        QVERIFY(janela->isVisible());
+    }
+
     // The next client window offers the new street, and leaving its address
     // combo on it resolves the new street's ids.
     void novaRuaNaJanelaDoCliente()
