@@ -42,8 +42,14 @@ bool isLostCode(int code)
 DbError sqliteError(sqlite3 *h, const QString &statement)
 {
     const int code = sqlite3_extended_errcode(h);
-    return DbError(QString::fromUtf8(sqlite3_errmsg(h)), statement, QString::number(code),
-                   isLostCode(code));
+    QString message = QString::fromUtf8(sqlite3_errmsg(h));
+    // Another workstation held its write lock for longer than the busy
+    // timeout: tell the operator what happened and that trying again is safe
+    // (the command was rolled back), keeping the database's own words.
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        message = QStringLiteral("O banco de dados está ocupado por outra estação; nada foi gravado, "
+                                 "tente novamente. (%1)").arg(message);
+    return DbError(message, statement, QString::number(code), isLostCode(code));
 }
 
 void bindValue(sqlite3 *h, sqlite3_stmt *st, int index, const QVariant &v, const QString &statement)

@@ -163,7 +163,8 @@ void TstFalhas::bancoTravadoPorOutraEscrita()
     }
 
     const QString pergunta = locacao ? QStringLiteral("pergunta: Deseja concluir a locação ?") : confirmaPedido;
-    QCOMPARE(caixasTravado, (QStringList{pergunta, QStringLiteral("erro: database is locked")}));
+    QCOMPARE(caixasTravado, (QStringList{pergunta, QStringLiteral("erro: O banco de dados está ocupado por outra estação; nada foi gravado, "
+                                                          "tente novamente. (database is locked)")}));
     // It waited for the other writer (a lower bound only: nothing here
     // measures speed).
     QVERIFY2(esperou >= espera * 8 / 10, qPrintable(QString::number(esperou)));
