@@ -119,6 +119,14 @@ CREATE TABLE IF NOT EXISTS pedido (
     telefone_texto  TEXT GENERATED ALWAYS AS (CAST(telefone AS TEXT)) VIRTUAL
 );
 
+-- valor is decimal(9,2): SQL Server refuses a larger fare in the ride
+-- correction's update, and so does the embedded database.
+CREATE TRIGGER IF NOT EXISTS tg_pedido_valor_upd BEFORE UPDATE OF valor ON pedido
+WHEN abs(NEW.valor) >= 10000000
+BEGIN
+    SELECT RAISE(ABORT, 'Arithmetic overflow error converting int to data type numeric.');
+END;
+
 -- Daily-fare categories of couriers: vl_categoria is the price of one rental.
 CREATE TABLE IF NOT EXISTS tb_categoria_diaria (
     id_categoria_diaria INTEGER PRIMARY KEY,

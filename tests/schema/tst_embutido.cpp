@@ -494,6 +494,19 @@ void TestEmbutido::pedidoApareceNasConsultas()
     QCOMPARE(corrigido->field("OBS").asString(), QStringLiteral("CORRIGIDO"));
     QCOMPARE(corrigido->field("ID_MOTOQUEIRO").asString(), QStringLiteral("1002"));
 
+    // A fare beyond decimal(9,2) is refused, as SQL Server refuses it, and
+    // the order keeps its fare.
+    correcao.setInteger("aValor", 10000000);
+    try {
+        correcao.exec();
+        QFAIL("a fare beyond decimal(9,2) was stored");
+    } catch (const core::Error &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("Arithmetic overflow")), qPrintable(e.message()));
+    }
+    correcao.setInteger("aValor", 9999999);
+    correcao.exec();
+    QCOMPARE(conta(c, "select valor from pedido where id_pedido = :a", {{"a", primeiro}}), 9999999);
+
     // The calls of the client are its orders.
     auto cliente = abre(c, "select * from VW_CONSULTA_CLIENTE_TEL where fone= :aTelefone", {{"aTelefone", "32221111"}});
     QCOMPARE(cliente->field("CHAMADAS").asInteger(), 2);
