@@ -83,8 +83,17 @@ CREATE TABLE dbo.cliente (
     id_categoria    int NULL CONSTRAINT fk_cliente_categoria REFERENCES dbo.categoria_telefone (id_categoria),
     referencia      nvarchar(300) COLLATE Latin1_General_CI_AS NULL,
     id_usuario      int NULL CONSTRAINT fk_cliente_usuario REFERENCES dbo.usuario (id_usuario),
-    datacad         datetime NOT NULL CONSTRAINT df_cliente_datacad DEFAULT GETDATE()
+    datacad         datetime NOT NULL CONSTRAINT df_cliente_datacad DEFAULT GETDATE(),
+    -- The orders registered for this phone (CHAMADAS of the phone lookup),
+    -- kept up to date by the triggers below the orders table.
+    chamadas        int NOT NULL CONSTRAINT df_cliente_chamadas DEFAULT 0
 );
+GO
+-- Databases made before the calls were kept with the client.
+IF COL_LENGTH(N'dbo.cliente', N'chamadas') IS NULL
+BEGIN
+    ALTER TABLE dbo.cliente ADD chamadas int NOT NULL CONSTRAINT df_cliente_chamadas DEFAULT 0;
+END
 GO
 
 -- Fare categories: a day and a night fare.
@@ -139,6 +148,51 @@ GO
 IF COL_LENGTH(N'dbo.pedido', N'telefone_texto') IS NULL
     ALTER TABLE dbo.pedido ADD telefone_texto
         AS CONVERT(nvarchar(11), telefone) COLLATE Latin1_General_CI_AS PERSISTED;
+GO
+
+-- A client's calls are its phone's orders: counted when the client is made
+-- and kept as orders come and go, so the phone lookup and the name search
+-- read one column instead of counting orders for every client shown.
+CREATE OR ALTER TRIGGER dbo.tg_cliente_chamadas ON dbo.cliente
+AFTER INSERT, UPDATE
+AS
+BEGIN
+    SET NOCOUNT ON;
+    IF NOT (UPDATE(telefone)) RETURN;
+    UPDATE c
+       SET chamadas = (SELECT COUNT(*) FROM dbo.pedido p WHERE p.telefone = c.telefone)
+      FROM dbo.cliente c
+      JOIN inserted i ON i.id_cliente = c.id_cliente;
+END;
+GO
+
+CREATE OR ALTER TRIGGER dbo.tg_pedido_chamadas ON dbo.pedido
+AFTER INSERT, UPDATE, DELETE
+AS
+BEGIN
+    SET NOCOUNT ON;
+    IF EXISTS (SELECT 1 FROM deleted) AND NOT (UPDATE(telefone)) AND EXISTS (SELECT 1 FROM inserted) RETURN;
+    WITH mudanca AS (
+        SELECT telefone, COUNT(*) AS n FROM inserted GROUP BY telefone
+        UNION ALL
+        SELECT telefone, -COUNT(*) FROM deleted GROUP BY telefone
+    ), total AS (
+        SELECT telefone, SUM(n) AS n FROM mudanca GROUP BY telefone
+    )
+    UPDATE c
+       SET chamadas = c.chamadas + t.n
+      FROM dbo.cliente c
+      JOIN total t ON t.telefone = c.telefone
+     WHERE t.n <> 0;
+END;
+GO
+
+-- Counts of databases made before the calls were kept with the client.
+UPDATE c
+   SET chamadas = (SELECT COUNT(*) FROM dbo.pedido p WHERE p.telefone = c.telefone)
+  FROM dbo.cliente c
+ WHERE c.chamadas = 0
+   AND EXISTS (SELECT 1 FROM dbo.pedido p WHERE p.telefone = c.telefone);
 GO
 
 -- Daily-fare categories of couriers: vl_categoria is the price of one rental.

@@ -29,7 +29,7 @@ SELECT t.id_trajeto          AS id_trajeto,
 GO
 
 -- A client with the whole address, looked up by phone (fone) or by name.
--- CHAMADAS is the number of orders registered for the phone.
+-- CHAMADAS is the number of orders registered for the phone (cliente.chamadas).
 CREATE OR ALTER VIEW dbo.VW_CONSULTA_CLIENTE_TEL AS
 SELECT c.id_cliente          AS id_cliente,
        c.telefone            AS fone,
@@ -46,7 +46,7 @@ SELECT c.id_cliente          AS id_cliente,
        COALESCE(NULLIF(c.uf, N''), ci.uf) AS uf,
        ct.categoria_telefone AS categoria_telefone,
        b.ponto               AS PONTO,
-       (SELECT COUNT(*) FROM dbo.pedido p WHERE p.telefone = c.telefone) AS CHAMADAS,
+       c.chamadas            AS CHAMADAS,
        COALESCE(NULLIF(c.referencia, N''), l.referencia) AS ponto_Referencia,
        c.id_logradouro       AS id_logradouro,
        c.id_bairro           AS id_bairro,

@@ -73,7 +73,10 @@ CREATE TABLE IF NOT EXISTS cliente (
     id_categoria    INTEGER REFERENCES categoria_telefone (id_categoria),
     referencia      TEXT,
     id_usuario      INTEGER REFERENCES usuario (id_usuario),
-    datacad         DATETIME NOT NULL DEFAULT (datetime('now','localtime'))
+    datacad         DATETIME NOT NULL DEFAULT (datetime('now','localtime')),
+    -- The orders registered for this phone (CHAMADAS of the phone lookup),
+    -- kept up to date by the triggers below the orders table.
+    chamadas        INTEGER NOT NULL DEFAULT 0
 );
 
 -- Fare categories: a day and a night fare.
@@ -118,6 +121,37 @@ CREATE TABLE IF NOT EXISTS pedido (
     -- The phone as text, for VW_PEDIDO_NEW ("telefone like :p", see there).
     telefone_texto  TEXT GENERATED ALWAYS AS (CAST(telefone AS TEXT)) VIRTUAL
 );
+
+-- A client's calls are its phone's orders. Counted when the client is made
+-- and kept as orders come and go, so the phone lookup and the name search
+-- read one column instead of counting orders for every client shown.
+CREATE TRIGGER IF NOT EXISTS tg_cliente_chamadas_ins AFTER INSERT ON cliente
+BEGIN
+    UPDATE cliente SET chamadas = (SELECT count(*) FROM pedido WHERE telefone = NEW.telefone)
+     WHERE id_cliente = NEW.id_cliente;
+END;
+
+CREATE TRIGGER IF NOT EXISTS tg_cliente_chamadas_upd AFTER UPDATE OF telefone ON cliente
+BEGIN
+    UPDATE cliente SET chamadas = (SELECT count(*) FROM pedido WHERE telefone = NEW.telefone)
+     WHERE id_cliente = NEW.id_cliente;
+END;
+
+CREATE TRIGGER IF NOT EXISTS tg_pedido_chamadas_ins AFTER INSERT ON pedido
+BEGIN
+    UPDATE cliente SET chamadas = chamadas + 1 WHERE telefone = NEW.telefone;
+END;
+
+CREATE TRIGGER IF NOT EXISTS tg_pedido_chamadas_del AFTER DELETE ON pedido
+BEGIN
+    UPDATE cliente SET chamadas = chamadas - 1 WHERE telefone = OLD.telefone;
+END;
+
+CREATE TRIGGER IF NOT EXISTS tg_pedido_chamadas_upd AFTER UPDATE OF telefone ON pedido
+BEGIN
+    UPDATE cliente SET chamadas = chamadas - 1 WHERE telefone = OLD.telefone;
+    UPDATE cliente SET chamadas = chamadas + 1 WHERE telefone = NEW.telefone;
+END;
 
 -- valor is decimal(9,2): SQL Server refuses a larger fare in the ride
 -- correction's update, and so does the embedded database.

@@ -24,7 +24,7 @@ SELECT t.id_trajeto          AS id_trajeto,
   JOIN categoria_valor cv ON cv.id_categoria_valor = t.id_categoria_valor;
 
 -- A client with the whole address, looked up by phone (fone) or by name.
--- CHAMADAS is the number of orders registered for the phone.
+-- CHAMADAS is the number of orders registered for the phone (cliente.chamadas).
 CREATE VIEW IF NOT EXISTS VW_CONSULTA_CLIENTE_TEL AS
 SELECT c.id_cliente          AS id_cliente,
        c.telefone            AS fone,
@@ -41,7 +41,7 @@ SELECT c.id_cliente          AS id_cliente,
        coalesce(nullif(c.uf, ''), ci.uf) AS uf,
        ct.categoria_telefone AS categoria_telefone,
        b.ponto               AS PONTO,
-       (SELECT count(*) FROM pedido p WHERE p.telefone = c.telefone) AS CHAMADAS,
+       c.chamadas            AS CHAMADAS,
        coalesce(nullif(c.referencia, ''), l.referencia) AS ponto_Referencia,
        c.id_logradouro       AS id_logradouro,
        c.id_bairro           AS id_bairro,

@@ -255,6 +255,7 @@ private slots:
     void pedidoRecusaIdInexistente();
     void clienteCadastradoEEncontrado();
     void clienteMesmoTelefoneAtualiza();
+    void chamadasDoTelefone();
     void buscaPorNomeIgnoraCaixa_data();
     void buscaPorNomeIgnoraCaixa();
     void logradouroNaListaDeRuas();
@@ -559,6 +560,30 @@ void TestEmbutido::clienteCadastradoEEncontrado()
     auto porEndereco = abre(c, "select * from vw_cliente_2008 where endereco like :aEndereco",
                             {{"aEndereco", "avenida bra%"}});
     QCOMPARE(porEndereco->recordCount(), 1);
+}
+
+// The calls shown for a client are its phone's orders, also those taken
+// before the client was registered, and a re-registration keeps them.
+void TestEmbutido::chamadasDoTelefone()
+{
+    Banco banco(false, QString::fromUtf8(kCidade));
+    db::Connection &c = banco.conexao();
+    registraPedido(c, 32226666, "ANA", 0, 0, 0, 0, 7.0, "", "");
+    registraPedido(c, 32226666, "ANA", 0, 0, 0, 0, 7.0, "", "");
+    registraPedido(c, 32227777, "OUTRO", 0, 0, 0, 0, 7.0, "", "");
+    registraCliente(c, 32226666, QStringLiteral("ANA"), 2, 0, 0, QString(), 2);
+    const auto chamadas = [&c] {
+        return abre(c, "select * from VW_CONSULTA_CLIENTE_TEL where fone= :aTelefone", {{"aTelefone", "32226666"}})
+            ->field("CHAMADAS").asInteger();
+    };
+    QCOMPARE(chamadas(), 2);
+    registraPedido(c, 32226666, "ANA", 0, 0, 0, 0, 7.0, "", "");
+    QCOMPARE(chamadas(), 3);
+    registraCliente(c, 32226666, QStringLiteral("ANA MARIA"), 2, 0, 0, QString(), 2);
+    QCOMPARE(chamadas(), 3);
+    executa(c, "delete from pedido where id_pedido = (select max(id_pedido) from pedido where telefone = :t)",
+            {{"t", 32226666}});
+    QCOMPARE(chamadas(), 2);
 }
 
 void TestEmbutido::clienteMesmoTelefoneAtualiza()
