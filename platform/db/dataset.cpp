@@ -764,9 +764,16 @@ QVariant Dataset::aggregateValue(const QString &name) const
         return QVariant();
     if (fn == QLatin1String("min") || fn == QLatin1String("max"))
         return best;
-    const double total = sum + double(isum);
+    double total = sum + double(isum);
     if (fn == QLatin1String("avg"))
         return total / values;
+    // A sum of decimals is exact on the server; summed as doubles it may
+    // drift below the column's last decimal (15 x 64.07 = 961.049999999999),
+    // so it comes back rounded to the column's scale.
+    if (def && def->type == FieldType::Decimal && def->scale > 0) {
+        const double factor = std::pow(10.0, def->scale);
+        total = std::round(total * factor) / factor;
+    }
     if (real)
         return total;
     return isum;

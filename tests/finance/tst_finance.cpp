@@ -253,6 +253,7 @@ void TestFinance::totalIsAPlainNumber_data()
     QTest::newRow("one decimal") << QList<double>{15, 5.5} << QStringLiteral("20,5");
     QTest::newRow("thousands ungrouped") << QList<double>{1000, 234.5} << QStringLiteral("1234,5");
     QTest::newRow("cents summed exactly") << QList<double>{0.1, 0.2} << QStringLiteral("0,3");
+    QTest::newRow("fifteen equal payments") << QList<double>(15, 64.07) << QStringLiteral("961,05");
 }
 
 void TestFinance::totalIsAPlainNumber()
