@@ -52,4 +52,8 @@ std::shared_ptr<ResultSet> emptyResult();
 // password: never log it, never put it in a message.
 QString odbcConnectionString(const ConnectionSettings &settings);
 
+// The ODBC handle held by what a QODBC driver or result gives out as its
+// handle(). False when `handle` holds no ODBC handle.
+bool odbcHandle(const QVariant &handle, void **out);
+
 } // namespace db::detail

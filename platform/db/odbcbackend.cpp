@@ -140,11 +140,8 @@ bool OdbcBackend::linkDead() const
     const QSqlDatabase db = QSqlDatabase::database(m_name, false);
     if (!db.isValid() || !db.driver())
         return false;
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "SQLHANDLE") != 0)
-        return false;
-    SQLHANDLE dbc = *static_cast<const SQLHANDLE *>(h.constData());
-    if (!dbc)
+    void *dbc = nullptr;
+    if (!odbcHandle(db.driver()->handle(), &dbc) || !dbc)
         return false;
     SQLUINTEGER dead = SQL_CD_FALSE;
     const SQLRETURN r = SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
@@ -426,6 +423,17 @@ void OdbcBackend::rollback(int depth)
 }
 
 } // namespace
+
+bool odbcHandle(const QVariant &handle, void **out)
+{
+    // QODBC hands its handles over as plain pointers ("void*"), not under
+    // the name of the ODBC type.
+    if (!handle.isValid()
+        || (handle.metaType() != QMetaType::fromType<void *>() && qstrcmp(handle.typeName(), "SQLHANDLE") != 0))
+        return false;
+    *out = *static_cast<void *const *>(handle.constData());
+    return true;
+}
 
 QString odbcConnectionString(const ConnectionSettings &s)
 {

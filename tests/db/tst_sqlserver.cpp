@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -21,6 +22,7 @@ private slots:
     void passwordIsBraced_data();
     void passwordIsBraced();
     void closedPortFailsInTime();
+    void driverHandleIsRead();
 };
 
 void TestSqlServer::passwordIsBraced_data()
@@ -96,4 +98,20 @@ void TestSqlServer::closedPortFailsInTime()
 }
 
 QTEST_MAIN(TestSqlServer)
+// A lost link is told by the driver's own connection state; that needs the
+// connection handle QODBC gives out, which it hands over as a plain pointer.
+void TestSqlServer::driverHandleIsRead()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        QSKIP("Qt's ODBC driver is not installed");
+    {
+        const QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("handle-probe"));
+        void *handle = nullptr;
+        QVERIFY(detail::odbcHandle(db.driver()->handle(), &handle));
+        QVERIFY(!detail::odbcHandle(QVariant(42), &handle));
+        QVERIFY(!detail::odbcHandle(QVariant(), &handle));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("handle-probe"));
+}
+
 #include "tst_sqlserver.moc"
