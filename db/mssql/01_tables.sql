@@ -1,7 +1,10 @@
--- Tables of the server database (SQL Server 2016 or later). The same objects
--- as db/sqlite/01_tables.sql. Run the files of this folder in name order with
--- sqlcmd (sqlcmd -S host -d db_Teste -U sa -I -i 01_tables.sql ...); each can
--- be run again without harm.
+-- Tables of the server database (SQL Server 2016 SP1 or later: CREATE OR
+-- ALTER). The same objects as db/sqlite/01_tables.sql. Run the files of this
+-- folder in name order with sqlcmd (sqlcmd -S host -d db_Teste -U sa -I
+-- -f 65001 -i 01_tables.sql ...); each can be run again without harm. The
+-- files are UTF-8 without a byte-order mark: without -f 65001 sqlcmd reads
+-- them in the console's code page and the accented texts of the procedures'
+-- messages and of the reference rows arrive garbled.
 --
 --   * Names people type and search carry a case-insensitive collation, so
 --     that "joão" finds "JOÃO" whatever the server's default.
