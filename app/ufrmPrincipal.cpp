@@ -31,7 +31,10 @@
 #include "finance/ufrmExtratoMotoqueiro.h"
 #endif
 
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QHeaderView>
 #include <QTimer>
@@ -60,6 +63,41 @@ void mostraLetraSublinhada(QLabel *label)
                    + caption.mid(amp + 1, 1).toHtmlEscaped() + QStringLiteral("</u>")
                    + caption.mid(amp + 2).toHtmlEscaped());
 }
+
+// The phone box takes at most eight typed digits, but a longer phone written
+// into it by code (the client registry hands back the phone it saved, of any
+// length) stays whole: a maximum length on the edit would cut it.
+class LimiteDigitado : public QObject {
+public:
+    LimiteDigitado(QLineEdit *edit, int limite) : QObject(edit), m_edit(edit), m_limite(limite) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || m_edit->isReadOnly())
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int livre = m_limite - int(m_edit->text().length()) + int(m_edit->selectedText().length());
+        if (key->matches(QKeySequence::Paste)) {
+            QString digitos;
+            for (QChar ch : QGuiApplication::clipboard()->text())
+                if (ch >= u'0' && ch <= u'9')
+                    digitos += ch;
+            m_edit->insert(digitos.left(std::max(livre, 0)));
+            return true;
+        }
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const QString texto = key->text();
+        if (texto.isEmpty() || !texto.at(0).isPrint())
+            return false;
+        return int(texto.length()) > livre;   // no room: the key is dropped
+    }
+
+private:
+    QLineEdit *m_edit;
+    int m_limite;
+};
 
 QString valorComoTexto(const db::Field &field)
 {
@@ -108,8 +146,8 @@ void TfrmPrincipal::configuraControles()
 {
     ui::installEnterMovesFocus(this);
 
-    ui->edtTelefone->setMaxLength(8);
     ui::makeDigitsOnly(ui->edtTelefone);
+    ui->edtTelefone->installEventFilter(new LimiteDigitado(ui->edtTelefone, 8));
     for (QLineEdit *e : {ui->edtNome, ui->EdtLogradouro, ui->edtNome_logradouro, ui->edtNumero, ui->edtAntiga,
                          ui->edtComplemento, ui->edtBairro, ui->edtCidade, ui->edtUF, ui->edtCep,
                          ui->edtCategoriaTelefone, ui->edtSolicitante, ui->edtnumeropd, ui->edtComplementoPD,

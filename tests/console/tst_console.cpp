@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -136,6 +137,7 @@ private slots:
     void oitavoDigitoMostraOCliente();
     void telefoneSoAceitaDigitos();
     void apagarUmDigitoMantemOCliente();
+    void telefoneLongoPostoPeloCadastro();
     void telefoneNaoCadastradoNaoLimpa();
     void telefoneNaoCadastradoSimAbreOCadastro();
 
@@ -288,6 +290,50 @@ void TstConsole::apagarUmDigitoMantemOCliente()
     QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
     QTest::keyClicks(tel, QStringLiteral("1"));
     QCOMPARE(abertas(log, "QryConsultaCliente"), 1);
+}
+
+void TstConsole::telefoneLongoPostoPeloCadastro()
+{
+    // The client registry takes phones of any length and writes the saved one
+    // into the console by code: the eight-digit limit is for typing only.
+    Console c;
+    c.fx.exec(QStringLiteral(
+        "INSERT INTO cliente (id_cliente, telefone, nome, id_logradouro, numero, complemento, antiga, id_bairro,"
+        " id_cidade, uf, cep, id_categoria, referencia) VALUES"
+        " (2, 999998888, 'JOSE LIMA', 101, '7', '', '', 12, 1, 'PR', '80020-000', 2, '');"));
+    QLineEdit *tel = c.get("edtTelefone");
+    {
+        FechaJanelas fecha;   // a wrong "not registered" answer would open the registry
+        tel->clear();
+        tel->setText(QStringLiteral("999998888"));
+    }
+    QCOMPARE(tel->text(), QStringLiteral("999998888"));
+    QCOMPARE(c.text("edtNome"), QStringLiteral("JOSE LIMA"));
+    QVERIFY(c.boxes.boxes().isEmpty());
+    QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
+
+    // The order carries the whole phone.
+    c.get("edtValorDia")->setText(QStringLiteral("7,5"));
+    CommandLog log;
+    c.boxes.answer(Answer::Yes);
+    c.get<QPushButton>("btnRegistraPD")->click();
+    QCOMPARE(pedidos(log).size(), 1);
+    QCOMPARE(pedidos(log).first().params.first().value.toInt(), 999998888);
+
+    // Typing is still held to eight digits.
+    tel->setFocus();
+    QTest::keyClicks(tel, QStringLiteral("321"));
+    QCOMPARE(tel->text(), QStringLiteral("321"));
+    FechaJanelas fecha;   // the eighth digit asks for a registration: Yes, closed at once
+    QTest::keyClicks(tel, QStringLiteral("999999"));
+    QCOMPARE(tel->text(), QStringLiteral("32199999"));
+    QCOMPARE(fecha.vistas.size(), c.get<QAction>("ac_Cadastro")->isEnabled() ? 1 : 0);
+    // Pasting keeps the digits that fit.
+    tel->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("3222-1111 9"));
+    QTest::keySequence(tel, QKeySequence::Paste);
+    QCOMPARE(tel->text(), QStringLiteral("32221111"));
+    QCOMPARE(c.text("edtNome"), QStringLiteral("MARIA SOUZA"));
 }
 
 void TstConsole::telefoneNaoCadastradoNaoLimpa()
