@@ -374,7 +374,12 @@ void OdbcBackend::execDirect(const QString &sql)
     }
     while (q.nextResult()) {
     }
+    // A later statement of the batch that failed ends the loop with its
+    // error: that is a failure of the whole text, not a success.
+    const QSqlError later = q.lastError();
     q.finish();
+    if (later.type() != QSqlError::NoError)
+        throw error(later, sql);
 }
 
 void OdbcBackend::runScript(const QString &sql)
@@ -418,8 +423,14 @@ void OdbcBackend::rollback(int depth)
         return;
     }
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (!db.rollback())
-        throw error(db.lastError(), QStringLiteral("ROLLBACK"));
+    if (!db.rollback()) {
+        // The driver leaves a link whose rollback failed in manual-commit
+        // mode with an unknown transaction: drop it, so that the next
+        // command starts on a fresh connection.
+        const DbError e = error(db.lastError(), QStringLiteral("ROLLBACK"));
+        close();
+        throw e;
+    }
 }
 
 } // namespace
