@@ -20,8 +20,10 @@ TfrmExtratoMotoqueiro::TfrmExtratoMotoqueiro(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmExtratoMotoqueiro>())
 {
     ui->setupUi(this);
-    // No keyboard conventions here; only QDialog's own Esc has to go.
+    // No keyboard conventions here; only QDialog's own Esc has to go. A
+    // focused button still takes Enter as a press, as in the other windows.
     ui::installEscIgnored(this);
+    ui::installEnterPressesButtons(this);
 
     const QString formato = core::programLocale().dateFormat(QLocale::ShortFormat);
     ui->dtpDataI->setDisplayFormat(formato);

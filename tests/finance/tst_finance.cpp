@@ -80,6 +80,7 @@ private slots:
 
     void statementWindowOpensAsSaid();
     void statementKeys();
+    void statementFocusedButtonTakesEnter();
     void emptyCourierAsksForIt();
     void queryListsPaymentsWithPlainTotal();
     void totalIsAPlainNumber_data();
@@ -200,6 +201,23 @@ void TestFinance::statementKeys()
     QTest::keyClick(&w, Qt::Key_Escape, Qt::ShiftModifier);
     QVERIFY(w.isVisible());
     QCOMPARE(w.result(), 0);
+}
+
+// A focused button is pressed by Enter, as in every other window.
+void TestFinance::statementFocusedButtonTakesEnter()
+{
+    TfrmExtratoMotoqueiro w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    child<QPushButton>(w, "btnConsulta")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(m_boxes->texts(), QStringList({"Infome o motoqueiro!"}));
+    child<QPushButton>(w, "btnImprimir")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(m_boxes->texts(), QStringList({"Infome o motoqueiro!", "Infome o motoqueiro!"}));
+    QVERIFY(m_previews.isEmpty());
+    QCOMPARE(focusName(), QStringLiteral("btnImprimir"));
 }
 
 void TestFinance::emptyCourierAsksForIt()
