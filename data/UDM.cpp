@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 TDM *DM = nullptr;
 
@@ -17,6 +18,18 @@ db::ConnectionSettings completed(db::ConnectionSettings settings)
     if (settings.host.isEmpty() && settings.procedureDir.isEmpty())
         settings.procedureDir = QString::fromLatin1(dbscripts::procedureDir());
     return settings;
+}
+
+// A file whose creation was cut short (the program killed on its first
+// start) holds a database without a single object: the transaction that
+// built it was rolled back. A file that cannot be read is left alone, so
+// that its own error shows.
+bool semObjetos(const db::Connection &connection)
+{
+    QSqlQuery q(connection.database());
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next())
+        return false;
+    return q.value(0).toInt() == 0;
 }
 
 } // namespace
@@ -38,6 +51,9 @@ TDM::TDM(db::ConnectionSettings settings, QObject *parent)
     }
     m_connection = std::make_unique<db::Connection>(settings);
     m_connection->open();
+    const bool novo = create;
+    if (embedded && !create)
+        create = semObjetos(*m_connection);
     if (create) {
         try {
             dbscripts::CriaBancoEmbutido(*m_connection, true);
@@ -45,6 +61,9 @@ TDM::TDM(db::ConnectionSettings settings, QObject *parent)
             // A half-made file would pass for a database at the next start.
             m_connection->close();
             m_connection.reset();
+            // A file found empty stays: the next start builds it again.
+            if (!novo)
+                throw;
             QFile::remove(settings.embeddedPath);
             QFile::remove(settings.embeddedPath + QStringLiteral("-wal"));
             QFile::remove(settings.embeddedPath + QStringLiteral("-shm"));

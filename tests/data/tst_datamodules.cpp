@@ -25,6 +25,7 @@ private slots:
     void criaNaOrdemEAbreORelatorioDeRadios();
     void falhaDeConexaoNaoDeixaModulos();
     void primeiroInicioCriaOBancoComDemonstracao();
+    void primeiroInicioInterrompidoRecomeca();
     void recNoContaAsLinhasFiltradas();
     void totalPagoSomaOExtrato();
 };
@@ -104,6 +105,24 @@ void TstDataModules::primeiroInicioCriaOBancoComDemonstracao()
     QVERIFY(DMBUSCA->CdsListaBairro->recordCount() > 0);
     DestroiDataModules();
     QVERIFY(QFileInfo(settings.embeddedPath).size() >= size);
+}
+
+// A first start cut short (the program killed, the power gone) leaves the
+// file with its creation rolled back: an empty database. The next start
+// creates it again instead of taking it for a finished one.
+void TstDataModules::primeiroInicioInterrompidoRecomeca()
+{
+    QTemporaryDir dir;
+    db::ConnectionSettings settings;
+    settings.embeddedPath = dir.filePath(QStringLiteral("despacho.db"));
+    QFile vazio(settings.embeddedPath);
+    QVERIFY(vazio.open(QIODevice::WriteOnly));
+    vazio.close();
+
+    CriaDataModules(settings);
+    DMBUSCA->CdsListaBairro->open();
+    QVERIFY(DMBUSCA->CdsListaBairro->recordCount() > 0);
+    DestroiDataModules();
 }
 
 void TstDataModules::recNoContaAsLinhasFiltradas()
