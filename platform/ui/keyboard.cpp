@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,6 +80,10 @@ protected:
         // An open popup (a dropped-down combo list, a menu) takes its own
         // Enter and Esc: they accept or dismiss it first.
         if (QApplication::activePopupWidget())
+            return false;
+        // So does a menu bar put into keyboard navigation by Alt: Enter opens
+        // the highlighted menu, Esc leaves the navigation.
+        if (qobject_cast<QMenuBar *>(watched))
             return false;
         auto *target = static_cast<QWidget *>(watched);
         QWidget *window = target->window();

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -54,6 +56,7 @@ private slots:
     void enterKeysAndShift();
     void enterReachesControlsAddedLater();
     void enterPressesFocusedButtonInMainWindow();
+    void enterOnAHighlightedMenuOpensIt();
     void enterInOpenPopupAcceptsTheEntry();
     void enterPressesButtonsOnly_data();
     void enterPressesButtonsOnly();
@@ -144,6 +147,31 @@ void TestKeyboard::enterPressesFocusedButtonInMainWindow()
     QTest::keyClick(btn, Qt::Key_Return);
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(QApplication::focusWidget(), btn);
+}
+
+void TestKeyboard::enterOnAHighlightedMenuOpensIt()
+{
+    // Alt alone puts the menu bar into keyboard navigation; Enter there opens
+    // the highlighted menu, as it would anywhere, instead of moving the focus.
+    QMainWindow main;
+    QMenu *menu = main.menuBar()->addMenu(QStringLiteral("&Radio"));
+    menu->addAction(QStringLiteral("&Locar"));
+    auto *central = new QWidget(&main);
+    auto *layout = new QVBoxLayout(central);
+    auto *edtA = new QLineEdit(central);
+    auto *edtB = new QLineEdit(central);
+    layout->addWidget(edtA);
+    layout->addWidget(edtB);
+    main.setCentralWidget(central);
+    ui::installEnterMovesFocus(&main);
+    QVERIFY(showActive(&main));
+    edtA->setFocus();
+    QTest::keyPress(edtA, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(edtA, Qt::Key_Alt);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(main.menuBar()));
+    QTest::keyClick(main.menuBar(), Qt::Key_Return);
+    QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(menu));
+    QTest::keyClick(menu, Qt::Key_Escape);
 }
 
 void TestKeyboard::enterInOpenPopupAcceptsTheEntry()
