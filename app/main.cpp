@@ -29,6 +29,12 @@ int main(int argc, char *argv[])
     }
 
     std::unique_ptr<TfrmPrincipal> console = IniciaPrograma(settings);
+    if (!settings.host.isEmpty()) {
+        if (console)
+            db::passwordAccepted(settings);
+        else
+            db::passwordRefused(settings);
+    }
     if (!console)
         return 1;
     // Where no window manager maximises, the screen's free area is the size.

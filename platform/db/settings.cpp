@@ -107,6 +107,27 @@ void writeKeyring(const QString &key, const QString &password)
 #endif
 }
 
+void deleteKeyring(const QString &key)
+{
+#ifdef DESPACHO_HAVE_KEYCHAIN
+    if (!QCoreApplication::instance())
+        return;
+    auto *job = new QKeychain::DeletePasswordJob(kService);
+    job->setKey(key);
+    runJob(job);
+#else
+    Q_UNUSED(key);
+#endif
+}
+
+// Passwords the user asked to keep, written to the keyring only once the
+// connection opened with them.
+QHash<QString, QString> &pendingKeeps()
+{
+    static QHash<QString, QString> passwords;
+    return passwords;
+}
+
 } // namespace
 
 QString defaultEmbeddedPath()
@@ -179,8 +200,26 @@ QString obtainPassword(const ConnectionSettings &settings,
         return QString();
     sessionPasswords().insert(key, password);
     if (keep)
-        writeKeyring(key, password);
+        pendingKeeps().insert(key, password);
     return password;
+}
+
+void passwordAccepted(const ConnectionSettings &settings)
+{
+    const QString key = keyFor(settings);
+    const auto pending = pendingKeeps().constFind(key);
+    if (pending == pendingKeeps().constEnd())
+        return;
+    writeKeyring(key, *pending);
+    pendingKeeps().remove(key);
+}
+
+void passwordRefused(const ConnectionSettings &settings)
+{
+    const QString key = keyFor(settings);
+    sessionPasswords().remove(key);
+    pendingKeeps().remove(key);
+    deleteKeyring(key);
 }
 
 } // namespace db

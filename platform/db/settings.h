@@ -27,4 +27,12 @@ QString defaultEmbeddedPath();
 QString obtainPassword(const ConnectionSettings &settings,
                        const std::function<bool(QString *password, bool *keep)> &ask);
 
+// The connection opened with the password obtained: one the user asked to
+// keep goes to the keyring now, never before it has worked.
+void passwordAccepted(const ConnectionSettings &settings);
+// The connection could not be opened with it: it is forgotten, in memory and
+// in the keyring, so the next start asks again instead of failing with a
+// kept password that is wrong or has changed.
+void passwordRefused(const ConnectionSettings &settings);
+
 } // namespace db

@@ -80,6 +80,30 @@ private slots:
         QVERIFY(!iniContent().contains("Digitada"));
     }
 
+    // A password the server refused is not used again: the next start asks.
+    void refusedPasswordIsAskedAgain()
+    {
+        ConnectionSettings s = loadConnectionSettings();
+        s.host = QStringLiteral("servidor-recusa");
+        int asked = 0;
+        auto ask = [&](QString *password, bool *keep) {
+            ++asked;
+            *password = asked == 1 ? QStringLiteral("Errada") : QStringLiteral("Certa");
+            *keep = true;
+            return true;
+        };
+        QCOMPARE(obtainPassword(s, ask), QStringLiteral("Errada"));
+        passwordRefused(s);
+        QCOMPARE(obtainPassword(s, ask), QStringLiteral("Certa"));
+        passwordAccepted(s);
+        QCOMPARE(obtainPassword(s, ask), QStringLiteral("Certa"));
+        QCOMPARE(asked, 2);
+        saveConnectionSettings(s);
+        QVERIFY(!iniContent().contains("Errada"));
+        QVERIFY(!iniContent().contains("Certa"));
+        passwordRefused(s);   // leaves no entry in a real keyring
+    }
+
     void databaseFromEnvironment()
     {
         const QString other = m_dir.filePath(QStringLiteral("outro.db"));
