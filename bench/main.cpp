@@ -450,19 +450,20 @@ int run(const Options &o)
                QStringLiteral("orders not scanned"));
     }
 
-    // ---- name search from four characters.
-    {
-        db::CachedQuery *q = DMBUSCA->CdsClienteNome;
+    // ---- name search from four characters, route search from five: the
+    // dataset is closed, bound with "text%" and opened again, against the
+    // same statement stepped raw; the two alternate so neither warms the
+    // cache for the other.
+    const auto prefixSearch = [&](db::CachedQuery *q, const QStringList &prefixes, qint64 *rows) {
         Samples s, b;
-        qint64 rows = 0;
-        for (int i = 0; i < names.size(); ++i) {
-            const QString value = names.at(i) + QLatin1Char('%');
+        for (int i = 0; i < prefixes.size(); ++i) {
+            const QString value = prefixes.at(i) + QLatin1Char('%');
             auto layer = [&] {
                 return timed([&] {
                     q->close();
                     q->setParamString(0, value);
                     q->open();
-                    rows += q->recordCount();
+                    *rows += q->recordCount();
                 });
             };
             auto base = [&] {
@@ -477,6 +478,12 @@ int run(const Options &o)
                 s.add(layer());
             }
         }
+        return std::make_pair(s, b);
+    };
+    {
+        db::CachedQuery *q = DMBUSCA->CdsClienteNome;
+        qint64 rows = 0;
+        const auto [s, b] = prefixSearch(q, names, &rows);
         const auto st = statementFor(q->commandText(), {names.first() + QLatin1Char('%')});
         say(QStringLiteral("Name search, as prepared: %1").arg(st.sql));
         for (const QString &line : raw.plan(st.sql.toUtf8(), st.values))
@@ -485,34 +492,10 @@ int run(const Options &o)
         report(QStringLiteral("name search, 4 characters (CdsClienteNome)"), s, &b, 2.0, 10.0);
         q->close();
     }
-
-    // ---- route search from five characters.
     {
         db::CachedQuery *q = DMBUSCA->CdsConsultaTrajeto;
-        Samples s, b;
         qint64 rows = 0;
-        for (int i = 0; i < routes.size(); ++i) {
-            const QString value = routes.at(i) + QLatin1Char('%');
-            auto layer = [&] {
-                return timed([&] {
-                    q->close();
-                    q->setParamString(0, value);
-                    q->open();
-                    rows += q->recordCount();
-                });
-            };
-            auto base = [&] {
-                const auto st = statementFor(q->commandText(), {value});
-                return timed([&] { raw.run(st.sql.toUtf8(), st.values); });
-            };
-            if (i % 2) {
-                s.add(layer());
-                b.add(base());
-            } else {
-                b.add(base());
-                s.add(layer());
-            }
-        }
+        const auto [s, b] = prefixSearch(q, routes, &rows);
         say(QStringLiteral("  route search: %1 rows a search on average").arg(double(rows) / routes.size(), 0, 'f', 1));
         report(QStringLiteral("route search, 5 characters (CdsConsultaTrajeto)"), s, &b, 2.0, 10.0);
         q->close();
