@@ -39,24 +39,13 @@ INSERT INTO tb_movimento_motoqueiro (nr_matricula, id_locacao, fl_credito, vl_mo
 
 QString retrato(testsupport::AppFixture &fixture)
 {
-    static const char *const consultas[] = {
+    return fixture.snapshot({
         "select * from tb_locacao_radio order by id_locacao",
         "select * from tb_motoqueiro order by nr_matricula",
         "select * from tb_radio order by cd_radio",
         "select * from tb_movimento_motoqueiro order by id_movimentacao",
         "select * from tb_lancamento_caixa order by id_lancamento",
-    };
-    QString out;
-    for (const char *sql : consultas) {
-        out += QLatin1String(sql) + QLatin1Char('\n');
-        for (const QVector<QVariant> &row : fixture.rows(QString::fromLatin1(sql))) {
-            QStringList cells;
-            for (const QVariant &v : row)
-                cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-            out += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
-        }
-    }
-    return out;
+    });
 }
 
 db::ParamType tipo(const db::CommandEvent &event, const QString &parametro)

@@ -204,6 +204,21 @@ QVariant AppFixture::scalar(const QString &sql)
     return q.next() ? q.value(0) : QVariant();
 }
 
+QString AppFixture::snapshot(const QStringList &queries)
+{
+    QString out;
+    for (const QString &sql : queries) {
+        out += sql + QLatin1Char('\n');
+        for (const QVector<QVariant> &row : rows(sql)) {
+            QStringList cells;
+            for (const QVariant &v : row)
+                cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+            out += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
 QVector<QVector<QVariant>> AppFixture::rows(const QString &sql)
 {
     QSqlQuery q = d->run(sql);

@@ -52,6 +52,10 @@ public:
     void refuseWrites(const QString &when, const QString &message);
     QVariant scalar(const QString &sql);
     QVector<QVector<QVariant>> rows(const QString &sql);
+    // Every row of each query as text (a query per block, cells joined by
+    // '|', null as NULL): compared before and after an action, it shows that
+    // nothing was written.
+    QString snapshot(const QStringList &queries);
 
 private:
     struct Private;

@@ -54,7 +54,7 @@ INSERT INTO tb_movimento_motoqueiro (nr_matricula, id_locacao, fl_credito, vl_mo
 
 QString retrato(testsupport::AppFixture &fixture)
 {
-    static const char *const consultas[] = {
+    return fixture.snapshot({
         "select * from tb_locacao_radio order by id_locacao",
         "select * from tb_motoqueiro order by nr_matricula",
         "select * from tb_radio order by cd_radio",
@@ -63,18 +63,7 @@ QString retrato(testsupport::AppFixture &fixture)
         "select * from pedido order by id_pedido",
         "select * from cliente order by id_cliente",
         "select * from trajeto2009 order by id_trajeto",
-    };
-    QString out;
-    for (const char *sql : consultas) {
-        out += QLatin1String(sql) + QLatin1Char('\n');
-        for (const QVector<QVariant> &row : fixture.rows(QString::fromLatin1(sql))) {
-            QStringList cells;
-            for (const QVariant &v : row)
-                cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-            out += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
-        }
-    }
-    return out;
+    });
 }
 
 void executaBruto(const QString &databasePath, const QString &sql)
