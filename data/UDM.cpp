@@ -1,6 +1,7 @@
 #include "data/UDM.h"
 
 #include "db/embedded.h"
+#include "platform/core/errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +70,43 @@ TDM::TDM(db::ConnectionSettings settings, QObject *parent)
             QFile::remove(settings.embeddedPath + QStringLiteral("-shm"));
             throw;
         }
+        return;
     }
+    VerificaVersaoEsquema(settings);
+}
+
+void TDM::VerificaVersaoEsquema(const db::ConnectionSettings &settings)
+{
+    if (settings.host.isEmpty()) {
+        // An embedded file made by an older program is brought up to date
+        // here, after a copy of it; the windows then find what they expect.
+        const dbscripts::AtualizacaoEsquema r = dbscripts::AtualizaBancoEmbutido(*m_connection);
+        if (!r.passos.isEmpty())
+            qInfo("Banco de dados atualizado da versão %d para a %d (%s); cópia de antes em %s",
+                  r.versaoAnterior, r.versaoNova, qUtf8Printable(r.passos.join(QStringLiteral(", "))),
+                  qUtf8Printable(r.copia));
+        return;
+    }
+    // A server's schema is its administrator's: the program names the
+    // scripts it needs and changes nothing.
+    const QStringList pendentes = dbscripts::PassosPendentesServidor(*m_connection);
+    if (!pendentes.isEmpty())
+        throw core::Error(QStringLiteral("O banco de dados %1 em %2 está na versão %3 do esquema e este "
+                                         "programa precisa da versão %4. Execute no servidor, nesta ordem, "
+                                         "os scripts:\n%5\ne depois db/mssql/03_views.sql e "
+                                         "db/mssql/04_procedures.sql (veja no README a seção \"Schema versions\").")
+                              .arg(settings.database, settings.host)
+                              .arg(dbscripts::VersaoEsquemaBanco(*m_connection))
+                              .arg(dbscripts::VersaoEsquemaPrograma())
+                              .arg(pendentes.join(QLatin1Char('\n'))));
+    const int versao = dbscripts::VersaoEsquemaBanco(*m_connection);
+    if (versao > dbscripts::VersaoEsquemaPrograma())
+        throw core::Error(QStringLiteral("O banco de dados %1 em %2 está na versão %3 do esquema, mais nova "
+                                         "que a versão %4 que este programa conhece. Instale a versão mais "
+                                         "nova do programa.")
+                              .arg(settings.database, settings.host)
+                              .arg(versao)
+                              .arg(dbscripts::VersaoEsquemaPrograma()));
 }
 
 TDM::~TDM() = default;

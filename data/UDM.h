@@ -15,6 +15,10 @@ public:
     db::Connection &SQLConnection() { return *m_connection; }
 
 private:
+    // Embedded: applies the missing upgrade steps. SQL Server: refuses to go
+    // on while the server lacks a step, naming the scripts to run.
+    void VerificaVersaoEsquema(const db::ConnectionSettings &settings);
+
     std::unique_ptr<db::Connection> m_connection;
 };
 

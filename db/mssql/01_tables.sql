@@ -323,3 +323,15 @@ CREATE TABLE dbo.tb_lancamento_caixa (
     id_usuario          int NULL CONSTRAINT fk_lancamento_usuario REFERENCES dbo.usuario (id_usuario)
 );
 GO
+
+-- The schema's version: one row per version the database has reached. A new
+-- database records every version (05_reference.sql); an older one is brought
+-- up to date by the steps of db/mssql/upgrade, each of which records its own
+-- row. A database without this table is at version 1.
+IF OBJECT_ID(N'dbo.tb_versao_esquema', N'U') IS NULL
+CREATE TABLE dbo.tb_versao_esquema (
+    versao          int NOT NULL CONSTRAINT pk_tb_versao_esquema PRIMARY KEY,
+    descricao       nvarchar(200) NOT NULL,
+    aplicado_em     datetime NOT NULL CONSTRAINT df_versao_esquema_aplicado DEFAULT GETDATE()
+);
+GO

@@ -48,3 +48,11 @@ USING (VALUES (1, N'RECEBIMENTO DE LOCAÇÃO DE RÁDIO', 1),
  WHEN NOT MATCHED THEN INSERT (id_tipo_lancamento, ds_tipo_lancamento, fl_receita)
                        VALUES (origem.id_tipo_lancamento, origem.ds_tipo_lancamento, origem.fl_receita);
 GO
+
+-- Every version of the schema these scripts create. A step of db/mssql/upgrade
+-- adds its row here as well as recording it when it runs on an older database.
+MERGE dbo.tb_versao_esquema AS alvo
+USING (VALUES (1, N'esquema inicial')) AS origem (versao, descricao)
+   ON alvo.versao = origem.versao
+ WHEN NOT MATCHED THEN INSERT (versao, descricao) VALUES (origem.versao, origem.descricao);
+GO

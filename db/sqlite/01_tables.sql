@@ -263,3 +263,13 @@ CREATE TABLE IF NOT EXISTS tb_lancamento_caixa (
     dt_lancamento       DATETIME NOT NULL DEFAULT (datetime('now','localtime')),
     id_usuario          INTEGER REFERENCES usuario (id_usuario)
 );
+
+-- The schema's version: one row per version the database has reached. A new
+-- database records every version the program knows; an older file is brought
+-- up to date at start-up by the steps of db/sqlite/upgrade. A database
+-- without this table is at version 1.
+CREATE TABLE IF NOT EXISTS tb_versao_esquema (
+    versao          INTEGER PRIMARY KEY,
+    descricao       TEXT NOT NULL,
+    aplicado_em     DATETIME NOT NULL DEFAULT (datetime('now','localtime'))
+);

@@ -25,3 +25,7 @@ INSERT OR IGNORE INTO tb_tipo_lancamento (id_tipo_lancamento, ds_tipo_lancamento
     (2, 'DESPESA', 0),
     (3, 'SUPRIMENTO DE CAIXA', 1),
     (4, 'SANGRIA DE CAIXA', 0);
+
+-- Version 1, the schema these scripts started from. The program records the
+-- versions of its upgrade steps (db/sqlite/upgrade) when it creates a database.
+INSERT OR IGNORE INTO tb_versao_esquema (versao, descricao) VALUES (1, 'esquema inicial');

@@ -1,0 +1,297 @@
+// Schema versions: a new database records the newest version; an older
+// embedded file is brought up to it, after a copy, keeping its rows; version
+// 1 plus every step gives the same schema as a new database; a step that
+// fails or breaks a reference leaves the file at the version before it; the
+// SQL Server scripts carry the same steps and record them.
+//
+// Every upgrade step gets a test here that fills a database of the version
+// before it and checks what the step kept and what it changed.
+
+#include "tests/support/versoes.h"
+
+#include "data/UDM.h"
+#include "data/datamodules.h"
+#include "db/embedded.h"
+#include "platform/core/errors.h"
+#include "platform/db/connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QVariant escalar(db::Connection &c, const QString &sql)
+{
+    QSqlQuery q(c.database());
+    if (!q.exec(sql) || !q.next())
+        throw core::Error(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+    return q.value(0);
+}
+
+void executa(db::Connection &c, const QString &sql)
+{
+    c.runScript(sql);
+}
+
+QString fontes()
+{
+    return qEnvironmentVariable("DESPACHO_SOURCE_DIR");
+}
+
+QStringList nomesDosPassos(const QString &pasta)
+{
+    QStringList nomes;
+    for (const QString &f : QDir(pasta).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        nomes << QFileInfo(f).completeBaseName();
+    return nomes;
+}
+
+// Two steps made for these tests: a column added with a default, and a
+// table rebuilt with a new constraint (the way a step changes a column).
+QList<dbscripts::PassoEsquema> passosDeTeste(int desde)
+{
+    dbscripts::PassoEsquema coluna;
+    coluna.versao = desde + 1;
+    coluna.nome = QStringLiteral("%1_coluna_de_teste").arg(coluna.versao, 3, 10, QLatin1Char('0'));
+    coluna.sql = QStringLiteral("ALTER TABLE cidade ADD COLUMN teste TEXT NOT NULL DEFAULT 'X';");
+    dbscripts::PassoEsquema recria;
+    recria.versao = desde + 2;
+    recria.nome = QStringLiteral("%1_recria_de_teste").arg(recria.versao, 3, 10, QLatin1Char('0'));
+    recria.sql = QStringLiteral(
+        "CREATE TABLE cidade_nova (id_cidade INTEGER PRIMARY KEY AUTOINCREMENT, cidade TEXT COLLATE CI NOT NULL,"
+        " uf TEXT COLLATE CI NOT NULL DEFAULT '', teste TEXT NOT NULL DEFAULT 'X');"
+        "INSERT INTO cidade_nova (id_cidade, cidade, uf, teste) SELECT id_cidade, cidade, uf, teste FROM cidade;"
+        "DROP TABLE cidade;"
+        "ALTER TABLE cidade_nova RENAME TO cidade;");
+    return {coluna, recria};
+}
+
+} // namespace
+
+class TestVersoes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void novoBancoRegistraCadaVersao();
+    void versao1MaisPassosIgualAoBancoNovo();
+    void bancoSemTabelaDeVersaoEstaNaVersao1();
+    void atualizaDepoisDeCopiarMantendoAsLinhas();
+    void passoQueFalhaDeixaAVersaoAnterior_data();
+    void passoQueFalhaDeixaAVersaoAnterior();
+    void bancoMaisNovoQueOProgramaRecusado();
+    void inicioDoProgramaAtualizaArquivoAntigo();
+    void passosDosDoisDialetosSaoOsMesmos();
+};
+
+void TestVersoes::novoBancoRegistraCadaVersao()
+{
+    QTemporaryDir dir;
+    db::ConnectionSettings s;
+    s.embeddedPath = dir.filePath(QStringLiteral("novo.db"));
+    s.procedureDir = QString::fromLatin1(dbscripts::procedureDir());
+    db::Connection c(s);
+    c.open();
+    dbscripts::CriaBancoEmbutido(c, false);
+    const int programa = dbscripts::VersaoEsquemaPrograma();
+    QCOMPARE(dbscripts::VersaoEsquemaBanco(c), programa);
+    QCOMPARE(escalar(c, QStringLiteral("SELECT count(*) FROM tb_versao_esquema")).toInt(), programa);
+    // Nothing to do on a new database: no copy is made.
+    const dbscripts::AtualizacaoEsquema r = dbscripts::AtualizaBancoEmbutido(c);
+    QVERIFY(r.passos.isEmpty());
+    QVERIFY(r.copia.isEmpty());
+}
+
+void TestVersoes::versao1MaisPassosIgualAoBancoNovo()
+{
+    QTemporaryDir dir;
+    auto atualizado = testsupport::criaBancoNaVersao(dir.filePath(QStringLiteral("antigo.db")),
+                                                     dbscripts::VersaoEsquemaPrograma());
+    // As the program's start-up finds it (a file of version 1 learns its version).
+    dbscripts::AtualizaBancoEmbutido(*atualizado);
+    db::ConnectionSettings s;
+    s.embeddedPath = dir.filePath(QStringLiteral("novo.db"));
+    s.procedureDir = QString::fromLatin1(dbscripts::procedureDir());
+    db::Connection novo(s);
+    novo.open();
+    dbscripts::CriaBancoEmbutido(novo, false);
+
+    const QStringList a = testsupport::descreveEsquema(*atualizado);
+    const QStringList b = testsupport::descreveEsquema(novo);
+    QStringList soNoAtualizado, soNoNovo;
+    for (const QString &f : a)
+        if (!b.contains(f))
+            soNoAtualizado << f;
+    for (const QString &f : b)
+        if (!a.contains(f))
+            soNoNovo << f;
+    QVERIFY2(soNoAtualizado.isEmpty() && soNoNovo.isEmpty(),
+             qPrintable(QStringLiteral("only in version 1 + steps:\n  %1\nonly in a new database:\n  %2")
+                            .arg(soNoAtualizado.join(QStringLiteral("\n  ")), soNoNovo.join(QStringLiteral("\n  ")))));
+    QVERIFY(a.size() > 100);
+    // The reference rows of a new database are there after the steps too.
+    for (const char *tabela : {"usuario", "tb_caixa", "tb_status_radio", "tb_tipo_movimento", "tb_tipo_lancamento",
+                               "tb_versao_esquema"}) {
+        const QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tabela));
+        QCOMPARE(escalar(*atualizado, sql).toInt(), escalar(novo, sql).toInt());
+    }
+}
+
+void TestVersoes::bancoSemTabelaDeVersaoEstaNaVersao1()
+{
+    QTemporaryDir dir;
+    auto c = testsupport::criaBancoNaVersao(dir.filePath(QStringLiteral("v1.db")), 1);
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'tb_versao_esquema'")).toInt(), 0);
+    QCOMPARE(dbscripts::VersaoEsquemaBanco(*c), 1);
+}
+
+void TestVersoes::atualizaDepoisDeCopiarMantendoAsLinhas()
+{
+    QTemporaryDir dir;
+    const int programa = dbscripts::VersaoEsquemaPrograma();
+    auto c = testsupport::criaBancoNaVersao(dir.filePath(QStringLiteral("despacho.db")), programa);
+    executa(*c, QStringLiteral("INSERT INTO cidade (id_cidade, cidade, uf) VALUES (7, 'VALE SERENO', 'MG');"));
+
+    const dbscripts::AtualizacaoEsquema r = dbscripts::AtualizaBancoEmbutido(*c, passosDeTeste(programa), 0);
+    QCOMPARE(r.versaoAnterior, programa);
+    QCOMPARE(r.versaoNova, programa + 2);
+    QCOMPARE(r.passos.size(), 2);
+    QCOMPARE(dbscripts::VersaoEsquemaBanco(*c), programa + 2);
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT cidade || '/' || teste FROM cidade WHERE id_cidade = 7")).toString(),
+             QStringLiteral("VALE SERENO/X"));
+    // Foreign keys are on again once the steps are done.
+    QCOMPARE(escalar(*c, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+
+    // The copy is the database as it was before the first step.
+    QVERIFY2(QFileInfo::exists(r.copia), qPrintable(r.copia));
+    QCOMPARE(QFileInfo(r.copia).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    {
+        db::ConnectionSettings s;
+        s.embeddedPath = r.copia;
+        db::Connection copia(s);
+        copia.open();
+        QCOMPARE(dbscripts::VersaoEsquemaBanco(copia), programa);
+        QCOMPARE(escalar(copia, QStringLiteral("SELECT cidade FROM cidade WHERE id_cidade = 7")).toString(),
+                 QStringLiteral("VALE SERENO"));
+    }
+
+    // Run again: nothing to do, no further copy.
+    const dbscripts::AtualizacaoEsquema de_novo = dbscripts::AtualizaBancoEmbutido(*c, passosDeTeste(programa), 0);
+    QVERIFY(de_novo.passos.isEmpty());
+    QVERIFY(de_novo.copia.isEmpty());
+}
+
+void TestVersoes::passoQueFalhaDeixaAVersaoAnterior_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("naMensagem");
+    QTest::newRow("a statement fails half-way")
+        << QStringLiteral("UPDATE cidade SET teste = 'Y'; INSERT INTO tabela_que_nao_existe VALUES (1);")
+        << QStringLiteral("tabela_que_nao_existe");
+    QTest::newRow("a reference left broken")
+        << QStringLiteral("UPDATE cidade SET teste = 'Y'; INSERT INTO bairro (id_bairro, bairro, id_cidade) VALUES (1, 'CENTRO', 999);")
+        << QStringLiteral("bairro");
+}
+
+void TestVersoes::passoQueFalhaDeixaAVersaoAnterior()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, naMensagem);
+    QTemporaryDir dir;
+    const int programa = dbscripts::VersaoEsquemaPrograma();
+    auto c = testsupport::criaBancoNaVersao(dir.filePath(QStringLiteral("despacho.db")), programa);
+    executa(*c, QStringLiteral("INSERT INTO cidade (id_cidade, cidade, uf) VALUES (7, 'VALE SERENO', 'MG');"));
+    QList<dbscripts::PassoEsquema> passos = passosDeTeste(programa);
+    passos[1].sql = sql;
+
+    QString mensagem;
+    try {
+        dbscripts::AtualizaBancoEmbutido(*c, passos, 0);
+    } catch (const core::Error &e) {
+        mensagem = e.message();
+    }
+    QVERIFY2(mensagem.contains(passos[1].nome), qPrintable(mensagem));
+    QVERIFY2(mensagem.contains(naMensagem), qPrintable(mensagem));
+    // The first step stays; nothing of the second one does.
+    QCOMPARE(dbscripts::VersaoEsquemaBanco(*c), programa + 1);
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT teste FROM cidade WHERE id_cidade = 7")).toString(), QStringLiteral("X"));
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM bairro")).toInt(), 0);
+    QCOMPARE(escalar(*c, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+}
+
+void TestVersoes::bancoMaisNovoQueOProgramaRecusado()
+{
+    QTemporaryDir dir;
+    const int programa = dbscripts::VersaoEsquemaPrograma();
+    auto c = testsupport::criaBancoNaVersao(dir.filePath(QStringLiteral("despacho.db")), programa);
+    dbscripts::AtualizaBancoEmbutido(*c, passosDeTeste(programa), 0);
+    QString mensagem;
+    try {
+        dbscripts::AtualizaBancoEmbutido(*c);
+    } catch (const core::Error &e) {
+        mensagem = e.message();
+    }
+    QVERIFY2(mensagem.contains(QStringLiteral("mais nova")), qPrintable(mensagem));
+    QCOMPARE(dbscripts::VersaoEsquemaBanco(*c), programa + 2);
+}
+
+void TestVersoes::inicioDoProgramaAtualizaArquivoAntigo()
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("despacho.db"));
+    {
+        auto c = testsupport::criaBancoNaVersao(arquivo, 1);
+        executa(*c, QStringLiteral("INSERT INTO cidade (id_cidade, cidade, uf) VALUES (7, 'VALE SERENO', 'MG');"));
+        c->close();
+    }
+    db::ConnectionSettings s;
+    s.embeddedPath = arquivo;
+    CriaDataModules(s);
+    const int versao = dbscripts::VersaoEsquemaBanco(DM->SQLConnection());
+    const QVariant cidade = escalar(DM->SQLConnection(), QStringLiteral("SELECT cidade FROM cidade WHERE id_cidade = 7"));
+    DestroiDataModules();
+    QCOMPARE(versao, dbscripts::VersaoEsquemaPrograma());
+    QCOMPARE(cidade.toString(), QStringLiteral("VALE SERENO"));
+    // With steps to run, the file was copied first.
+    const QStringList copias = QDir(dir.path()).entryList({QStringLiteral("despacho-v1-*.db")}, QDir::Files);
+    QCOMPARE(copias.size(), dbscripts::VersaoEsquemaPrograma() > 1 ? 1 : 0);
+}
+
+void TestVersoes::passosDosDoisDialetosSaoOsMesmos()
+{
+    QVERIFY2(!fontes().isEmpty(), "DESPACHO_SOURCE_DIR is not set");
+    const QDir raiz(fontes());
+    QStringList embutidos;
+    for (const dbscripts::PassoEsquema &p : dbscripts::PassosEsquema())
+        embutidos << p.nome;
+    QCOMPARE(nomesDosPassos(raiz.filePath(QStringLiteral("db/sqlite/upgrade"))), embutidos);
+    QCOMPARE(nomesDosPassos(raiz.filePath(QStringLiteral("db/mssql/upgrade"))), embutidos);
+
+    QFile referencia(raiz.filePath(QStringLiteral("db/mssql/05_reference.sql")));
+    QVERIFY(referencia.open(QIODevice::ReadOnly));
+    const QString ref = QString::fromUtf8(referencia.readAll());
+    for (const dbscripts::PassoEsquema &p : dbscripts::PassosEsquema()) {
+        QFile f(raiz.filePath(QStringLiteral("db/mssql/upgrade/%1.sql").arg(p.nome)));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(f.readAll());
+        // Each server step records its own version, and a new server
+        // database records it too.
+        const QRegularExpression registra(
+            QStringLiteral("INSERT\\s+INTO\\s+(dbo\\.)?tb_versao_esquema[^;]*VALUES\\s*\\(\\s*%1\\s*,").arg(p.versao),
+            QRegularExpression::CaseInsensitiveOption);
+        QVERIFY2(registra.match(texto).hasMatch(), qPrintable(p.nome + QStringLiteral(" does not record its version")));
+        const QRegularExpression naReferencia(QStringLiteral("\\(\\s*%1\\s*,\\s*N'").arg(p.versao));
+        QVERIFY2(naReferencia.match(ref).hasMatch(),
+                 qPrintable(QStringLiteral("05_reference.sql does not record version %1").arg(p.versao)));
+    }
+}
+
+QTEST_MAIN(TestVersoes)
+#include "tst_versoes.moc"
