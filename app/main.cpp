@@ -1,18 +1,49 @@
 #include "app/inicio.h"
+#include "app/opcoes.h"
+#include "app/sobre.h"
 #include "app/ufrmPrincipal.h"
+#include "data/UDM.h"
 #include "platform/core/convert.h"
 #include "platform/db/settings.h"
 #include "platform/ui/messages.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void identificaPrograma()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Despacho"));
+    QCoreApplication::setApplicationName(QStringLiteral("despacho"));
+    QCoreApplication::setApplicationVersion(VersaoPrograma());
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // The command line is read before any window system is reached, so
+    // --help and --version answer on a machine without a display.
+    OpcoesPrograma opcoes;
+    {
+        QCoreApplication leitura(argc, argv);
+        identificaPrograma();
+        ui::installTranslations();
+        opcoes = LeOpcoes(QCoreApplication::arguments());
+    }
+    if (opcoes.encerrar)
+        return opcoes.codigoSaida;
+    AplicaOpcoes(opcoes);
+
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Despacho"));
-    QApplication::setApplicationName(QStringLiteral("despacho"));
+    identificaPrograma();
+    QGuiApplication::setDesktopFileName(QStringLiteral("br.com.despacho.Despacho"));
     // Portuguese for Qt's own buttons and dialogs ("Sim", "Não", the preview).
     ui::installTranslations();
     QLocale::setDefault(core::programLocale());
@@ -41,6 +72,16 @@ int main(int argc, char *argv[])
     if (QScreen *screen = console->screen())
         console->setGeometry(screen->availableGeometry());
     console->showMaximized();
+    if (opcoes.verificar) {
+        // Once the console has been shown, say what was opened and end.
+        QTimer::singleShot(0, console.get(), [] {
+            std::fputs(qUtf8Printable(QStringLiteral("Console aberto. %1\n")
+                                          .arg(TextoSobre(DM->SQLConnection()).replace(QLatin1Char('\n'), QLatin1Char(' ')))),
+                       stdout);
+            std::fflush(stdout);
+            QApplication::quit();
+        });
+    }
     const int resultado = QApplication::exec();
     EncerraPrograma(std::move(console));
     return resultado;

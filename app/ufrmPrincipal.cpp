@@ -1,4 +1,5 @@
 #include "app/ufrmPrincipal.h"
+#include "app/sobre.h"
 
 #include "ui_ufrmPrincipal.h"
 
@@ -250,6 +251,7 @@ void TfrmPrincipal::configuraAcoes()
     liga(ui->ac_CaixaDia, false, {});
     liga(ui->ac_MExtrato, false, {});
 #endif
+    liga(ui->ac_Sobre, true, [] { MostraSobre(); });
 }
 
 void TfrmPrincipal::FormCreate()

@@ -826,13 +826,11 @@ void TstConsole::menuEAcoes()
     const QStringList comComportamento{"ac_Cadastro", "ac_CCliente", "ac_Logradouro", "ac_cTrajeto",
                                        "ac_cmovimento100Corridas", "ac_rdLocar", "ac_Rddevolver",
                                        "ac_CaixaDia", "ac_MExtrato"};
-    QList<QAction *> acoes;
-    for (QAction *a : c.w->findChildren<QAction *>())
-        if (a->objectName().startsWith(QLatin1String("ac_")))
-            acoes << a;
+    // The console's one action manager holds its forty actions; the
+    // program's own additions (ac_Sobre) stand beside it.
+    const QList<QAction *> acoes = c.get<QActionGroup>("ActionManager1")->actions();
     QCOMPARE(acoes.size(), 40);
-    // The forty are the actions of the console's one action manager.
-    QCOMPARE(c.get<QActionGroup>("ActionManager1")->actions().size(), 40);
+    QVERIFY(c.get<QAction>("ac_Sobre")->isEnabled());
     for (QAction *a : acoes) {
         if (!comComportamento.contains(a->objectName()))
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
