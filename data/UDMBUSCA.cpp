@@ -73,7 +73,7 @@ TDMBUSCA::TDMBUSCA(db::Connection &connection, QObject *parent)
     CdsCategoriaTelefone = cached(connection, "CdsCategoriaTelefone", "Select * from categoria_telefone", this);
 
     CdsConsultaTrajeto = cached(connection, "CdsConsultaTrajeto",
-        "select * from VW_TRAJETO where trajeto like :aTrajeto", this);
+        "select * from VW_TRAJETO where trajeto like :aTrajeto escape '\\'", this);
     CdsConsultaTrajeto->declareParam(0, db::ParamType::String);
     CdsConsultaTrajeto->declareField(inteiro(QStringLiteral("RecNo"), Calculado));
     CdsConsultaTrajeto->declareField(inteiro(QStringLiteral("id_trajeto"), Obrigatorio));
@@ -89,12 +89,14 @@ TDMBUSCA::TDMBUSCA(db::Connection &connection, QObject *parent)
     CdsCategoriaValorCorrida->declareField(decimal(QStringLiteral("valorDia"), 9, 2, Moeda | Obrigatorio));
     CdsCategoriaValorCorrida->declareField(decimal(QStringLiteral("valorNoite"), 9, 2, Moeda));
 
+    // The three searches by the beginning of typed text bind a pattern made
+    // by db::likePrefix, whose escape character the texts declare.
     CdsClienteNome = cached(connection, "CdsClienteNome",
-        "select * from VW_CONSULTA_CLIENTE_TEL where nome like :aNome ", this);
+        "select * from VW_CONSULTA_CLIENTE_TEL where nome like :aNome escape '\\' ", this);
     CdsClienteNome->declareParam(0, db::ParamType::String);
 
     CdsclienteEndereco = cached(connection, "CdsclienteEndereco",
-        "select * from vw_cliente_2008 where endereco like :aEndereco", this);
+        "select * from vw_cliente_2008 where endereco like :aEndereco escape '\\'", this);
     CdsclienteEndereco->declareParam(0, db::ParamType::String);
 
     CdsListaUltimos1000cad = cached(connection, "CdsListaUltimos1000cad",

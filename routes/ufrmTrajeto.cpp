@@ -2,8 +2,10 @@
 #include "routes/ufrmAtualizaValorTrajeto.h"
 #include "ui_ufrmTrajeto.h"
 
+#include "data/UDM.h"
 #include "data/UDMBUSCA.h"
 #include "platform/db/gridlink.h"
+#include "platform/db/likepattern.h"
 #include "platform/report/report.h"
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/keyboard.h"
@@ -145,14 +147,15 @@ void TfrmTrajeto::btnConsultaClick()
 }
 
 // Route search: from five characters on, the routes whose name begins with the
-// typed text. Fewer characters send nothing and leave the grid as it is.
+// typed text, taken literally. Fewer characters send nothing and leave the
+// grid as it is.
 void TfrmTrajeto::ConsultaTrajeto()
 {
     const QString texto = ui->edtTrajeto->text();
     if (texto.length() < 5)
         return;
     DMBUSCA->CdsConsultaTrajeto->close();
-    DMBUSCA->CdsConsultaTrajeto->setParamString(0, texto + QLatin1Char('%'));
+    DMBUSCA->CdsConsultaTrajeto->setParamString(0, db::likePrefix(texto, DM->SQLConnection().backend()));
     DMBUSCA->CdsConsultaTrajeto->open();
 }
 

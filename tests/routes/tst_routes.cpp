@@ -105,7 +105,7 @@ void TestRoutes::searchStartsAtFiveCharacters()
     QTest::keyClicks(edit, QStringLiteral("R"));
     auto opens = opensOf(log, QStringLiteral("CdsConsultaTrajeto"));
     QCOMPARE(opens.size(), 1);
-    QCOMPARE(opens.at(0).text, QStringLiteral("select * from VW_TRAJETO where trajeto like :aTrajeto"));
+    QCOMPARE(opens.at(0).text, QStringLiteral("select * from VW_TRAJETO where trajeto like :aTrajeto escape '\\'"));
     QCOMPARE(boundValue(opens.at(0), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTR%"));
     QCOMPARE(grid->model()->rowCount(), 4);
 
