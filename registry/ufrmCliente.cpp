@@ -7,7 +7,9 @@
 #include "data/services/listas.h"
 #include "platform/core/convert.h"
 #include "platform/core/errors.h"
+#include "platform/db/directstatement.h"
 #include "platform/db/gridlink.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/procedurecomponent.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/errorhandler.h"
@@ -50,13 +52,42 @@ bool colunaDeTexto(const db::FieldDef &campo)
 }
 
 // A search by the beginning of a name or an address: from four characters
-// on, the query runs anew and `total` shows how many clients it found.
+// on, the query runs anew and `total` shows how many clients it found. The
+// typed text is matched literally ("50%" is no wildcard). A search that
+// fails leaves its grid empty and so its count empty too.
+// An id column of a list or of the lookup: a null is "not informed", 0, as
+// the procedures take it (a street registered without a neighbourhood).
+qint32 idOuZero(const db::Field &campo)
+{
+    return campo.isNull() ? 0 : campo.valueAsInteger();
+}
+
+// The street list's own entry (RuaBairro) for a street, or an empty text when
+// the list holds no such street. The list's current row does not move.
+QString entradaDaRua(db::CachedQuery *ruas, qint32 idLogradouro)
+{
+    if (idLogradouro == 0)
+        return QString();
+    ruas->open();   // nothing happens when it is open already
+    const int colunaId = ruas->fieldIndex(QStringLiteral("id_logradouro"));
+    const int colunaTexto = ruas->fieldIndex(QStringLiteral("RuaBairro"));
+    if (colunaId < 0 || colunaTexto < 0)
+        return QString();
+    for (int linha = 0; linha < ruas->recordCount(); ++linha) {
+        const QVariant id = ruas->value(linha, colunaId);
+        if (!id.isNull() && id.toLongLong() == idLogradouro)
+            return ruas->value(linha, colunaTexto).toString();
+    }
+    return QString();
+}
+
 void consultaPorInicio(const QString &inicio, db::CachedQuery *consulta, QLabel *total)
 {
     if (inicio.size() < 4)
         return;
     consulta->close();
-    consulta->setParamString(0, inicio + QLatin1Char('%'));
+    total->clear();
+    consulta->setParamString(0, db::likePrefix(inicio, DM->SQLConnection().backend()));
     consulta->open();
     total->setText(QString::number(consulta->recordCount()));
 }
@@ -222,15 +253,50 @@ void TfrmCliente::edtTelefoneChange()
     // stands for them, even where the text comes out the same.
     m_endereco.limpa();
     m_categoria.limpa();
+    m_enderecoCliente.limpa();
+    m_categoriaCliente.limpa();
+
+    // The client's own keys, from the row the lookup left open: they stand
+    // for the two combos while these show what the lookup set, so that a
+    // client saved again keeps its street, neighbourhood, city and category
+    // without the operator choosing them again.
+    db::DirectStatement *achado = DMBUSCA->QryConsultaCliente;
+    IdsEndereco idsCliente;
+    qint32 categoriaCliente = 0;
+    QString enderecoCliente = cliente.NomeLogradouro;
+    if (!achado->isEmpty()) {
+        idsCliente.logradouro = idOuZero(achado->field(QStringLiteral("id_logradouro")));
+        idsCliente.bairro = idOuZero(achado->field(QStringLiteral("id_bairro")));
+        idsCliente.cidade = idOuZero(achado->field(QStringLiteral("id_cidade")));
+        categoriaCliente = idOuZero(achado->field(QStringLiteral("id_categoria")));
+        // The street list's entry, which a registration finds in the list;
+        // the bare street name begins none.
+        const QString entrada = entradaDaRua(DMBUSCA->CdsListaRuabairro, idsCliente.logradouro);
+        if (!entrada.isEmpty())
+            enderecoCliente = entrada;
+    }
+
+    // Every box the client has; a phone without a client empties them all,
+    // so nothing of the previous client goes with the new phone.
     form->edtCliente->setText(cliente.Nome);
     form->edtLogradouro->setText(cliente.Logradouro);
-    form->cbbEndereco->setEditText(cliente.NomeLogradouro);
+    form->cbbEndereco->setEditText(enderecoCliente);
+    form->edtNumero->setText(cliente.Numero);
+    form->edtAntiga->setText(cliente.Antiga);
+    form->edtComplemento->setText(cliente.Complemento);
     form->edtBairro->setText(cliente.Bairro);
     form->edtCidade->setText(cliente.Cidade);
     form->edtUf->setText(cliente.UF);
     form->edtCep->setText(cliente.Cep);
     form->cbbCategoriaTelefone->setEditText(cliente.CategoriaTelefone);
     form->edtReferencia->setText(cliente.PontoReferencia);
+
+    if (!achado->isEmpty()) {
+        m_idsCliente = idsCliente;
+        m_idCategoriaCliente = categoriaCliente;
+        m_enderecoCliente.marca(form->cbbEndereco->currentText());
+        m_categoriaCliente.marca(form->cbbCategoriaTelefone->currentText());
+    }
 }
 
 void TfrmCliente::cbbEnderecoExit()
@@ -242,10 +308,12 @@ void TfrmCliente::cbbEnderecoExit()
     if (!ruas->locate(QStringLiteral("RuaBairro"), ui::selectedEntry(form->cbbEndereco)))
         return;
     m_endereco.limpa();
+    m_enderecoCliente.limpa();
     form->cbbEndereco->setEditText(ruas->field(QStringLiteral("Nome_logradouro")).asString());
+    // A street without a neighbourhood (or city) sends 0, "not informed".
     IdLogradouroCadCliente = ruas->field(QStringLiteral("id_logradouro")).valueAsInteger();
-    IdCidadeCadCliente = ruas->field(QStringLiteral("id_cidade")).valueAsInteger();
-    IdBairroCadCliente = ruas->field(QStringLiteral("id_bairro")).valueAsInteger();
+    IdCidadeCadCliente = idOuZero(ruas->field(QStringLiteral("id_cidade")));
+    IdBairroCadCliente = idOuZero(ruas->field(QStringLiteral("id_bairro")));
     // The ids stand for the street while the combo shows the name set here.
     m_endereco.marca(form->cbbEndereco->currentText());
     form->edtLogradouro->setText(ruas->field(QStringLiteral("LOGRADOURO")).asString());
@@ -267,6 +335,7 @@ void TfrmCliente::cbbCategoriaTelefoneExit()
     if (!categorias->locate(QStringLiteral("CATEGORIA_TELEFONE"), ui::selectedEntry(form->cbbCategoriaTelefone)))
         return;
     m_categoria.limpa();
+    m_categoriaCliente.limpa();
     IdCategoriaCadCliente = categorias->field(QStringLiteral("id_categoria")).valueAsInteger();
     form->cbbCategoriaTelefone->setEditText(categorias->field(QStringLiteral("categoria_telefone")).asString());
     m_categoria.marca(form->cbbCategoriaTelefone->currentText());
@@ -274,15 +343,18 @@ void TfrmCliente::cbbCategoriaTelefoneExit()
 }
 
 // The ids a registration sends for a combo: those its exit resolved while
-// the combo still shows the text the exit set; otherwise the combo is
-// resolved now from its text by the rule of its exit (the ids found are kept
-// as its exit would keep them), or the registration is refused. An empty
-// combo sends 0, "not informed".
+// the combo still shows the text the exit set, or the client's own while it
+// shows the text the phone lookup set; otherwise the combo is resolved now
+// from its text by the rule of its exit (the ids found are kept as its exit
+// would keep them), or the registration is refused. An empty combo sends 0,
+// "not informed".
 TfrmCliente::IdsEndereco TfrmCliente::ResolveEndereco()
 {
     const QString texto = form->cbbEndereco->currentText();
     if (m_endereco.vale(texto))
         return {IdLogradouroCadCliente, IdBairroCadCliente, IdCidadeCadCliente};
+    if (m_enderecoCliente.vale(texto))
+        return m_idsCliente;
     if (texto.isEmpty())
         return {0, 0, 0};
     db::CachedQuery *ruas = DMBUSCA->CdsListaRuabairro;
@@ -290,8 +362,8 @@ TfrmCliente::IdsEndereco TfrmCliente::ResolveEndereco()
                                    QStringLiteral("O endereço \"%1\" não está na lista de ruas: escolha um endereço da lista."));
     IdsEndereco ids;
     ids.logradouro = ruas->field(QStringLiteral("id_logradouro")).valueAsInteger();
-    ids.cidade = ruas->field(QStringLiteral("id_cidade")).valueAsInteger();
-    ids.bairro = ruas->field(QStringLiteral("id_bairro")).valueAsInteger();
+    ids.cidade = idOuZero(ruas->field(QStringLiteral("id_cidade")));
+    ids.bairro = idOuZero(ruas->field(QStringLiteral("id_bairro")));
     IdLogradouroCadCliente = ids.logradouro;
     IdCidadeCadCliente = ids.cidade;
     IdBairroCadCliente = ids.bairro;
@@ -304,6 +376,8 @@ qint32 TfrmCliente::ResolveCategoria()
     const QString texto = form->cbbCategoriaTelefone->currentText();
     if (m_categoria.vale(texto))
         return IdCategoriaCadCliente;
+    if (m_categoriaCliente.vale(texto))
+        return m_idCategoriaCliente;
     if (texto.isEmpty())
         return 0;
     db::CachedQuery *categorias = DMBUSCA->CdsCategoriaTelefone;

@@ -70,8 +70,14 @@ private:
     db::GridLink *dsListaUltimos1000;   // page Lista: CdsListaUltimos1000cad
     db::GridLink *dsClienteEndereco;    // page Endereço: CdsclienteEndereco
     db::GridLink *dsClienteNome;        // page Nome: CdsClienteNome
-    registro::ComboResolvido m_endereco;
-    registro::ComboResolvido m_categoria;
+    registro::ComboResolvido m_endereco;        // set by the exit of cbbEndereco
+    registro::ComboResolvido m_categoria;       // set by the exit of cbbCategoriaTelefone
+    // Set by the phone lookup: the client found, whose own ids stand for the
+    // combos while they show the texts the lookup set.
+    registro::ComboResolvido m_enderecoCliente;
+    registro::ComboResolvido m_categoriaCliente;
+    IdsEndereco m_idsCliente;
+    qint32 m_idCategoriaCliente = 0;
 };
 
 // Shared instance variable of the class: stays null for the whole run

@@ -139,12 +139,17 @@ private slots:
     {
         QTest::addColumn<QString>("telefone");
         QTest::addColumn<int>("consultas");
-        QTest::addColumn<QStringList>("caixas");   // the nine boxes the lookup fills
+        QTest::addColumn<QStringList>("caixas");   // the twelve boxes the lookup fills
+        // The address combo shows the street list's own entry for the
+        // client's street, so a registration finds it in the list.
         QTest::newRow("registered") << "32345678" << 1
-            << QStringList{"JOÃO DA SILVA", "Rua", "DAS FLORES", "CENTRO", "SÃO PAULO", "SP", "01000-000",
-                           "RESIDENCIAL", "PORTÃO AZUL"};
-        QTest::newRow("seven characters") << "3234567" << 0 << QStringList(9, QString());
-        QTest::newRow("unregistered") << "39999999" << 1 << QStringList(9, QString());
+            << QStringList{"JOÃO DA SILVA", "Rua", "Rua DAS FLORES - CENTRO", "12", "45", "APTO 3", "CENTRO",
+                           "SÃO PAULO", "SP", "01000-000", "RESIDENCIAL", "PORTÃO AZUL"};
+        QTest::newRow("street of a name two streets have") << "35556666" << 1
+            << QStringList{"Érico Veríssimo", "Rua", "Rua DAS FLORES - VILA NOVA", "7", "", "", "VILA NOVA",
+                           "SÃO PAULO", "SP", "03000-000", "CELULAR", ""};
+        QTest::newRow("seven characters") << "3234567" << 0 << QStringList(12, QString());
+        QTest::newRow("unregistered") << "39999999" << 1 << QStringList(12, QString());
     }
 
     void aberturaComTelefone()
@@ -157,21 +162,20 @@ private slots:
         auto janela = abre(telefone);
         QCOMPARE(texto(janela.get(), "edtTelefone"), telefone);
         QCOMPARE(int(apoio::enviados(log, "QryConsultaCliente", Kind::DirectOpen).size()), consultas);
-        const char *nomes[] = {"edtCliente", "edtLogradouro", "cbbEndereco", "edtBairro", "edtCidade",
-                               "edtUf", "edtCep", "cbbCategoriaTelefone", "edtReferencia"};
+        const char *nomes[] = {"edtCliente", "edtLogradouro", "cbbEndereco", "edtNumero", "edtAntiga",
+                               "edtComplemento", "edtBairro", "edtCidade", "edtUf", "edtCep",
+                               "cbbCategoriaTelefone", "edtReferencia"};
         QStringList vistos;
         for (const char *n : nomes)
             vistos << texto(janela.get(), n);
         QCOMPARE(vistos, caixas);
-        for (const char *n : {"edtNumero", "edtAntiga", "edtComplemento"})
-            QCOMPARE(texto(janela.get(), n), QString());
         QCOMPARE(console->consultas, 0);   // the console's phone box was only read
         QVERIFY(mensagens.errors().isEmpty());
     }
 
     // The eighth digit runs the lookup, a ninth runs it again; a phone with
-    // no client empties the nine boxes and leaves number, former number and
-    // complement as typed.
+    // no client empties every box the lookup fills, the number too, so
+    // nothing of the client found before goes with the new phone.
     void digitandoTelefone()
     {
         ui::ScriptedMessages mensagens;
@@ -187,12 +191,14 @@ private slots:
         QTest::keyClicks(telefone, QStringLiteral("8"));
         QCOMPARE(apoio::enviados(log, "QryConsultaCliente", Kind::DirectOpen).size(), 1);
         QCOMPARE(texto(janela.get(), "edtCliente"), QStringLiteral("JOÃO DA SILVA"));
+        QCOMPARE(numero->text(), QStringLiteral("12"));
         QTest::keyClicks(telefone, QStringLiteral("9"));
         QCOMPARE(apoio::enviados(log, "QryConsultaCliente", Kind::DirectOpen).size(), 2);
         QCOMPARE(texto(janela.get(), "edtCliente"), QString());
         QCOMPARE(texto(janela.get(), "cbbEndereco"), QString());
         QCOMPARE(texto(janela.get(), "edtReferencia"), QString());
-        QCOMPARE(numero->text(), QStringLiteral("99"));
+        QCOMPARE(numero->text(), QString());
+        QCOMPARE(texto(janela.get(), "edtComplemento"), QString());
         QVERIFY(mensagens.errors().isEmpty());
     }
 
@@ -416,10 +422,10 @@ private slots:
             << QStringList{"Avenida", "VILA NOVA ESPERANÇA", "SÃO PAULO", "02000-000", "SP", ""};
         QTest::newRow("no entry") << "Rua INEXISTENTE" << "Rua INEXISTENTE" << QStringList()
             << QList<qint32>{-1, -1, -1} << QStringList(6, QString());
-        // id_bairro is null: the street and city ids are set, then the
-        // conversion fails; the neighbourhood id and the boxes stay.
-        QTest::newRow("null id column") << "Travessa" << "SEM BAIRRO" << QStringList()
-            << QList<qint32>{103, -1, 1} << QStringList(6, QString());
+        // A street without a neighbourhood: "not informed", 0.
+        QTest::newRow("street without neighbourhood") << "Travessa" << "SEM BAIRRO"
+            << QStringList{"id do logradouro é 103", "id_cidade1"} << QList<qint32>{103, 0, 1}
+            << QStringList{"Travessa", "", "SÃO PAULO", "", "SP", ""};
     }
 
     void saidaEndereco()
@@ -445,7 +451,7 @@ private slots:
         for (const char *n : {"edtLogradouro", "edtBairro", "edtCidade", "edtCep", "edtUf", "edtReferencia"})
             vistos << texto(janela.get(), n);
         QCOMPARE(vistos, campos);
-        QCOMPARE(mensagens.errors().size(), QTest::currentDataTag() == QByteArray("null id column") ? 1 : 0);
+        QVERIFY2(mensagens.errors().isEmpty(), qPrintable(mensagens.errors().join('|')));
     }
 
     void saidaCategoria_data()
@@ -600,6 +606,7 @@ private slots:
         QTest::addColumn<QString>("recusa");
         QTest::newRow("typed, not left") << "Rua DAS FLORES - C" << "COM" << QList<qint32>{100, 10, 1, 2} << "";
         QTest::newRow("empty sends not informed") << "" << "" << QList<qint32>{0, 0, 0, 0} << "";
+        QTest::newRow("street without neighbourhood") << "Travessa" << "COM" << QList<qint32>{103, 0, 1, 2} << "";
         QTest::newRow("street not in the list") << "Rua INEXISTENTE" << "COM" << QList<qint32>() << "Rua INEXISTENTE";
         QTest::newRow("category not in the list") << "Avenida" << "VIP" << QList<qint32>() << "VIP";
     }
@@ -665,9 +672,8 @@ private slots:
         QVERIFY(log.writes().isEmpty());
     }
 
-    // A lookup after the exit replaces the combo's text with the found
-    // client's street name, the same text as the exit left but another
-    // street: the ids of the exit no longer count.
+    // A lookup after the exit replaces what the exit chose with the found
+    // client's own street and category: the ids of the exit no longer count.
     void consultaDepoisDaSaida()
     {
         ui::ScriptedMessages mensagens;
@@ -676,21 +682,130 @@ private slots:
         escolhe(janela.get(), "cbbCategoriaTelefone", QStringLiteral("CEL"));
         QCOMPARE(IdLogradouroCadCliente, 102);
         filho<QLineEdit>(janela.get(), "edtTelefone")->setText(QStringLiteral("32345678"));
-        QCOMPARE(texto(janela.get(), "cbbEndereco"), QStringLiteral("DAS FLORES"));   // street 100
+        QCOMPARE(texto(janela.get(), "cbbEndereco"), QStringLiteral("Rua DAS FLORES - CENTRO"));   // street 100
+        QCOMPARE(IdLogradouroCadCliente, 102);   // the lookup leaves the program-wide ids alone
         mensagens.clear();
         testsupport::CommandLog log;
         filho<QPushButton>(janela.get(), "btnCadastrar")->click();
-        QCOMPARE(mensagens.errors().size(), 1);
-        QVERIFY2(mensagens.errors().first().contains(QStringLiteral("DAS FLORES")), qPrintable(mensagens.errors().first()));
-        QVERIFY(log.writes().isEmpty());
-
-        // Chosen again, the client's category resolved from the lookup's text.
-        escolhe(janela.get(), "cbbEndereco", QStringLiteral("Rua DAS FLORES - C"));
-        filho<QPushButton>(janela.get(), "btnCadastrar")->click();
+        QVERIFY2(mensagens.errors().isEmpty(), qPrintable(mensagens.errors().join('|')));
         const auto execs = apoio::enviados(log, "proc_CadCliente", Kind::ProcedureExec);
         QCOMPARE(execs.size(), 1);
         const QVariantList v = apoio::valores(execs.first());
-        QCOMPARE((QList<qint32>{v.at(2).toInt(), v.at(6).toInt(), v.at(10).toInt()}), (QList<qint32>{100, 10, 1}));
+        QCOMPARE((QList<qint32>{v.at(2).toInt(), v.at(6).toInt(), v.at(7).toInt(), v.at(10).toInt()}),
+                 (QList<qint32>{100, 10, 1, 1}));
+    }
+
+    // A client found by phone and saved again with another name keeps every
+    // other thing it had: street, number, former number, complement,
+    // neighbourhood, city, category, reference. Nothing is chosen again.
+    void salvaClienteAchado_data()
+    {
+        QTest::addColumn<QString>("telefone");
+        QTest::addColumn<QString>("extra");   // a client the fixture lacks
+        QTest::newRow("street in the list") << "32345678" << "";
+        QTest::newRow("street of a name two streets have") << "35556666" << "";
+        QTest::newRow("street without neighbourhood") << "37778888"
+            << "(37778888, 'ANA', 103, '9', 'CASA 2', '3', NULL, 1, 'SP', '', 2, 'ESQUINA', 1, '2024-04-01 08:00:00')";
+        QTest::newRow("no street, a neighbourhood") << "38889999"
+            << "(38889999, 'RUI', NULL, '5', '', '', 12, 1, 'SP', '', NULL, 'SEM RUA', 1, '2024-04-02 08:00:00')";
+    }
+
+    void salvaClienteAchado()
+    {
+        QFETCH(QString, telefone);
+        QFETCH(QString, extra);
+        if (!extra.isEmpty())
+            fixture->exec(QStringLiteral("INSERT INTO cliente (telefone, nome, id_logradouro, numero, complemento, "
+                                         "antiga, id_bairro, id_cidade, uf, cep, id_categoria, referencia, "
+                                         "id_usuario, datacad) VALUES ") + extra);
+        const QString resto = QStringLiteral(
+            "select id_logradouro, numero, complemento, antiga, id_bairro, id_cidade, uf, cep, id_categoria, "
+            "referencia, id_usuario, datacad from cliente where telefone = ") + telefone;
+        const QString antes = fixture->snapshot({resto});
+        ui::ScriptedMessages mensagens;
+        auto janela = abre(telefone);
+        auto *nome = filho<QLineEdit>(janela.get(), "edtCliente");
+        nome->setFocus();
+        nome->selectAll();
+        QTest::keyClicks(nome, QStringLiteral("NOME NOVO"));
+        filho<QPushButton>(janela.get(), "btnCadastrar")->click();
+        QVERIFY2(mensagens.errors().isEmpty(), qPrintable(mensagens.errors().join('|')));
+        QCOMPARE(mensagens.texts().value(0), QStringLiteral("Pedido do cliente cadastrado com sucesso"));
+        QCOMPARE(fixture->scalar(QStringLiteral("select group_concat(nome) from cliente where telefone = ") + telefone)
+                     .toString(),
+                 QStringLiteral("NOME NOVO"));
+        QCOMPARE(fixture->snapshot({resto}), antes);
+    }
+
+    // A failing search leaves an empty grid, and an empty count over it.
+    void consultaQueFalha_data()
+    {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QString>("caixa");
+        QTest::addColumn<QString>("botao");   // empty: typing runs the search
+        QTest::addColumn<QString>("grade");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("visao");
+        QTest::newRow("name") << "ac_Cnome" << "Edtconsultanome" << "" << "grdNome" << "lbltotalnome"
+                              << "VW_CONSULTA_CLIENTE_TEL";
+        QTest::newRow("address") << "ac_cEndereco" << "edtconsultaEndereco" << "BtnconsultaEnderco" << "DBGrid1"
+                                 << "lblTotalendereco" << "vw_cliente_2008";
+    }
+
+    void consultaQueFalha()
+    {
+        QFETCH(QString, acao);
+        QFETCH(QString, caixa);
+        QFETCH(QString, botao);
+        QFETCH(QString, grade);
+        QFETCH(QString, total);
+        QFETCH(QString, visao);
+        ui::ScriptedMessages mensagens;
+        auto janela = abre(QString());
+        filho<QAction>(janela.get(), acao.toLatin1().constData())->trigger();
+        auto *edt = filho<QLineEdit>(janela.get(), caixa.toLatin1().constData());
+        auto procura = [&](const QString &digitado) {
+            QTest::keyClicks(edt, digitado);
+            if (!botao.isEmpty())
+                filho<QPushButton>(janela.get(), botao.toLatin1().constData())->click();
+        };
+        procura(caixa == QLatin1String("Edtconsultanome") ? QStringLiteral("JOÃO") : QStringLiteral("Rua DAS"));
+        QVERIFY(linhas(janela.get(), grade.toLatin1().constData()) > 0);
+        QVERIFY(texto(janela.get(), total.toLatin1().constData()) != QLatin1String("?"));
+        fixture->exec(QStringLiteral("DROP VIEW ") + visao);
+        procura(QStringLiteral(" "));
+        QCOMPARE(mensagens.errors().size(), 1);
+        QCOMPARE(linhas(janela.get(), grade.toLatin1().constData()), 0);
+        QCOMPARE(texto(janela.get(), total.toLatin1().constData()), QString());
+    }
+
+    // Every typed character stands for itself: '%', '_' and '[' are no
+    // wildcards and open no class.
+    void consultaNomeLiteral_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QStringList>("nomes");
+        QTest::newRow("percent") << "JO%A" << QStringList();
+        QTest::newRow("underscore") << "JOS_" << QStringList();
+        QTest::newRow("percent, bracket, star") << "JOSÉ 50% [A]*" << QStringList{"JOSÉ 50% [A]*"};
+        QTest::newRow("bracket") << "JOSÉ 50% [" << QStringList{"JOSÉ 50% [A]*"};
+        QTest::newRow("plain") << "JOAN" << QStringList{"joana d'arc"};
+    }
+
+    void consultaNomeLiteral()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QStringList, nomes);
+        ui::ScriptedMessages mensagens;
+        auto janela = abre(QString());
+        filho<QAction>(janela.get(), "ac_Cnome")->trigger();
+        filho<QLineEdit>(janela.get(), "Edtconsultanome")->setText(digitado);
+        QVERIFY2(mensagens.errors().isEmpty(), qPrintable(mensagens.errors().join('|')));
+        QStringList vistos;
+        for (int i = 0; i < linhas(janela.get(), "grdNome"); ++i)
+            vistos << celula(janela.get(), "grdNome", i, 2);
+        QCOMPARE(vistos, nomes);
+        QCOMPARE(texto(janela.get(), "lbltotalnome"), QString::number(nomes.size()));
     }
 
     void cadastroErroDoServidor()
