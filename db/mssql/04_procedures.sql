@@ -363,11 +363,14 @@ BEGIN
 END;
 GO
 
--- Registers a street. The same street type and name in the same starting
--- neighbourhood is one street: registering it again brings its postal code,
--- former name, reference and end neighbourhood up to date instead of making a
--- second entry in the street list. A city not informed (0) is the starting
--- neighbourhood's. Returns ID_LOGRADOURO.
+-- Registers a street. The same street type and name starting in the same
+-- neighbourhood of the same city is one street: registering it again brings
+-- its postal code, former name, reference and end neighbourhood up to date
+-- instead of making a second entry in the street list. A street without a
+-- starting neighbourhood is never taken for another one: each registration
+-- of it is a street of its own. A city not informed (0) is the starting
+-- neighbourhood's; a street's city is compared the same way (its own, or its
+-- starting neighbourhood's). Returns ID_LOGRADOURO.
 CREATE OR ALTER PROCEDURE dbo.proc_cad_logradouro
     @LOGRADOURO nvarchar(20),
     @NOME_LOGRADOURO nvarchar(100),
@@ -399,10 +402,13 @@ BEGIN
     DECLARE @id int;
 
     BEGIN TRANSACTION;
-    SELECT @id = MAX(id_logradouro)
-      FROM dbo.logradouro WITH (UPDLOCK, HOLDLOCK)
-     WHERE logradouro = @tipo AND nome_logradouro = @nome
-       AND (id_bairro = @bairro OR (id_bairro IS NULL AND @bairro IS NULL));
+    SELECT @id = MAX(l.id_logradouro)
+      FROM dbo.logradouro l WITH (UPDLOCK, HOLDLOCK)
+      LEFT JOIN dbo.bairro b ON b.id_bairro = l.id_bairro
+     WHERE l.logradouro = @tipo AND l.nome_logradouro = @nome
+       AND l.id_bairro = @bairro
+       AND (COALESCE(l.id_cidade, b.id_cidade) = @cidade
+            OR (COALESCE(l.id_cidade, b.id_cidade) IS NULL AND @cidade IS NULL));
     IF @id IS NULL
     BEGIN
         INSERT INTO dbo.logradouro (logradouro, nome_logradouro, id_bairro, id_bairro_fim, id_cidade,

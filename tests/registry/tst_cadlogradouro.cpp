@@ -277,6 +277,75 @@ private slots:
         QCOMPARE((QList<qint32>{v.at(2).toInt(), v.at(6).toInt(), v.at(8).toInt()}), ids);
     }
 
+    // What makes two registrations one street: type, name, start
+    // neighbourhood and city. Without a start neighbourhood each
+    // registration is a street of its own; a street found again is brought
+    // up to date (its postal code here), and no other street moves.
+    void mesmaRuaOuOutra_data()
+    {
+        QTest::addColumn<QString>("bairro1");
+        QTest::addColumn<QString>("cidade1");
+        QTest::addColumn<QString>("bairro2");
+        QTest::addColumn<QString>("cidade2");
+        QTest::addColumn<QStringList>("ruas");   // city|cep of each row, oldest first
+        QTest::newRow("no neighbourhood, another city")
+            << "" << "SÃO" << "" << "GUA" << QStringList{"1|11111-111", "2|22222-222"};
+        QTest::newRow("no neighbourhood, same city")
+            << "" << "SÃO" << "" << "SÃO" << QStringList{"1|11111-111", "1|22222-222"};
+        QTest::newRow("same neighbourhood and city")
+            << "CEN" << "SÃO" << "CEN" << "SÃO" << QStringList{"1|22222-222"};
+        QTest::newRow("city not informed is the neighbourhood's")
+            << "CEN" << "" << "CEN" << "SÃO" << QStringList{"1|22222-222"};
+        QTest::newRow("same neighbourhood, another city")
+            << "CEN" << "SÃO" << "CEN" << "GUA" << QStringList{"1|11111-111", "2|22222-222"};
+        QTest::newRow("another neighbourhood")
+            << "CEN" << "SÃO" << "VILA NOVA E" << "SÃO" << QStringList{"1|11111-111", "1|22222-222"};
+    }
+
+    void mesmaRuaOuOutra()
+    {
+        QFETCH(QString, bairro1);
+        QFETCH(QString, cidade1);
+        QFETCH(QString, bairro2);
+        QFETCH(QString, cidade2);
+        QFETCH(QStringList, ruas);
+        ui::ScriptedMessages mensagens;
+        auto janela = abre();
+        auto registra = [&](const QString &bairro, const QString &cidade, const QString &cep) {
+            auto *tipo = filho<QComboBox>(janela.get(), "cbbLogradouro");
+            tipo->setEditText(QStringLiteral("Rua"));
+            filho<QLineEdit>(janela.get(), "edtNomeLogradouro")->setText(QStringLiteral("PRINCIPAL"));
+            for (auto [combo, digitado] : {std::pair{"cbbBairroI", bairro}, std::pair{"cbbCidade", cidade}}) {
+                auto *c = filho<QComboBox>(janela.get(), combo);
+                c->setFocus();
+                c->setCurrentIndex(-1);
+                c->clearEditText();
+                QTest::keyClicks(c, digitado);
+                apoio::tab();
+            }
+            filho<QLineEdit>(janela.get(), "edtCep")->setText(cep);
+            filho<QPushButton>(janela.get(), "btnCadastra")->click();
+        };
+        registra(bairro1, cidade1, QStringLiteral("11111-111"));
+        registra(bairro2, cidade2, QStringLiteral("22222-222"));
+        QVERIFY2(mensagens.errors().isEmpty(), qPrintable(mensagens.errors().join('|')));
+        QStringList vistas;
+        for (const auto &linha : fixture->rows(QStringLiteral(
+                 "select coalesce(l.id_cidade, b.id_cidade), l.cep from logradouro l "
+                 "left join bairro b on b.id_bairro = l.id_bairro "
+                 "where l.nome_logradouro = 'PRINCIPAL' order by l.id_logradouro")))
+            vistas << linha.at(0).toString() + QLatin1Char('|') + linha.at(1).toString();
+        QCOMPARE(vistas, ruas);
+        // Each street is in the list the client window chooses from.
+        DMBUSCA->CdsListaRuabairro->close();
+        DMBUSCA->CdsListaRuabairro->open();
+        int naLista = 0;
+        for (DMBUSCA->CdsListaRuabairro->first(); !DMBUSCA->CdsListaRuabairro->eof(); DMBUSCA->CdsListaRuabairro->next())
+            if (DMBUSCA->CdsListaRuabairro->field(QStringLiteral("Nome_logradouro")).asString() == QLatin1String("PRINCIPAL"))
+                ++naLista;
+        QCOMPARE(naLista, int(ruas.size()));
+    }
+
     void cadastroTextoLongo_data()
     {
         QTest::addColumn<QString>("caixa");

@@ -1,10 +1,13 @@
 -- procedure: proc_cad_logradouro
 -- params: @LOGRADOURO text, @NOME_LOGRADOURO text, @IDBAIRRO integer, @REFERENCIA text, @CEP text, @ANTIGA text, @idcidade integer, @idusuario integer, @idbairrof integer
--- Registers a street. The same street type and name in the same starting
--- neighbourhood is one street: registering it again brings its postal code,
--- former name, reference and end neighbourhood up to date instead of making a
--- second entry in the street list. A city not informed (0) is the starting
--- neighbourhood's. Returns ID_LOGRADOURO.
+-- Registers a street. The same street type and name starting in the same
+-- neighbourhood of the same city is one street: registering it again brings
+-- its postal code, former name, reference and end neighbourhood up to date
+-- instead of making a second entry in the street list. A street without a
+-- starting neighbourhood is never taken for another one: each registration
+-- of it is a street of its own. A city not informed (0) is the starting
+-- neighbourhood's; a street's city is compared the same way (its own, or its
+-- starting neighbourhood's). Returns ID_LOGRADOURO.
 SELECT raise_error('Informe o nome do logradouro')
  WHERE trim(coalesce(@NOME_LOGRADOURO, '')) = '';
 SELECT raise_error('Bairro inicial não cadastrado')
@@ -24,9 +27,15 @@ UPDATE logradouro
        antiga        = coalesce(@ANTIGA, ''),
        referencia    = coalesce(@REFERENCIA, ''),
        id_usuario    = nullif(CAST(@idusuario AS INTEGER), 0)
- WHERE logradouro = trim(coalesce(@LOGRADOURO, ''))
-   AND nome_logradouro = trim(@NOME_LOGRADOURO)
-   AND id_bairro IS nullif(CAST(@IDBAIRRO AS INTEGER), 0);
+ WHERE id_logradouro = (
+       SELECT max(l.id_logradouro)
+         FROM logradouro l LEFT JOIN bairro b ON b.id_bairro = l.id_bairro
+        WHERE l.logradouro = trim(coalesce(@LOGRADOURO, ''))
+          AND l.nome_logradouro = trim(@NOME_LOGRADOURO)
+          AND l.id_bairro = nullif(CAST(@IDBAIRRO AS INTEGER), 0)
+          AND coalesce(l.id_cidade, b.id_cidade)
+              IS coalesce(nullif(CAST(@idcidade AS INTEGER), 0),
+                          (SELECT id_cidade FROM bairro WHERE id_bairro = CAST(@IDBAIRRO AS INTEGER))));
 INSERT INTO logradouro (logradouro, nome_logradouro, id_bairro, id_bairro_fim, id_cidade,
                         cep, antiga, referencia, id_usuario, datacad)
 SELECT trim(coalesce(@LOGRADOURO, '')),
@@ -40,12 +49,23 @@ SELECT trim(coalesce(@LOGRADOURO, '')),
        coalesce(@REFERENCIA, ''),
        nullif(CAST(@idusuario AS INTEGER), 0),
        datetime('now', 'localtime')
- WHERE NOT EXISTS (SELECT 1 FROM logradouro
-                    WHERE logradouro = trim(coalesce(@LOGRADOURO, ''))
-                      AND nome_logradouro = trim(@NOME_LOGRADOURO)
-                      AND id_bairro IS nullif(CAST(@IDBAIRRO AS INTEGER), 0));
-SELECT max(id_logradouro) AS ID_LOGRADOURO
-  FROM logradouro
- WHERE logradouro = trim(coalesce(@LOGRADOURO, ''))
-   AND nome_logradouro = trim(@NOME_LOGRADOURO)
-   AND id_bairro IS nullif(CAST(@IDBAIRRO AS INTEGER), 0);
+ WHERE NOT EXISTS (
+       SELECT 1
+         FROM logradouro l LEFT JOIN bairro b ON b.id_bairro = l.id_bairro
+        WHERE l.logradouro = trim(coalesce(@LOGRADOURO, ''))
+          AND l.nome_logradouro = trim(@NOME_LOGRADOURO)
+          AND l.id_bairro = nullif(CAST(@IDBAIRRO AS INTEGER), 0)
+          AND coalesce(l.id_cidade, b.id_cidade)
+              IS coalesce(nullif(CAST(@idcidade AS INTEGER), 0),
+                          (SELECT id_cidade FROM bairro WHERE id_bairro = CAST(@IDBAIRRO AS INTEGER))));
+-- The street brought up to date, or the one just made.
+SELECT coalesce((
+       SELECT max(l.id_logradouro)
+         FROM logradouro l LEFT JOIN bairro b ON b.id_bairro = l.id_bairro
+        WHERE l.logradouro = trim(coalesce(@LOGRADOURO, ''))
+          AND l.nome_logradouro = trim(@NOME_LOGRADOURO)
+          AND l.id_bairro = nullif(CAST(@IDBAIRRO AS INTEGER), 0)
+          AND coalesce(l.id_cidade, b.id_cidade)
+              IS coalesce(nullif(CAST(@idcidade AS INTEGER), 0),
+                          (SELECT id_cidade FROM bairro WHERE id_bairro = CAST(@IDBAIRRO AS INTEGER)))),
+       last_insert_rowid()) AS ID_LOGRADOURO;
