@@ -441,7 +441,10 @@ std::shared_ptr<ResultSet> SqliteBackend::run(const QString &text, const QVector
         if (call->explicitExec)
             throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(call->name), text);
     }
-    const EmbeddedStatement statement = embeddedStatement(text, markers, params);
+    sqlite3 *const handle = m_handle;
+    const EmbeddedStatement statement = embeddedStatement(
+        text, markers, params,
+        [handle](const QString &from, const QString &column) { return columnHasType(handle, from, column); });
     const Binder bind = [&](sqlite3_stmt *st, const QString &shown) {
         const int n = sqlite3_bind_parameter_count(st);
         for (int k = 1; k <= n; ++k) {

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 namespace db::detail {
 
 namespace {
@@ -541,7 +543,31 @@ QString upperBound(const QList<char32_t> &prefix)
 
 } // namespace
 
-QString rewriteLike(const QString &sql, QVector<QVariant> &values)
+// The text between the FROM and the WHERE of the query level that holds
+// token `at` (parentheses counted), or an empty text when there is none.
+QString fromClause(const QString &sql, const QVector<Token> &tokens, qsizetype at)
+{
+    int depth = 0;
+    qsizetype where = -1;
+    for (qsizetype j = at - 1; j >= 0; --j) {
+        const Token &k = tokens.at(j);
+        if (isPunct(sql, k, QLatin1Char(')')))
+            ++depth;
+        else if (isPunct(sql, k, QLatin1Char('(')) && --depth < 0)
+            return QString();
+        else if (depth == 0 && isWord(sql, k, "where"))
+            where = j;
+        else if (depth == 0 && isWord(sql, k, "from")) {
+            if (where < 0 || where == j + 1)
+                return QString();
+            const qsizetype begin = tokens.at(j + 1).start;
+            return sql.mid(begin, tokens.at(where).start - begin).trimmed();
+        }
+    }
+    return QString();
+}
+
+QString rewriteLike(const QString &sql, QVector<QVariant> &values, const ColumnTyped &typed)
 {
     if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
         return sql;
@@ -648,11 +674,18 @@ QString rewriteLike(const QString &sql, QVector<QVariant> &values)
         const QString literal = QString::fromUcs4(start.literal.constData(), start.literal.size());
         QString condition;
         if (!start.wildcard && isIntegerText(start.literal)) {
-            // The values of an IN list take the column's affinity, or none:
-            // an integer column compares numbers, a text column texts, and a
-            // column without a type finds both an integer and its digits.
+            // A typed column applies its affinity to the digits: an integer
+            // column compares the number, a text column the text. One value
+            // is an equality, so "order by key" follows an index on
+            // (column, key) without a sort. The values of an IN list take the
+            // column's affinity, or none: a column without a type finds both
+            // an integer and its digits.
             values.append(literal);
-            condition = column + QStringLiteral(" IN (CAST(?%1 AS INTEGER), CAST(?%1 AS TEXT))").arg(values.size());
+            const QString from = fromClause(sql, tokens, first);
+            if (typed && !from.isEmpty() && typed(from, column))
+                condition = column + QStringLiteral(" = CAST(?%1 AS TEXT)").arg(values.size());
+            else
+                condition = column + QStringLiteral(" IN (CAST(?%1 AS INTEGER), CAST(?%1 AS TEXT))").arg(values.size());
         } else if (!mayReadAsNumber(start.literal)) {
             if (!start.wildcard) {
                 condition = column + QStringLiteral(" = ") + addValue(literal) + QStringLiteral(" COLLATE CI");
@@ -680,8 +713,28 @@ QString rewriteLike(const QString &sql, QVector<QVariant> &values)
     return out;
 }
 
+bool columnHasType(sqlite3 *handle, const QString &from, const QString &column)
+{
+    const QByteArray probe = (QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + from).toUtf8();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(handle, probe.constData(), int(probe.size()), &st, nullptr) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    bool typed = false;
+    if (sqlite3_column_count(st) == 1) {
+        // SQLite's rules of affinity: INT, then CHAR/CLOB/TEXT, then BLOB or
+        // nothing (no affinity), then REAL/FLOA/DOUB, else NUMERIC.
+        const QByteArray type = QByteArray(sqlite3_column_decltype(st, 0)).toUpper();
+        typed = type.contains("INT") || type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT")
+                || (!type.isEmpty() && !type.contains("BLOB"));
+    }
+    sqlite3_finalize(st);
+    return typed;
+}
+
 EmbeddedStatement embeddedStatement(const QString &text, const QVector<Marker> &markers,
-                                    const QVector<Param> &params)
+                                    const QVector<Param> &params, const ColumnTyped &typed)
 {
     EmbeddedStatement st;
     st.values.reserve(params.size() + 2);
@@ -689,7 +742,7 @@ EmbeddedStatement embeddedStatement(const QString &text, const QVector<Marker> &
         st.values.append(p.value);
     st.sql = replaceMarkers(text, markers, [](int i) { return QStringLiteral("?%1").arg(i + 1); });
     st.sql = rewriteTop(st.sql);
-    st.sql = rewriteLike(st.sql, st.values);
+    st.sql = rewriteLike(st.sql, st.values, typed);
     return st;
 }
 

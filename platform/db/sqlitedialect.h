@@ -11,7 +11,10 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <optional>
+
+struct sqlite3;
 
 namespace db::detail {
 
@@ -84,8 +87,11 @@ QString rewriteTop(const QString &sql);
 // "<column> LIKE ?N [ESCAPE e]" (N 1-based into `values`) gains, inside
 // parentheses and before the LIKE, a condition SQLite can answer from an
 // index on the column, derived from the bound pattern:
-//   - no wildcard, an integer ("-?[0-9]+"): <column> IN (the number, its
-//     digits), compared by the column's affinity and collation;
+//   - no wildcard, an integer ("-?[0-9]+"): <column> = its digits when the
+//     column has a type (`typed` says so), which its affinity compares as a
+//     number or a text, and which lets an index on (column, key) deliver the
+//     rows in key order; else <column> IN (the number, its digits), which
+//     finds both in a column without a type;
 //   - no wildcard, text beginning with a letter: <column> = ... COLLATE CI;
 //   - "prefix%..." with a prefix beginning with a letter: the range of the
 //     prefix, <column> >= lo COLLATE CI AND <column> < hi COLLATE CI.
@@ -99,7 +105,17 @@ QString rewriteTop(const QString &sql);
 // rewritten where it stands alone (after WHERE, AND, OR, NOT, ON, WHEN, a
 // parenthesis or a comma, and before the end, AND, OR, ORDER, ...), never in
 // a text that holds BETWEEN.
-QString rewriteLike(const QString &sql, QVector<QVariant> &values);
+// `typed(from, column)` answers whether `column`, read from the FROM clause
+// `from` (the text between FROM and WHERE), has a declared type; without an
+// answer (no function, no FROM clause found) the column counts as untyped.
+using ColumnTyped = std::function<bool(const QString &from, const QString &column)>;
+QString rewriteLike(const QString &sql, QVector<QVariant> &values, const ColumnTyped &typed = {});
+
+// ColumnTyped for a connection: prepares "SELECT column FROM from" (never
+// steps it) and reads the column's declared type. A column that is an
+// expression, a column declared without a type or as BLOB, and a text that
+// does not prepare all count as untyped.
+bool columnHasType(sqlite3 *handle, const QString &from, const QString &column);
 
 // A command text as the embedded database prepares it: markers become ?1,
 // ?2, ... in text order, then rewriteTop and rewriteLike. `values` are the
@@ -109,6 +125,6 @@ struct EmbeddedStatement {
     QVector<QVariant> values;
 };
 EmbeddedStatement embeddedStatement(const QString &text, const QVector<Marker> &markers,
-                                    const QVector<Param> &params);
+                                    const QVector<Param> &params, const ColumnTyped &typed = {});
 
 } // namespace db::detail

@@ -216,17 +216,24 @@ void TestLikeRewrite::usesTheIndex_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariant>("pattern");
     QTest::addColumn<QString>("index");
+    QTest::addColumn<bool>("inIndexOrder");   // no sort of its own
 
     QTest::newRow("name prefix") << "select * from t where name like :p" << QVariant(QStringLiteral("jo%"))
-                                 << "ix_t_name";
+                                 << "ix_t_name" << false;
     QTest::newRow("whole name") << "select * from t where name like :p" << QVariant(QStringLiteral("joão"))
-                                << "ix_t_name";
+                                << "ix_t_name" << false;
     QTest::newRow("phone, newest first")
-        << "select * from t where num like :p order by id desc limit 5" << QVariant(12345678) << "ix_t_num";
+        << "select * from t where num like :p order by id desc limit 5" << QVariant(12345678) << "ix_t_num" << true;
+    QTest::newRow("phone as text, newest first")
+        << "select * from t where num like :p order by id desc limit 5" << QVariant(QStringLiteral("12345678"))
+        << "ix_t_num" << true;
     QTest::newRow("through a view") << "select * from v where telefone like :p" << QVariant(12345678)
-                                    << "ix_t_num";
+                                    << "ix_t_num" << false;
+    QTest::newRow("through a view, newest first")
+        << "select * from v where telefone like :p order by id desc limit 5" << QVariant(12345678) << "ix_t_num"
+        << true;
     QTest::newRow("view column, prefix") << "select * from v where nome like :p"
-                                         << QVariant(QStringLiteral("Á%")) << "ix_t_name";
+                                         << QVariant(QStringLiteral("Á%")) << "ix_t_name" << false;
 }
 
 void TestLikeRewrite::usesTheIndex()
@@ -242,6 +249,9 @@ void TestLikeRewrite::usesTheIndex()
     const QString all = lines.join(QLatin1Char('\n'));
     QVERIFY2(all.contains(QStringLiteral("SEARCH")) && all.contains(index), qPrintable(all));
     QVERIFY2(!all.contains(QStringLiteral("SCAN")), qPrintable(all));
+    QFETCH(bool, inIndexOrder);
+    if (inIndexOrder)
+        QVERIFY2(!all.contains(QStringLiteral("TEMP B-TREE")), qPrintable(all));
 }
 
 void TestLikeRewrite::leftAlone_data()
