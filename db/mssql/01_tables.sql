@@ -219,7 +219,11 @@ CREATE TABLE dbo.tb_motoqueiro (
     vl_limite_debito    decimal(12,2) NOT NULL CONSTRAINT df_motoqueiro_limite DEFAULT 0,
     dt_entrada          datetime NOT NULL CONSTRAINT df_motoqueiro_entrada DEFAULT GETDATE(),
     dt_saida            datetime NULL,
-    id_usuario          int NULL CONSTRAINT fk_motoqueiro_usuario REFERENCES dbo.usuario (id_usuario)
+    id_usuario          int NULL CONSTRAINT fk_motoqueiro_usuario REFERENCES dbo.usuario (id_usuario),
+    -- The balance of the courier account: credits minus debits of
+    -- tb_movimento_motoqueiro, kept by the trigger below that table in the
+    -- same transaction as every movement written, changed or deleted.
+    vl_saldo            decimal(14,2) NOT NULL CONSTRAINT df_motoqueiro_saldo DEFAULT 0
 );
 GO
 
@@ -292,6 +296,29 @@ CREATE TABLE dbo.tb_movimento_motoqueiro (
     dt_lancamento       datetime NOT NULL CONSTRAINT df_movimento_data DEFAULT GETDATE(),
     id_usuario          int NULL CONSTRAINT fk_movimento_usuario REFERENCES dbo.usuario (id_usuario)
 );
+GO
+
+-- The courier's balance (tb_motoqueiro.vl_saldo) follows every movement, so
+-- the rental windows read one row instead of summing the courier's history.
+-- VW_SALDO_MOTOQUEIRO_DIVERGENTE lists the couriers where it does not.
+CREATE OR ALTER TRIGGER dbo.tg_movimento_saldo ON dbo.tb_movimento_motoqueiro
+AFTER INSERT, UPDATE, DELETE
+AS
+BEGIN
+    SET NOCOUNT ON;
+    WITH mudanca AS (
+        SELECT nr_matricula, CASE WHEN fl_credito = 1 THEN vl_movimento ELSE -vl_movimento END AS valor FROM inserted
+        UNION ALL
+        SELECT nr_matricula, CASE WHEN fl_credito = 1 THEN -vl_movimento ELSE vl_movimento END FROM deleted
+    ), total AS (
+        SELECT nr_matricula, SUM(valor) AS valor FROM mudanca GROUP BY nr_matricula
+    )
+    UPDATE m
+       SET vl_saldo = m.vl_saldo + t.valor
+      FROM dbo.tb_motoqueiro m
+      JOIN total t ON t.nr_matricula = m.nr_matricula
+     WHERE t.valor <> 0;
+END;
 GO
 
 -- Cash books (the rental windows post into book 15).

@@ -154,3 +154,18 @@ SELECT m.nr_matricula        AS matricula,
   FROM dbo.tb_motoqueiro m
   LEFT JOIN dbo.tb_categoria_diaria cd ON cd.id_categoria_diaria = m.id_categoria_diaria;
 GO
+
+-- The couriers whose kept balance (tb_motoqueiro.vl_saldo) differs from the
+-- sum of their movements: empty while the trigger of the movements table
+-- keeps it.
+CREATE OR ALTER VIEW dbo.VW_SALDO_MOTOQUEIRO_DIVERGENTE AS
+SELECT m.nr_matricula        AS nr_matricula,
+       m.vl_saldo            AS vl_saldo,
+       ISNULL(x.saldo, 0)    AS vl_saldo_movimentos
+  FROM dbo.tb_motoqueiro m
+  LEFT JOIN (SELECT nr_matricula,
+                    SUM(CASE WHEN fl_credito = 1 THEN vl_movimento ELSE -vl_movimento END) AS saldo
+               FROM dbo.tb_movimento_motoqueiro
+              GROUP BY nr_matricula) x ON x.nr_matricula = m.nr_matricula
+ WHERE m.vl_saldo <> ISNULL(x.saldo, 0);
+GO

@@ -59,17 +59,16 @@ BEGIN
 END;
 GO
 
--- A courier's balance: credits minus debits of the courier account. Always
--- one row (0 for a courier without movements).
+-- A courier's balance: credits minus debits of the courier account, as the
+-- movements' trigger keeps it in tb_motoqueiro.vl_saldo. Always one row (0
+-- for a registration number that names no courier).
 CREATE OR ALTER PROCEDURE dbo.PRC_SALDO_MOTOQUEIRO
     @aSaldo int
 AS
 BEGIN
     SET NOCOUNT ON;
     SELECT @aSaldo AS nr_matricula,
-           CAST(ISNULL(SUM(CASE WHEN fl_credito = 1 THEN vl_movimento ELSE -vl_movimento END), 0) AS decimal(32,2)) AS Vl_Saldo
-      FROM dbo.tb_movimento_motoqueiro
-     WHERE nr_matricula = @aSaldo;
+           CAST(ISNULL((SELECT vl_saldo FROM dbo.tb_motoqueiro WHERE nr_matricula = @aSaldo), 0) AS decimal(32,2)) AS Vl_Saldo;
 END;
 GO
 
@@ -564,8 +563,8 @@ BEGIN
     SET @id = CAST(SCOPE_IDENTITY() AS int);
 
     SELECT @id AS ID_MOVIMENTACAO,
-           CAST(ISNULL(SUM(CASE WHEN fl_credito = 1 THEN vl_movimento ELSE -vl_movimento END), 0) AS decimal(32,2)) AS Vl_Saldo
-      FROM dbo.tb_movimento_motoqueiro
+           CAST(vl_saldo AS decimal(32,2)) AS Vl_Saldo
+      FROM dbo.tb_motoqueiro
      WHERE nr_matricula = @aMatricula;
 END;
 GO

@@ -178,7 +178,11 @@ CREATE TABLE IF NOT EXISTS tb_motoqueiro (
     vl_limite_debito    DECIMAL(12,2) NOT NULL DEFAULT 0,
     dt_entrada          DATETIME NOT NULL DEFAULT (datetime('now','localtime')),
     dt_saida            DATETIME,
-    id_usuario          INTEGER REFERENCES usuario (id_usuario)
+    id_usuario          INTEGER REFERENCES usuario (id_usuario),
+    -- The balance of the courier account: credits minus debits of
+    -- tb_movimento_motoqueiro, kept by the triggers below that table in the
+    -- same transaction as every movement written, changed or deleted.
+    vl_saldo            DECIMAL(14,2) NOT NULL DEFAULT 0
 );
 
 -- Status of a radio and of a rental: 1 available, 2 rented, 3 in repair,
@@ -239,6 +243,34 @@ CREATE TABLE IF NOT EXISTS tb_movimento_motoqueiro (
     dt_lancamento       DATETIME NOT NULL DEFAULT (datetime('now','localtime')),
     id_usuario          INTEGER REFERENCES usuario (id_usuario)
 );
+
+-- The courier's balance (tb_motoqueiro.vl_saldo) follows every movement, so
+-- the rental windows read one row instead of summing the courier's history.
+-- VW_SALDO_MOTOQUEIRO_DIVERGENTE lists the couriers where it does not.
+CREATE TRIGGER IF NOT EXISTS tg_movimento_saldo_ins AFTER INSERT ON tb_movimento_motoqueiro
+BEGIN
+    UPDATE tb_motoqueiro
+       SET vl_saldo = round(vl_saldo + CASE WHEN NEW.fl_credito = 1 THEN NEW.vl_movimento ELSE -NEW.vl_movimento END, 2)
+     WHERE nr_matricula = NEW.nr_matricula;
+END;
+
+CREATE TRIGGER IF NOT EXISTS tg_movimento_saldo_del AFTER DELETE ON tb_movimento_motoqueiro
+BEGIN
+    UPDATE tb_motoqueiro
+       SET vl_saldo = round(vl_saldo - CASE WHEN OLD.fl_credito = 1 THEN OLD.vl_movimento ELSE -OLD.vl_movimento END, 2)
+     WHERE nr_matricula = OLD.nr_matricula;
+END;
+
+CREATE TRIGGER IF NOT EXISTS tg_movimento_saldo_upd
+AFTER UPDATE OF nr_matricula, fl_credito, vl_movimento ON tb_movimento_motoqueiro
+BEGIN
+    UPDATE tb_motoqueiro
+       SET vl_saldo = round(vl_saldo - CASE WHEN OLD.fl_credito = 1 THEN OLD.vl_movimento ELSE -OLD.vl_movimento END, 2)
+     WHERE nr_matricula = OLD.nr_matricula;
+    UPDATE tb_motoqueiro
+       SET vl_saldo = round(vl_saldo + CASE WHEN NEW.fl_credito = 1 THEN NEW.vl_movimento ELSE -NEW.vl_movimento END, 2)
+     WHERE nr_matricula = NEW.nr_matricula;
+END;
 
 -- Cash books (the rental windows post into book 15).
 CREATE TABLE IF NOT EXISTS tb_caixa (

@@ -145,3 +145,17 @@ SELECT m.nr_matricula        AS matricula,
        m.dt_saida            AS dt_saida
   FROM tb_motoqueiro m
   LEFT JOIN tb_categoria_diaria cd ON cd.id_categoria_diaria = m.id_categoria_diaria;
+
+-- The couriers whose kept balance (tb_motoqueiro.vl_saldo) differs from the
+-- sum of their movements: empty while the triggers of the movements table
+-- keep it.
+CREATE VIEW IF NOT EXISTS VW_SALDO_MOTOQUEIRO_DIVERGENTE AS
+SELECT m.nr_matricula        AS nr_matricula,
+       m.vl_saldo            AS vl_saldo,
+       coalesce(x.saldo, 0)  AS vl_saldo_movimentos
+  FROM tb_motoqueiro m
+  LEFT JOIN (SELECT nr_matricula,
+                    round(sum(CASE WHEN fl_credito = 1 THEN vl_movimento ELSE -vl_movimento END), 2) AS saldo
+               FROM tb_movimento_motoqueiro
+              GROUP BY nr_matricula) x ON x.nr_matricula = m.nr_matricula
+ WHERE round(m.vl_saldo, 2) <> round(coalesce(x.saldo, 0), 2);

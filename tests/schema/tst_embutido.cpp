@@ -267,6 +267,8 @@ private slots:
     void devolucaoRecusada();
     void movimentoDeOutraLocacaoRecusado();
     void saldoEPagamentoNaLocacao();
+    void saldoGuardadoSegueOsMovimentos_data();
+    void saldoGuardadoSegueOsMovimentos();
     void proximoLimite_data();
     void proximoLimite();
     void intervaloDoDia_data();
@@ -845,6 +847,60 @@ void TestEmbutido::saldoEPagamentoNaLocacao()
     auto nada = abre(c, "PRC_SALDO_MOTOQUEIRO :aSaldo", {{"aSaldo", "1003"}});
     QCOMPARE(nada->recordCount(), 1);
     QCOMPARE(nada->field("Vl_Saldo").asFloat(), 0.0);
+    QCOMPARE(conta(c, "select count(*) from VW_SALDO_MOTOQUEIRO_DIVERGENTE"), 0);
+}
+
+void TestEmbutido::saldoGuardadoSegueOsMovimentos_data()
+{
+    // Writes of the movements table other than pri_motoqueiro_movimento
+    // (corrections by hand, other programs): the kept balance follows each.
+    QTest::addColumn<QString>("escrita");
+    QTest::addColumn<double>("saldo1001");
+    QTest::addColumn<double>("saldo1002");
+    const QString dois = QStringLiteral(
+        "INSERT INTO tb_movimento_motoqueiro (id_movimentacao, nr_matricula, fl_credito, vl_movimento) VALUES"
+        " (1, 1001, 1, 20.5), (2, 1001, 0, 15);");
+    QTest::newRow("crédito e débito") << dois << 5.5 << 0.0;
+    QTest::newRow("valor corrigido")
+        << dois + "UPDATE tb_movimento_motoqueiro SET vl_movimento = 12.25 WHERE id_movimentacao = 2;" << 8.25 << 0.0;
+    QTest::newRow("crédito virou débito")
+        << dois + "UPDATE tb_movimento_motoqueiro SET fl_credito = 0 WHERE id_movimentacao = 1;" << -35.5 << 0.0;
+    QTest::newRow("passado a outro motoqueiro")
+        << dois + "UPDATE tb_movimento_motoqueiro SET nr_matricula = 1002 WHERE id_movimentacao = 1;" << -15.0
+        << 20.5;
+    QTest::newRow("apagado") << dois + "DELETE FROM tb_movimento_motoqueiro WHERE id_movimentacao = 2;" << 20.5 << 0.0;
+    QTest::newRow("todos apagados") << dois + "DELETE FROM tb_movimento_motoqueiro;" << 0.0 << 0.0;
+    QTest::newRow("data mudada, saldo igual")
+        << dois + "UPDATE tb_movimento_motoqueiro SET dt_lancamento = '2020-01-01 00:00:00';" << 5.5 << 0.0;
+    // Ten credits of 0,10 are 1,00, not 0,9999999.
+    QString centavos;
+    for (int i = 0; i < 10; ++i)
+        centavos += QStringLiteral("INSERT INTO tb_movimento_motoqueiro (nr_matricula, fl_credito, vl_movimento)"
+                                   " VALUES (1002, 1, 0.1);");
+    QTest::newRow("centavos") << centavos << 0.0 << 1.0;
+}
+
+void TestEmbutido::saldoGuardadoSegueOsMovimentos()
+{
+    QFETCH(QString, escrita);
+    QFETCH(double, saldo1001);
+    QFETCH(double, saldo1002);
+    Banco banco(false, QString::fromUtf8(kCidade));
+    db::Connection &c = banco.conexao();
+    c.runScript(escrita);
+    const QVector<std::pair<int, double>> esperados{{1001, saldo1001}, {1002, saldo1002}};
+    for (const auto &[matricula, saldo] : esperados) {
+        QCOMPARE(valor(c, "select vl_saldo from tb_motoqueiro where nr_matricula = :m", {{"m", matricula}}).toDouble(),
+                 saldo);
+        QCOMPARE(abre(c, "PRC_SALDO_MOTOQUEIRO :aSaldo", {{"aSaldo", QString::number(matricula)}})
+                     ->field("Vl_Saldo")
+                     .asFloat(),
+                 saldo);
+    }
+    QCOMPARE(conta(c, "select count(*) from VW_SALDO_MOTOQUEIRO_DIVERGENTE"), 0);
+    // The check sees a balance set by hand past the movements.
+    executa(c, "update tb_motoqueiro set vl_saldo = vl_saldo + 1 where nr_matricula = 1001");
+    QCOMPARE(conta(c, "select count(*) from VW_SALDO_MOTOQUEIRO_DIVERGENTE"), 1);
 }
 
 void TestEmbutido::proximoLimite_data()

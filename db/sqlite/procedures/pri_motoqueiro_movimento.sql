@@ -26,6 +26,5 @@ VALUES (CAST(@aMatricula AS INTEGER),
         datetime('now', 'localtime'),
         nullif(CAST(@aUsuario AS INTEGER), 0));
 SELECT last_insert_rowid() AS ID_MOVIMENTACAO,
-       (SELECT round(coalesce(sum(CASE WHEN fl_credito = 1 THEN vl_movimento ELSE -vl_movimento END), 0), 2)
-          FROM tb_movimento_motoqueiro
+       (SELECT round(vl_saldo, 2) FROM tb_motoqueiro
          WHERE nr_matricula = CAST(@aMatricula AS INTEGER)) AS Vl_Saldo;
