@@ -38,6 +38,8 @@ public:
     QVariant scalar(const QByteArray &sql, const QVector<QVariant> &values = {});
     // The first column of every row, as text.
     QStringList column(const QByteArray &sql, const QVector<QVariant> &values = {});
+    // The connection, for the embedded dialect's questions about columns.
+    sqlite3 *handle() const { return m_db; }
 
 private:
     sqlite3 *m_db = nullptr;

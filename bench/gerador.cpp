@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -26,7 +27,7 @@ namespace bench {
 namespace {
 
 // Bump when the generated rows change, so that old cache files are not used.
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;
 
 // History ends the day before this one; "today" is moved at run time.
 const QDate kHistoryEnd(2025, 12, 31);
@@ -52,28 +53,98 @@ private:
     std::uint64_t m_state;
 };
 
-const std::vector<std::string> kFirstNames = {
-    "MARIA", "JOSÉ", "ANA", "JOÃO", "ANTÔNIO", "FRANCISCO", "CARLOS", "PAULO", "PEDRO", "LUCAS",
-    "LUIZ", "MARCOS", "LUÍS", "GABRIEL", "RAFAEL", "DANIEL", "MARCELO", "BRUNO", "EDUARDO", "FELIPE",
-    "RAIMUNDO", "RODRIGO", "MANOEL", "FÁBIO", "ROBERTO", "SEBASTIÃO", "JORGE", "ANDRÉ", "FERNANDO", "SÉRGIO",
-    "ADRIANA", "JULIANA", "MÁRCIA", "FERNANDA", "PATRÍCIA", "ALINE", "SANDRA", "CAMILA", "AMANDA", "BRUNA",
-    "JÉSSICA", "LETÍCIA", "JÚLIA", "LUCIANA", "VANESSA", "MARIANA", "GABRIELA", "VERA", "VITÓRIA", "LARISSA",
-    "CLÁUDIA", "BEATRIZ", "LUANA", "RITA", "SÔNIA", "RENATA", "ELIANE", "JOSEFA", "SIMONE", "NATÁLIA",
-    "CONCEIÇÃO", "ÂNGELA", "HELENA", "IRENE", "ODETE", "TEREZINHA", "ZILDA", "YARA", "WAGNER", "VALDIR",
-    "UBIRAJARA", "OTÁVIO", "NÍVEA", "NELSON", "MOACIR", "LEANDRO", "KÁTIA", "IVONE", "HUGO", "GILBERTO",
-    "EDSON", "DÉBORA", "CÉLIA", "BENEDITO", "ALEXANDRE", "AURORA", "ÍRIS", "ÉRICA", "ÚRSULA", "ÓSCAR",
-    "THIAGO", "TATIANA", "SILVANA", "ROSÂNGELA", "REGINA", "QUITÉRIA", "PRISCILA", "OLGA", "NAIR", "MÔNICA",
-    "LÚCIA", "LEONARDO", "JANAÍNA", "IGOR", "HEITOR", "GUSTAVO", "GERALDO", "FLÁVIA", "ESTER", "ELISA",
-    "DIEGO", "CRISTIANE", "CÍCERO", "CAIO", "BENÍCIO", "ARTUR", "ARMANDO", "ALICE", "AGNALDO", "ADÃO",
+// Names drawn with the frequencies of bench/nomes.tsv (compiled in as
+// ":/bench/nomes.tsv"): MARIA is one first name in sixteen, SILVA one surname
+// in six, as in the population. The row "*" stands for every name the table
+// does not list; such a name is made from syllables.
+class Names {
+public:
+    void add(const std::string &name, qint64 people)
+    {
+        m_total += people;
+        m_names.push_back(name);
+        m_cumulative.push_back(m_total);
+    }
+    bool empty() const { return m_names.empty(); }
+    std::string pick(Random &r) const
+    {
+        const qint64 x = qint64((unsigned __int128)r.next() * std::uint64_t(m_total) >> 64);
+        const auto at = std::upper_bound(m_cumulative.begin(), m_cumulative.end(), x) - m_cumulative.begin();
+        const std::string &name = m_names[std::size_t(at)];
+        return name == "*" ? rare(r) : name;
+    }
+
+private:
+    static std::string rare(Random &r)
+    {
+        static const std::vector<std::string> syllables = {
+            "BA", "BE", "CA", "CE", "DA", "DE", "DI", "DO", "GE", "GI", "JA", "JO", "JU", "LA", "LE", "LI",
+            "LO", "NA", "NE", "NI", "RA", "RE", "RO", "SA", "SE", "SI", "TA", "TE", "TI", "VA", "VI", "ZE",
+            "CLE", "CRI", "GLEI", "NIL", "VAL", "WAL", "EL", "AL", "IR", "OR", "ED", "AD"};
+        static const std::vector<std::string> endings = {"", "", "SON", "TON", "NE", "LDO", "LENE", "MAR", "CIO", "NA"};
+        std::string s;
+        const int n = 2 + r.below(2);
+        for (int i = 0; i < n; ++i)
+            s += r.pick(syllables);
+        return s + r.pick(endings);
+    }
+    std::vector<std::string> m_names;
+    std::vector<qint64> m_cumulative;
+    qint64 m_total = 0;
 };
 
-const std::vector<std::string> kSurnames = {
-    "DA SILVA", "DOS SANTOS", "OLIVEIRA", "SOUZA", "RODRIGUES", "FERREIRA", "ALVES", "PEREIRA", "LIMA", "GOMES",
-    "COSTA", "RIBEIRO", "MARTINS", "CARVALHO", "ALMEIDA", "LOPES", "SOARES", "FERNANDES", "VIEIRA", "BARBOSA",
-    "ROCHA", "DIAS", "NASCIMENTO", "ANDRADE", "MOREIRA", "NUNES", "MARQUES", "MACHADO", "MENDES", "FREITAS",
-    "CARDOSO", "RAMOS", "GONÇALVES", "SANTANA", "TEIXEIRA", "ARAÚJO", "CONCEIÇÃO", "PINTO", "FALCÃO", "GUSMÃO",
-    "BRANDÃO", "MAGALHÃES", "ASSUNÇÃO", "PIMENTEL", "QUEIRÓS", "CAMARGO", "BITTENCOURT", "SIQUEIRA", "TAVARES", "XAVIER",
+struct NameTables {
+    Names first, surnames;
 };
+
+const NameTables &nameTables()
+{
+    static const NameTables tables = [] {
+        NameTables t;
+        QFile f(QStringLiteral(":/bench/nomes.tsv"));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw std::runtime_error("the table of name frequencies (nomes.tsv) is not compiled in");
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            const QStringList cells = line.split(QLatin1Char('\t'));
+            bool ok = false;
+            const qint64 people = cells.size() >= 3 ? cells.at(2).toLongLong(&ok) : 0;
+            if (!ok || people <= 0)
+                throw std::runtime_error("nomes.tsv: bad line: " + line.toStdString());
+            if (cells.at(0) == QLatin1String("nome"))
+                t.first.add(cells.at(1).toStdString(), people);
+            else if (cells.at(0) == QLatin1String("sobrenome"))
+                t.surnames.add(cells.at(1).toStdString(), people);
+            else
+                throw std::runtime_error("nomes.tsv: unknown kind: " + line.toStdString());
+        }
+        if (t.first.empty() || t.surnames.empty())
+            throw std::runtime_error("nomes.tsv: no first names or no surnames");
+        return t;
+    }();
+    return tables;
+}
+
+// "MARIA DA SILVA", "JOSÉ SANTOS OLIVEIRA": the particle as people write it.
+std::string surname(Random &r)
+{
+    std::string s = nameTables().surnames.pick(r);
+    if (s == "SILVA" && r.chance(50))
+        return "DA " + s;
+    if (s == "SANTOS" && r.chance(50))
+        return "DOS " + s;
+    return s;
+}
+
+std::string personName(Random &r)
+{
+    std::string name = nameTables().first.pick(r) + " " + surname(r);
+    if (r.chance(50))
+        name += " " + surname(r);
+    return name;
+}
 
 const std::vector<std::string> kPlaces = {
     "DAS FLORES", "DOS IPÊS", "SÃO JOÃO", "SÃO JOSÉ", "SANTA LUZIA", "BOA VISTA", "BELA VISTA", "DAS PALMEIRAS",
@@ -81,6 +152,15 @@ const std::vector<std::string> kPlaces = {
     "DA SERRA", "DO RIO", "CENTRAL", "INDUSTRIAL", "UNIVERSITÁRIO", "DAS AMÉRICAS", "SANTA MÔNICA", "SANTA CRUZ",
     "SÃO PEDRO", "SÃO LUCAS", "SÃO CRISTÓVÃO", "DO CARMO", "DAS GRAÇAS", "DA PAZ", "NOVO HORIZONTE", "PARAÍSO",
     "ALVORADA", "PLANALTO", "MONTE ALEGRE", "RECREIO", "IPIRANGA", "TIRADENTES", "DOS COQUEIROS", "DAS ÁGUAS",
+};
+
+constexpr int kHeavyCallers = 5;
+constexpr int kHeavyOrders = 20000;
+constexpr int kBusyCouriers = 5;
+constexpr int kBusyMovements = 10000;
+
+const std::vector<std::string> kCompanies = {
+    "FARMÁCIA", "DROGARIA", "PIZZARIA", "LABORATÓRIO", "PADARIA", "DISTRIBUIDORA", "MERCADO", "RESTAURANTE",
 };
 
 const std::vector<std::string> kAreaKinds = {
@@ -232,7 +312,9 @@ void fill(sqlite3 *db, const Sizes &s, void (*log)(const QString &))
         for (int l = 1; l <= s.streets; ++l) {
             const int b = 1 + r.below(s.neighbourhoods);
             streetArea[std::size_t(l)] = b;
-            std::string name = r.chance(60) ? r.pick(kFirstNames) + " " + r.pick(kSurnames) : r.pick(kPlaces);
+            // Most streets are named after people, with the people's names:
+            // "RUA MARIA DA SILVA", "AVENIDA JOSÉ OLIVEIRA".
+            std::string name = r.chance(60) ? nameTables().first.pick(r) + " " + surname(r) : r.pick(kPlaces);
             if (r.chance(30))
                 name += " " + std::to_string(1 + r.below(200));
             street.i(l).t(r.pick(kStreetKinds)).t(name).i(b);
@@ -276,6 +358,15 @@ void fill(sqlite3 *db, const Sizes &s, void (*log)(const QString &))
     }
     step("routes", s.routes);
 
+    // A few clients are companies that call thousands of times: kHeavyCallers
+    // phones (clients spread over the file) share one order in `heavyEvery`,
+    // up to kHeavyOrders orders each.
+    const int heavyCallers = std::min(kHeavyCallers, s.clients);
+    const int heavyOrders = std::min(kHeavyOrders, s.orders / (4 * heavyCallers));
+    const int heavyEvery = heavyOrders > 0 ? std::max(1, s.orders / (heavyCallers * heavyOrders)) : 0;
+    const int heavyStride = std::max(1, s.clients / heavyCallers);
+    auto isHeavy = [&](int c) { return heavyOrders > 0 && c % heavyStride == 0 && c / heavyStride < heavyCallers; };
+
     // Clients: distinct 8-digit phones (a permutation of a range).
     std::vector<qint64> phones(std::size_t(s.clients));
     std::vector<int> clientStreet(std::size_t(s.clients));
@@ -288,13 +379,18 @@ void fill(sqlite3 *db, const Sizes &s, void (*log)(const QString &))
         for (int c = 0; c < s.clients; ++c) {
             const qint64 phone = 30000000 + (qint64(c) * stride + 1234567) % range;
             phones[std::size_t(c)] = phone;
-            const std::string &first = r.pick(kFirstNames);
+            std::string first, name;
+            if (isHeavy(c)) {
+                // A company that calls all day.
+                first = nameTables().first.pick(r);
+                name = r.pick(kCompanies) + " " + r.pick(kPlaces) + " LTDA";
+            } else {
+                name = personName(r);
+                first = name.substr(0, name.find(' '));
+                if (r.chance(20))
+                    name = titleCase(name);
+            }
             clientFirst[std::size_t(c)] = first;
-            std::string name = first + " " + r.pick(kSurnames);
-            if (r.chance(50))
-                name += " " + r.pick(kSurnames);
-            if (r.chance(20))
-                name = titleCase(name);
             const int l = 1 + r.below(s.streets);
             clientStreet[std::size_t(c)] = l;
             const int b = streetArea[std::size_t(l)];
@@ -328,7 +424,7 @@ void fill(sqlite3 *db, const Sizes &s, void (*log)(const QString &))
         for (int m = 0; m < s.couriers; ++m) {
             const int number = 1001 + m;
             couriers.push_back(number);
-            courier.i(number).t(r.pick(kFirstNames) + " " + r.pick(kSurnames))
+            courier.i(number).t(personName(r))
                 .t(std::to_string(990000000 + r.below(9999999))).i(1 + r.below(3)).d(50.0 + 10 * r.below(10))
                 .t(momentText(historyStart, r.below(int(historySpan / 2))));
             // The last tenth left the company.
@@ -376,8 +472,16 @@ void fill(sqlite3 *db, const Sizes &s, void (*log)(const QString &))
                          " id_bairro, id_destino, id_trajeto, valor, id_motoqueiro, id_categoria, id_usuario, obs, data)"
                          " VALUES (?,?,?,?,?,NULL,NULL,?,?,?,?,?,?,1,?,?)");
         const int frequent = std::max(1, s.clients / 20);
+        int heavyGiven = 0;
         for (int p = 1; p <= s.orders; ++p) {
-            const int c = r.chance(30) ? r.below(frequent) * 20 : r.below(s.clients);
+            int c;
+            if (heavyEvery > 0 && p % heavyEvery == 0 && heavyGiven < heavyCallers * heavyOrders) {
+                c = (heavyGiven++ % heavyCallers) * heavyStride;
+            } else {
+                c = r.chance(30) ? r.below(frequent) * 20 : r.below(s.clients);
+                if (isHeavy(c))
+                    c = (c + 1) % s.clients;   // the companies get exactly their share
+            }
             const int l = clientStreet[std::size_t(c)];
             order.i(p).i(phones[std::size_t(c)]).t(clientFirst[std::size_t(c)]).i(l).t(std::to_string(1 + r.below(3000)))
                 .i(streetArea[std::size_t(l)]).i(1 + r.below(s.neighbourhoods)).i(1 + r.below(std::max(1, s.routes)))
@@ -397,9 +501,19 @@ void fill(sqlite3 *db, const Sizes &s, void (*log)(const QString &))
     {
         Insert movement(db, "INSERT INTO tb_movimento_motoqueiro (id_movimentacao, nr_matricula, id_locacao, fl_credito,"
                             " vl_movimento, id_tipo_movimento, dt_lancamento, id_usuario) VALUES (?,?,?,?,?,?,?,1)");
+        // The first kBusyCouriers couriers (all of them renting a radio now)
+        // have worked for years: one movement in `busyEvery` each, up to
+        // kBusyMovements each.
+        const int busy = std::min({kBusyCouriers, s.couriers, std::max(1, s.rentedRadios)});
+        const int busyMovements = std::min(kBusyMovements, s.movements / (4 * busy));
+        const int busyEvery = busyMovements > 0 ? std::max(1, s.movements / (busy * busyMovements)) : 0;
+        int busyGiven = 0;
         for (int k = 1; k <= s.movements; ++k) {
             const int type = 1 + r.below(4);
-            movement.i(k).i(couriers[std::size_t(r.below(s.couriers))]);
+            int m = r.below(s.couriers);
+            if (busyEvery > 0 && k % busyEvery == 0 && busyGiven < busy * busyMovements)
+                m = busyGiven++ % busy;
+            movement.i(k).i(couriers[std::size_t(m)]);
             if (rentals > 0 && r.chance(60))
                 movement.i(1 + r.below(rentals));
             else
@@ -445,6 +559,9 @@ QString schemaDigest()
         if (f.open(QIODevice::ReadOnly))
             hash.addData(f.readAll());
     }
+    QFile names(QStringLiteral(":/bench/nomes.tsv"));
+    if (names.open(QIODevice::ReadOnly))
+        hash.addData(names.readAll());
     return QString::fromLatin1(hash.result().toHex().left(8));
 }
 

@@ -20,8 +20,8 @@ struct Sizes {
     int couriers = 300;
     int rentedRadios = 100;
     int movements = 200000;
-    int cash = 200000;
-    int cashToday = 10000;
+    int cash = 300000;
+    int cashToday = 100000;
 
     // "c200000-o1000000-...": the part of the cache file's name that says
     // what it holds.

@@ -12,6 +12,7 @@
 #include "data/udmfinanceiro.h"
 #include "data/services/cliente.h"
 #include "data/services/listas.h"
+#include "data/services/locacao.h"
 #include "db/embedded.h"
 #include "platform/core/convert.h"
 #include "platform/core/errors.h"
@@ -35,6 +36,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -133,7 +135,7 @@ QString formatMs(double ms)
 
 struct Row {
     QString operation;
-    QString median, p95, baseline, ratio, target;
+    QString median, p95, baseline, ratio, best, bestRatio, target;
     bool pass = true;
 };
 
@@ -145,8 +147,11 @@ std::vector<Row> &table()
 
 // A timed operation: its samples, a baseline's samples (or none), a ratio
 // limit (0: none) and an absolute limit in ms (0: none).
+// `best`: the fastest SQL written for the benchmark that returns the same
+// rows (an index-driven form), with its own ratio limit (0: none).
 void report(const QString &operation, const Samples &s, const Samples *base, double maxRatio, double maxMs,
-            bool extraPass = true, const QString &extraTarget = QString())
+            bool extraPass = true, const QString &extraTarget = QString(), const Samples *best = nullptr,
+            double maxBestRatio = 0)
 {
     Row r;
     r.operation = operation;
@@ -154,6 +159,17 @@ void report(const QString &operation, const Samples &s, const Samples *base, dou
     r.p95 = formatMs(s.p95());
     QStringList target;
     bool pass = extraPass;
+    if (best && !best->ms.empty()) {
+        r.best = formatMs(best->median());
+        const double ratio = best->median() > 0 ? s.median() / best->median() : 0;
+        r.bestRatio = QStringLiteral("%1x").arg(ratio, 0, 'f', 2);
+        if (maxBestRatio > 0) {
+            target << QStringLiteral("<= %1x best").arg(maxBestRatio, 0, 'f', 1);
+            pass = pass && ratio <= maxBestRatio;
+        }
+    } else {
+        r.best = r.bestRatio = QStringLiteral("-");
+    }
     if (base && !base->ms.empty()) {
         r.baseline = formatMs(base->median());
         const double ratio = base->median() > 0 ? s.median() / base->median() : 0;
@@ -179,11 +195,13 @@ void report(const QString &operation, const Samples &s, const Samples *base, dou
 void printTable()
 {
     const QStringList heads = {QStringLiteral("operation"), QStringLiteral("median"), QStringLiteral("p95"),
-                               QStringLiteral("baseline median"), QStringLiteral("ratio"), QStringLiteral("target"),
-                               QStringLiteral("result")};
+                               QStringLiteral("baseline median"), QStringLiteral("ratio"),
+                               QStringLiteral("best query median"), QStringLiteral("ratio to best"),
+                               QStringLiteral("target"), QStringLiteral("result")};
     std::vector<QStringList> cells;
     for (const Row &r : table())
-        cells.push_back({r.operation, r.median, r.p95, r.baseline, r.ratio, r.target,
+        cells.push_back({r.operation, r.median, r.p95, r.baseline, r.ratio, r.best.isEmpty() ? QStringLiteral("-") : r.best,
+                         r.bestRatio.isEmpty() ? QStringLiteral("-") : r.bestRatio, r.target,
                          r.pass ? QStringLiteral("PASS") : QStringLiteral("FAIL")});
     auto line = [](const QStringList &c) {
         QString s = QStringLiteral("|");
@@ -194,13 +212,16 @@ void printTable()
     say(line(heads));
     QStringList rule;
     for (int i = 0; i < heads.size(); ++i)
-        rule << (i == 0 || i == 5 ? QStringLiteral("---") : QStringLiteral("---:"));
+        rule << (i == 0 || i == 7 ? QStringLiteral("---") : QStringLiteral("---:"));
     say(line(rule));
     for (const QStringList &c : cells)
         say(line(c));
 }
 
 // ------------------------------------------------------------ helpers
+
+// The connection the baselines run on; the dialect asks it about columns.
+sqlite3 *g_rawHandle = nullptr;
 
 // The statement the embedded backend prepares for a command text and its
 // values (the dialect's own rewrite), for the baseline.
@@ -212,7 +233,10 @@ db::detail::EmbeddedStatement statementFor(const QString &text, const QVector<QV
         p.value = v;
         params.append(p);
     }
-    return db::detail::embeddedStatement(text, db::parseMarkers(text), params);
+    return db::detail::embeddedStatement(text, db::parseMarkers(text), params,
+                                         [](const QString &from, const QString &column) {
+                                             return db::detail::columnHasType(g_rawHandle, from, column);
+                                         });
 }
 
 QByteArray procedureBody(const char *name)
@@ -305,6 +329,7 @@ int run(const Options &o)
     settings.procedureDir = QString::fromLatin1(dbscripts::procedureDir());
 
     bench::RawDb raw(path);
+    g_rawHandle = raw.handle();
     const QLocale locale = core::programLocale();
     say(QStringLiteral("Despacho benchmark, %1").arg(QDateTime::currentDateTime().toString(Qt::ISODate)));
     say(QStringLiteral("Machine: %1 cores (nproc), %2 memory, %3; SQLite %4, Qt %5")
@@ -337,8 +362,33 @@ int run(const Options &o)
     const QStringList routes = sample("(select id_trajeto as k, trajeto as v from trajeto2009)", reps(o, 1000), 5);
     const QStringList filters = sample("(select id_cliente as k, nome as v from cliente)", reps(o, 40), 2);
 
+    // The phone lookup as the operator makes it: the eighth digit typed into
+    // the console's edtTelefone, until the client panel and the last orders
+    // are painted (without the console: the two queries it runs).
+    const auto lookupPhone = [](QWidget *console, const QString &phone) {
+        QLineEdit *edt = console ? console->findChild<QLineEdit *>(QStringLiteral("edtTelefone")) : nullptr;
+        if (!edt) {
+            return timed([&] {
+                BuscaClienteTelefone(phone);
+                db::CachedQuery *q = DMBUSCA->CdslistaUltimos10pedidos;
+                q->close();
+                q->setParamIntegerText(0, phone);
+                q->open();
+            });
+        }
+        edt->setText(phone.left(7));
+        drainEvents();
+        return timed([&] {
+            edt->setText(phone);
+            console->repaint();
+            drainEvents();
+        });
+    };
+
     // ---- start-up: the five data modules and the console with its four
-    // pick lists (built offscreen), until it is shown.
+    // pick lists (built offscreen), until it is shown; then the first phone
+    // lookup of that run.
+    Samples firstLookup;
     {
         Samples s;
         const int n = reps(o, 12);
@@ -352,6 +402,7 @@ int run(const Options &o)
                 console->show();
                 drainEvents();
             });
+            const auto f = lookupPhone(console.get(), phones.at(i % phones.size()));
             EncerraPrograma(std::move(console));
 #else
             const auto d = timed([&] {
@@ -361,11 +412,14 @@ int run(const Options &o)
                 CarregaPainelRadios();
                 CarregaTrajetos();
             });
+            const auto f = lookupPhone(nullptr, phones.at(i % phones.size()));
             DestroiDataModules();
 #endif
             drainEvents();
-            if (i > 0)   // the first one loads the resources
+            if (i > 0) {   // the first one loads the resources
                 s.add(d);
+                firstLookup.add(f);
+            }
         }
 #ifdef DESPACHO_BENCH_HAVE_APP
         const QString what = QStringLiteral("start-up to the console shown (5 modules, console, 4 pick lists)");
@@ -448,6 +502,119 @@ int run(const Options &o)
         say(QStringLiteral("  %1 of %2 phones found, %3 orders shown").arg(found).arg(phones.size()).arg(orders));
         report(QStringLiteral("phone lookup at the 8th digit (client + last 5 orders)"), s, &b, 2.0, 2.0, !scans,
                QStringLiteral("orders not scanned"));
+    }
+    {
+        // The same lookup, typed again and again on the console that runs.
+        Samples later;
+#ifdef DESPACHO_BENCH_HAVE_APP
+        QWidget *shown = console.get();
+        const QString how = QStringLiteral("8th digit typed, panel and orders painted");
+#else
+        QWidget *shown = nullptr;
+        const QString how = QStringLiteral("client + last 5 orders");
+#endif
+        for (int i = 0; i < std::min<int>(int(phones.size()), reps(o, 200)); ++i)
+            later.add(lookupPhone(shown, phones.at(phones.size() - 1 - i)));
+        report(QStringLiteral("first phone lookup after start-up (vs the later ones; %1)").arg(how), firstLookup, &later,
+               1.5, 0);
+    }
+
+    // ---- the last five orders of the companies that call all day (the
+    // phones with the most orders), against the program's SQL stepped raw
+    // and against the best form: the orders table by its index on
+    // (telefone, id_pedido), newest first, no sort.
+    {
+        const QStringList heavy =
+            raw.column("select cast(telefone as text) from cliente order by chamadas desc limit 5");
+        const qint64 most = raw.scalar("select max(chamadas) from cliente").toLongLong();
+        const QByteArray bestSql =
+            "select p.id_pedido, p.telefone_texto, p.id_motoqueiro, p.solicitante, p.valor, u.nm_usuario, p.data, p.obs"
+            "  from pedido p left join usuario u on u.id_usuario = p.id_usuario"
+            " where p.telefone = ?1 order by p.id_pedido desc limit 5";
+        Samples s, b, best;
+        const int n = reps(o, 400);
+        for (int i = 0; i < n; ++i) {
+            const QString &phone = heavy.at(i % heavy.size());
+            const auto st = statementFor(ordersText, {core::textToInteger(phone)});
+            const QByteArray sql = st.sql.toUtf8();
+            auto layer = [&] {
+                return timed([&] {
+                    db::CachedQuery *q = DMBUSCA->CdslistaUltimos10pedidos;
+                    q->close();
+                    q->setParamIntegerText(0, phone);
+                    q->open();
+                });
+            };
+            auto base = [&] { return timed([&] { raw.run(sql, st.values); }); };
+            auto fast = [&] { return timed([&] { raw.run(bestSql, {core::textToInteger(phone)}); }); };
+            if (i % 2) {
+                s.add(layer());
+                b.add(base());
+                best.add(fast());
+            } else {
+                best.add(fast());
+                b.add(base());
+                s.add(layer());
+            }
+        }
+        const auto st = statementFor(ordersText, {core::textToInteger(heavy.first())});
+        bool sorts = false;
+        for (const QString &line : raw.plan(st.sql.toUtf8(), st.values)) {
+            say(QStringLiteral("  plan, a phone with %1 orders: %2").arg(most).arg(line));
+            sorts = sorts || line.contains(QLatin1String("TEMP B-TREE"));
+        }
+        for (const QString &line : raw.plan(bestSql, {core::textToInteger(heavy.first())}))
+            say(QStringLiteral("  best query plan: %1").arg(line));
+        report(QStringLiteral("last 5 orders of a phone with %1 orders").arg(locale.toString(most)), s, &b, 0, 2.0,
+               !sorts, QStringLiteral("no temporary sort"), &best, 0);
+    }
+
+    // ---- the rental window at the fourth digit of the registration number:
+    // the six lookups of a courier with years of movements, against the same
+    // six of a courier with few. The balance is kept with the courier, so
+    // both take the same time; and it equals the sum of the movements.
+    {
+        const QString busy = raw.scalar(
+            "select cast(nr_matricula as text) from tb_movimento_motoqueiro group by nr_matricula"
+            " order by count(*) desc limit 1").toString();
+        const QString quiet = raw.scalar(
+            "select cast(m.nr_matricula as text) from tb_motoqueiro m where m.dt_saida is null"
+            " order by (select count(*) from tb_movimento_motoqueiro x where x.nr_matricula = m.nr_matricula),"
+            " m.nr_matricula limit 1").toString();
+        const qint64 busyCount = raw.scalar("select count(*) from tb_movimento_motoqueiro where nr_matricula = ?1",
+                                            {busy.toLongLong()}).toLongLong();
+        const qint64 quietCount = raw.scalar("select count(*) from tb_movimento_motoqueiro where nr_matricula = ?1",
+                                             {quiet.toLongLong()}).toLongLong();
+        auto lookups = [](const QString &matricula) {
+            return timed([&] {
+                BuscaMotoqueiro(matricula);
+                BuscaSaldoMotoqueiro(matricula);
+                BuscaProximoLimite(matricula);
+                BuscaTotalLocacaoMes(matricula);
+                BuscaUltimaLocacao(matricula);
+                BuscaTotalLocacoes(matricula);
+            });
+        };
+        Samples s, b;
+        const int n = reps(o, 400);
+        for (int i = 0; i < n; ++i) {
+            if (i % 2) {
+                s.add(lookups(busy));
+                b.add(lookups(quiet));
+            } else {
+                b.add(lookups(quiet));
+                s.add(lookups(busy));
+            }
+        }
+        const qint64 wrong = raw.scalar("select count(*) from VW_SALDO_MOTOQUEIRO_DIVERGENTE").toLongLong();
+        say(QStringLiteral("  rental window: courier %1 with %2 movements, courier %3 with %4; %5 couriers whose kept "
+                           "balance differs from their movements")
+                .arg(busy).arg(busyCount).arg(quiet).arg(quietCount).arg(wrong));
+        for (const QString &line : raw.plan("select vl_saldo from tb_motoqueiro where nr_matricula = ?1", {busy.toLongLong()}))
+            say(QStringLiteral("  balance plan: %1").arg(line));
+        report(QStringLiteral("rental window, 4th digit: 6 lookups, courier with %1 movements (vs %2)")
+                   .arg(locale.toString(busyCount), locale.toString(quietCount)),
+               s, &b, 1.5, 2.0, wrong == 0, QStringLiteral("kept balance = sum of movements"));
     }
 
     // ---- name search from four characters, route search from five: the
