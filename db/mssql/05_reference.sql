@@ -52,7 +52,8 @@ GO
 -- Every version of the schema these scripts create. A step of db/mssql/upgrade
 -- adds its row here as well as recording it when it runs on an older database.
 MERGE dbo.tb_versao_esquema AS alvo
-USING (VALUES (1, N'esquema inicial')) AS origem (versao, descricao)
+USING (VALUES (1, N'esquema inicial'),
+              (2, N'saldo do motoqueiro guardado')) AS origem (versao, descricao)
    ON alvo.versao = origem.versao
  WHEN NOT MATCHED THEN INSERT (versao, descricao) VALUES (origem.versao, origem.descricao);
 GO

@@ -89,6 +89,7 @@ private slots:
     void bancoMaisNovoQueOProgramaRecusado();
     void inicioDoProgramaAtualizaArquivoAntigo();
     void passosDosDoisDialetosSaoOsMesmos();
+    void passo002SaldoDoMotoqueiro();
 };
 
 void TestVersoes::novoBancoRegistraCadaVersao()
@@ -291,6 +292,39 @@ void TestVersoes::passosDosDoisDialetosSaoOsMesmos()
         QVERIFY2(naReferencia.match(ref).hasMatch(),
                  qPrintable(QStringLiteral("05_reference.sql does not record version %1").arg(p.versao)));
     }
+}
+
+void TestVersoes::passo002SaldoDoMotoqueiro()
+{
+    // A database of version 1 with years of movements: each courier's
+    // balance is the sum of its movements when the step is done, and the
+    // movements written after it keep it.
+    QTemporaryDir dir;
+    auto c = testsupport::criaBancoNaVersao(dir.filePath(QStringLiteral("despacho.db")), 1);
+    executa(*c, QStringLiteral(
+        "INSERT INTO tb_categoria_diaria (id_categoria_diaria, ds_categoria_diaria, vl_categoria) VALUES (1, 'NORMAL', 15);"
+        "INSERT INTO tb_motoqueiro (nr_matricula, nome, id_categoria_diaria, vl_limite_debito) VALUES"
+        " (1001, 'JOÃO', 1, 20), (1002, 'MARIA', 1, 20), (1003, 'SEM MOVIMENTO', 1, 20);"
+        "INSERT INTO tb_movimento_motoqueiro (nr_matricula, fl_credito, vl_movimento, dt_lancamento) VALUES"
+        " (1001, 1, 50, '2019-03-01 08:00:00'), (1001, 0, 15, '2019-03-01 08:01:00'),"
+        " (1001, 0, 15.35, '2024-07-02 09:00:00'), (1002, 0, 10, '2025-01-01 10:00:00');"));
+    const int movimentos = escalar(*c, QStringLiteral("SELECT count(*) FROM tb_movimento_motoqueiro")).toInt();
+
+    const dbscripts::AtualizacaoEsquema r = dbscripts::AtualizaBancoEmbutido(*c, 2);
+    QCOMPARE(r.versaoNova, 2);
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM tb_movimento_motoqueiro")).toInt(), movimentos);
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT group_concat(printf('%d=%.2f', nr_matricula, vl_saldo), ' ')"
+                                        " FROM (SELECT * FROM tb_motoqueiro ORDER BY nr_matricula)")).toString(),
+             QStringLiteral("1001=19.65 1002=-10.00 1003=0.00"));
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM VW_SALDO_MOTOQUEIRO_DIVERGENTE")).toInt(), 0);
+
+    executa(*c, QStringLiteral(
+        "INSERT INTO tb_movimento_motoqueiro (nr_matricula, fl_credito, vl_movimento) VALUES (1003, 1, 7.5);"
+        "DELETE FROM tb_movimento_motoqueiro WHERE nr_matricula = 1002;"));
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT group_concat(printf('%d=%.2f', nr_matricula, vl_saldo), ' ')"
+                                        " FROM (SELECT * FROM tb_motoqueiro ORDER BY nr_matricula)")).toString(),
+             QStringLiteral("1001=19.65 1002=0.00 1003=7.50"));
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM VW_SALDO_MOTOQUEIRO_DIVERGENTE")).toInt(), 0);
 }
 
 QTEST_MAIN(TestVersoes)
