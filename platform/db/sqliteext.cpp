@@ -1,11 +1,20 @@
 #include "platform/db/sqliteext.h"
 
-#include "platform/db/errors.h"
 #include "platform/db/textmatch.h"
 
 #include <QString>
 #include <QVarLengthArray>
+
+// Built twice: into the program, calling SQLite directly, and into the
+// loadable extension (sqliteloadable.cpp), where every call goes through the
+// routines the loading SQLite hands over.
+#ifdef DESPACHO_SQLITE_LOADABLE
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
+#include "platform/db/errors.h"
 #include <sqlite3.h>
+#endif
 
 namespace db {
 
@@ -95,33 +104,48 @@ int compareCi(void *, int aSize, const void *a, int bSize, const void *b)
                                static_cast<const char *>(b), bSize);
 }
 
-void check(sqlite3 *db, int rc, const char *what)
-{
-    if (rc != SQLITE_OK)
-        throw DbError(QStringLiteral("Could not register %1: %2")
-                          .arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db))));
-}
-
 } // namespace
 
+int registerSqliteFunctions(sqlite3 *db, const char **failed)
+{
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    struct Function {
+        const char *name;
+        int args;
+        int flags;
+        void (*call)(sqlite3_context *, int, sqlite3_value **);
+    };
+    const Function functions[] = {
+        {"raise_error", 1, SQLITE_UTF8, raiseError},
+        {"upper", 1, det, changeCase<true>},
+        {"lower", 1, det, changeCase<false>},
+        {"fold", 1, det, changeCase<true>},
+        {"like", 2, det, likeFunction},
+        {"like", 3, det, likeFunction},
+    };
+    for (const Function &f : functions) {
+        const int rc = sqlite3_create_function_v2(db, f.name, f.args, f.flags, nullptr, f.call,
+                                                  nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            *failed = f.name;
+            return rc;
+        }
+    }
+    const int rc = sqlite3_create_collation_v2(db, "CI", SQLITE_UTF8, nullptr, compareCi, nullptr);
+    if (rc != SQLITE_OK)
+        *failed = "collation CI";
+    return rc;
+}
+
+#ifndef DESPACHO_SQLITE_LOADABLE
 void registerSqliteExtensions(void *sqlite3Handle)
 {
     auto *db = static_cast<sqlite3 *>(sqlite3Handle);
-    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    check(db, sqlite3_create_function_v2(db, "raise_error", 1, SQLITE_UTF8, nullptr,
-                                         raiseError, nullptr, nullptr, nullptr), "raise_error");
-    check(db, sqlite3_create_function_v2(db, "upper", 1, det, nullptr,
-                                         changeCase<true>, nullptr, nullptr, nullptr), "upper");
-    check(db, sqlite3_create_function_v2(db, "lower", 1, det, nullptr,
-                                         changeCase<false>, nullptr, nullptr, nullptr), "lower");
-    check(db, sqlite3_create_function_v2(db, "fold", 1, det, nullptr,
-                                         changeCase<true>, nullptr, nullptr, nullptr), "fold");
-    check(db, sqlite3_create_function_v2(db, "like", 2, det, nullptr,
-                                         likeFunction, nullptr, nullptr, nullptr), "like");
-    check(db, sqlite3_create_function_v2(db, "like", 3, det, nullptr,
-                                         likeFunction, nullptr, nullptr, nullptr), "like");
-    check(db, sqlite3_create_collation_v2(db, "CI", SQLITE_UTF8, nullptr, compareCi, nullptr),
-          "collation CI");
+    const char *failed = "";
+    if (registerSqliteFunctions(db, &failed) != SQLITE_OK)
+        throw DbError(QStringLiteral("Could not register %1: %2")
+                          .arg(QLatin1String(failed), QString::fromUtf8(sqlite3_errmsg(db))));
 }
+#endif
 
 } // namespace db

@@ -1,5 +1,7 @@
 #pragma once
 
+struct sqlite3;
+
 namespace db {
 
 // Registers on a SQLite connection (a sqlite3*) the functions the embedded
@@ -13,5 +15,10 @@ namespace db {
 //   collation CI            Unicode case-insensitive comparison
 // Throws db::DbError when SQLite refuses a registration.
 void registerSqliteExtensions(void *sqlite3Handle);
+
+// The same registrations, without throwing: SQLITE_OK, or SQLite's code with
+// `*failed` naming what was refused. Also the body of the loadable extension
+// (libdespacho_sqlite.so) that opens the embedded file in the sqlite3 tool.
+int registerSqliteFunctions(sqlite3 *db, const char **failed);
 
 } // namespace db
