@@ -5,6 +5,8 @@
 #include "data/UDMBUSCA.h"
 #include "data/services/listas.h"
 #include "platform/core/convert.h"
+#include "platform/core/errors.h"
+#include "platform/db/connection.h"
 #include "platform/db/directstatement.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/errorhandler.h"
@@ -43,8 +45,8 @@ TfrmAtualizaPedido::TfrmAtualizaPedido(QWidget *parent)
     // Enter has no meaning of its own here, but the focused button takes it as a press.
     ui::installEnterPressesButtons(this);
 
-    ui::guarded([this] { MostraPedido(); });
     ui::guarded([this] { FormCreate(); });
+    ui::guarded([this] { MostraPedido(); });
 }
 
 TfrmAtualizaPedido::~TfrmAtualizaPedido() = default;
@@ -55,17 +57,17 @@ void TfrmAtualizaPedido::showEvent(QShowEvent *event)
     ui::centreOnScreen(this);
 }
 
-// The couriers on duty; the combo starts empty whatever courier the order has.
+// The couriers on duty, to choose from; the order's own courier is put in
+// the box by MostraPedido.
 void TfrmAtualizaPedido::FormCreate()
 {
     ui->cbbMotoqueiro->clear();
     ui->cbbMotoqueiro->addItems(CarregaMotoqueirosPlantao());
-    ui->cbbMotoqueiro->setCurrentIndex(-1);
-    ui->cbbMotoqueiro->setEditText(QString());
 }
 
-// The boxes of the current order; a whole-number fare shows as plain digits,
-// so that it can be sent back as it stands.
+// The boxes of the current order, courier included, so that what is sent is
+// what the order holds unless the operator changed it. The fare shows in the
+// general form (12,5), which reads back as the same amount.
 void TfrmAtualizaPedido::MostraPedido()
 {
     const db::Dataset &pedidos = *DMBUSCA->cdsMovimentoPedido;
@@ -73,24 +75,45 @@ void TfrmAtualizaPedido::MostraPedido()
     ui->DBEsolicitante->setText(db::boundText(pedidos, QStringLiteral("SOLICITANTE")));
     ui->DBEvalor->setText(db::boundText(pedidos, QStringLiteral("VALOR")));
     ui->DBEobs->setText(db::boundText(pedidos, QStringLiteral("OBS")));
+    const QString moto = db::boundText(pedidos, QStringLiteral("ID_MOTOQUEIRO"));
+    ui->cbbMotoqueiro->setCurrentIndex(ui->cbbMotoqueiro->findText(moto));
+    ui->cbbMotoqueiro->setEditText(moto);
 }
 
-// Sends the corrected order, fetches the list again (it then stands on the
-// newest order, which the boxes show) and tells the operator.
+// Sends the corrected order. Success is an update of exactly this one order
+// (none: it no longer exists, and nothing is kept). The list is then fetched
+// again and stands on the corrected order, the operator is told, and the
+// dialog closes: a second press cannot reach another order.
 void TfrmAtualizaPedido::btnAtualizaClick()
 {
+    const QString protocolo = ui->DBidpedido->text();
+    const qint32 idPedido = core::textToInteger(protocolo);
     QryAtualizapedido->close();
     QryAtualizapedido->clearText();
     QryAtualizapedido->setText(QString::fromLatin1(textoAtualizaPedido));
-    QryAtualizapedido->setInteger(QStringLiteral("aPedido"), core::textToInteger(ui->DBidpedido->text()));
+    QryAtualizapedido->setInteger(QStringLiteral("aPedido"), idPedido);
     QryAtualizapedido->setString(QStringLiteral("aSolicitante"), ui->DBEsolicitante->text());
-    QryAtualizapedido->setInteger(QStringLiteral("aValor"), core::textToInteger(ui->DBEvalor->text()));
+    QryAtualizapedido->setCurrencyText(QStringLiteral("aValor"), ui->DBEvalor->text());
     QryAtualizapedido->setString(QStringLiteral("aOBS"), ui->DBEobs->text());
     QryAtualizapedido->setString(QStringLiteral("aMoto"), ui->cbbMotoqueiro->currentText());
-    QryAtualizapedido->exec();
+    {
+        db::Transaction transacao(QryAtualizapedido->connection());
+        if (QryAtualizapedido->exec() != 1)
+            throw core::Refusal(QStringLiteral("O pedido %1 não foi encontrado: nada foi atualizado.").arg(protocolo));
+        transacao.commit();
+    }
 
-    DMBUSCA->cdsMovimentoPedido->close();
-    DMBUSCA->cdsMovimentoPedido->open();
+    db::CachedQuery *pedidos = DMBUSCA->cdsMovimentoPedido;
+    pedidos->close();
+    pedidos->open();
+    const int coluna = pedidos->fieldIndex(QStringLiteral("ID_PEDIDO"));
+    for (int linha = 0; linha < pedidos->recordCount(); ++linha) {
+        if (pedidos->value(linha, coluna).toInt() == idPedido) {
+            pedidos->setCurrentRow(linha);
+            break;
+        }
+    }
 
     ui::information(QStringLiteral("Pedido do cliente atualizado com sucesso!"));
+    accept();
 }

@@ -11,8 +11,8 @@ class DirectStatement;
 }
 
 // Corrects the requester, fare, note and courier of the current order of
-// DMBUSCA->cdsMovimentoPedido. The boxes follow that query's current row; the
-// courier combo is the dialog's own and keeps its text between corrections.
+// DMBUSCA->cdsMovimentoPedido. The boxes, courier included, follow that
+// query's current row. A successful correction closes the dialog.
 class TfrmAtualizaPedido : public QDialog {
     Q_OBJECT
 public:

@@ -10,6 +10,7 @@
 #include "platform/ui/modal.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 
@@ -146,6 +147,7 @@ TfrmMovimentoCorridas::TfrmMovimentoCorridas(QWidget *parent)
     ui::on(ui->btnFiltra, &QPushButton::clicked, this, [this] { btnFiltraClick(); });
     ui::on(ui->lblDesativaFiltro, &QLabel::linkActivated, this, [this] { lblDesativaFiltroClick(); });
 
+    ui->grdMovimento->installEventFilter(this);
     ui->grdMovimento->viewport()->installEventFilter(this);
     // Enter has no meaning of its own here, but a focused button takes it as a press.
     ui::installEnterPressesButtons(this);
@@ -160,6 +162,14 @@ bool TfrmMovimentoCorridas::eventFilter(QObject *watched, QEvent *event)
     if (watched == ui->grdMovimento->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         ui::guarded([this] { grdMovimentoDblClick(); });
         return true;
+    }
+    // Enter on a row opens the correction, as the double-click does.
+    if (watched == ui->grdMovimento && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && DMBUSCA->cdsMovimentoPedido->currentRow() >= 0) {
+            ui::guarded([this] { grdMovimentoDblClick(); });
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -4,6 +4,8 @@
 #include "data/UDM.h"
 #include "data/UDMBUSCA.h"
 #include "platform/core/convert.h"
+#include "platform/core/errors.h"
+#include "platform/db/connection.h"
 #include "platform/db/directstatement.h"
 #include "platform/db/gridlink.h"
 #include "platform/ui/errorhandler.h"
@@ -98,21 +100,40 @@ void TfrmAtualizaValorTrajeto::MostraCategoria()
     ui->dbedtVlN->setText(db::boundText(categoria, QStringLiteral("valorNoite")));
 }
 
-// Moves the route shown to the category in edtidnovovalor, then shows the
-// search result again as the server now reports it (current row: the first).
+// Moves the route shown to the category in edtidnovovalor. Success is an
+// update of exactly this one route (none: it no longer exists, and nothing is
+// kept). The search result is then fetched again and stands on that route,
+// and the dialog closes: a second press cannot reach another route.
 void TfrmAtualizaValorTrajeto::btnAtualizaClick()
 {
+    const QString idTrajeto = ui->edtIdtrajeto->text();
     QryAtualizaTrajeto->close();
     QryAtualizaTrajeto->clearText();
     QryAtualizaTrajeto->setText(QString::fromLatin1(textoAtualizaTrajeto));
     QryAtualizaTrajeto->setInteger(QStringLiteral("aValor"), core::textToInteger(ui->edtidnovovalor->text()));
-    QryAtualizaTrajeto->setInteger(QStringLiteral("atrajeto"), core::textToInteger(ui->edtIdtrajeto->text()));
-    QryAtualizaTrajeto->exec();
+    const qint32 trajeto = core::textToInteger(idTrajeto);
+    QryAtualizaTrajeto->setInteger(QStringLiteral("atrajeto"), trajeto);
+    {
+        db::Transaction transacao(QryAtualizaTrajeto->connection());
+        if (QryAtualizaTrajeto->exec() != 1)
+            throw core::Refusal(QStringLiteral("O trajeto %1 não foi encontrado: nada foi atualizado.")
+                                    .arg(ui->DBEdit2->text().isEmpty() ? idTrajeto : ui->DBEdit2->text()));
+        transacao.commit();
+    }
 
     ui::information(QStringLiteral("Trajeto foi atualizado"));
 
-    DMBUSCA->CdsConsultaTrajeto->close();
-    DMBUSCA->CdsConsultaTrajeto->open();
+    db::CachedQuery *trajetos = DMBUSCA->CdsConsultaTrajeto;
+    trajetos->close();
+    trajetos->open();
+    const int coluna = trajetos->fieldIndex(QStringLiteral("id_trajeto"));
+    for (int linha = 0; linha < trajetos->recordCount(); ++linha) {
+        if (trajetos->value(linha, coluna).toInt() == trajeto) {
+            trajetos->setCurrentRow(linha);
+            break;
+        }
+    }
+    accept();
 }
 
 void TfrmAtualizaValorTrajeto::btnCancelaClick()

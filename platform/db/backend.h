@@ -33,6 +33,10 @@ public:
     virtual std::shared_ptr<ResultSet> callProcedure(const QString &procedure,
                                                      const QVector<Param> &params) = 0;
     virtual void runScript(const QString &sql) = 0;
+    // Rows the last statement sent by run() inserted, changed or deleted
+    // itself (rows written by triggers not counted); 0 after a statement that
+    // reads; -1 when the backend cannot tell.
+    virtual qint64 rowsAffected() const { return -1; }
 
     // depth: the nesting level being opened or closed (1 = outermost).
     virtual void begin(int depth) = 0;

@@ -213,6 +213,11 @@ void Connection::execute(const QString &component, const QString &text,
     query(CommandEvent::Kind::DirectExec, component, text, params, write);
 }
 
+qint64 Connection::rowsAffected() const
+{
+    return d->backend->rowsAffected();
+}
+
 std::shared_ptr<ResultSet> Connection::callProcedure(const QString &component, const QString &procedure,
                                                      const QVector<Param> &params)
 {

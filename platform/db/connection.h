@@ -65,6 +65,10 @@ public:
                                      bool write);
     void execute(const QString &component, const QString &text,
                  const QVector<Param> &params, bool write = true);
+    // Rows the last command run by query() or execute() inserted, changed or
+    // deleted itself (not those its triggers wrote); 0 after a read, -1 when
+    // the backend cannot tell.
+    qint64 rowsAffected() const;
     // A stored procedure with its declared parameters, bound by position.
     // The name may carry blanks around it; case does not matter. Always a
     // write. The rows of its last result come back (often none).

@@ -76,6 +76,13 @@ void DirectStatement::setFloatText(const QString &name, const QString &text)
     p.value = core::textToFloat(text);
 }
 
+void DirectStatement::setCurrencyText(const QString &name, const QString &text)
+{
+    Param &p = paramNamed(name);
+    p.declaredType = p.boundType = ParamType::Decimal;
+    p.value = core::textToCurrency(text);
+}
+
 // One value per marker occurrence, in text order: a name used twice binds
 // both places.
 static QVector<Param> occurrences(const QString &text, const QVector<Param> &byName)
@@ -99,10 +106,11 @@ void DirectStatement::open()
                                  occurrences(m_text, m_params), false));
 }
 
-void DirectStatement::exec()
+qint64 DirectStatement::exec()
 {
     close();
     connection().query(CommandEvent::Kind::DirectExec, name(), m_text, occurrences(m_text, m_params), true);
+    return connection().rowsAffected();
 }
 
 void DirectStatement::close()

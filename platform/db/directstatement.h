@@ -22,10 +22,14 @@ public:
     void setFloat(const QString &name, double value);
     void setIntegerText(const QString &name, const QString &text);   // converts
     void setFloatText(const QString &name, const QString &text);     // converts
+    // A money amount (core::textToCurrency), bound as a decimal.
+    void setCurrencyText(const QString &name, const QString &text);
     const QVector<Param> &params() const { return m_params; }
 
     void open();                 // always runs the statement (closes first)
-    void exec();                 // write: never retried
+    // A write, never retried. Returns the rows the statement itself
+    // inserted, changed or deleted (-1 when the backend cannot tell).
+    qint64 exec();
     void close() override;
 
 private:

@@ -95,6 +95,7 @@ public:
     void open(bool reopen) override;
     void close() override;
     bool isOpen() const override { return m_open; }
+    qint64 rowsAffected() const override { return m_rowsAffected; }
 
     std::shared_ptr<ResultSet> run(const QString &text, const QVector<Marker> &markers,
                                    const QVector<Param> &params) override;
@@ -120,6 +121,7 @@ private:
     ConnectionSettings m_settings;
     QString m_name;
     bool m_open = false;
+    qint64 m_rowsAffected = -1;   // of the last statement execPrepared() ran
 };
 
 QString OdbcBackend::connectionString() const
@@ -324,11 +326,15 @@ std::shared_ptr<ResultSet> OdbcBackend::execPrepared(const QString &sql, const Q
     }
     for (const Param &p : params)
         q.addBindValue(odbcBindValue(p));
+    m_rowsAffected = -1;
     if (!q.exec()) {
         const DbError e = error(q.lastError(), shown);
         q.finish();
         throw e;
     }
+    // SQLRowCount of the first result: the statement's own rows (the
+    // triggers run with SET NOCOUNT ON); -1 for a select.
+    m_rowsAffected = q.isSelect() ? 0 : q.numRowsAffected();
     std::shared_ptr<ResultSet> result;
     try {
         result = readResults(q);

@@ -198,6 +198,7 @@ public:
     std::shared_ptr<ResultSet> run(const QString &text, const QVector<Marker> &markers,
                                    const QVector<Param> &params) override;
     std::shared_ptr<ResultSet> callProcedure(const QString &procedure, const QVector<Param> &params) override;
+    qint64 rowsAffected() const override { return m_changes; }
     void runScript(const QString &sql) override;
 
     void begin(int depth) override;
@@ -218,6 +219,7 @@ private:
     ConnectionSettings m_settings;
     QString m_name;
     sqlite3 *m_handle = nullptr;
+    qint64 m_changes = 0;   // rows written by the last statement that execute() ran
     ProcedureLibrary m_procedures;
 #ifdef Q_OS_UNIX
     dev_t m_device = 0;
@@ -348,12 +350,18 @@ std::shared_ptr<ResultSet> SqliteBackend::execute(const QByteArray &sql, const B
         if (bind)
             bind(st, statementText);
         const int columns = sqlite3_column_count(st);
+        m_changes = 0;
         if (columns == 0) {
             int rc;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             }
             if (rc != SQLITE_DONE)
                 throw sqliteError(m_handle, statementText);
+            // sqlite3_changes() counts the statement's own rows, not its
+            // triggers'; it keeps an earlier statement's count after one
+            // that writes nothing, hence the read-only test.
+            if (!sqlite3_stmt_readonly(st))
+                m_changes = sqlite3_changes(m_handle);
             continue;
         }
         QStringList names;

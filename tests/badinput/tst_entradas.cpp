@@ -298,13 +298,17 @@ void TstEntradas::entradaRuim_data()
     for (const Entrada &e : {vazio, letras, grande})
         linha("trajeto.rota", e, e.texto, true, {inteiro(e.texto)}, true);
 
-    // Ride correction: the fare typed (upper case, at most 20), the order id
-    // shown in a disabled box (set only by code).
-    for (const Entrada &e : {vazio, espacos, virgula, ponto, grande, aspas, curingas})
-        linha("corrida.valor", e, e.texto, true, {inteiro(e.texto)});
-    linha("corrida.valor", letras, QStringLiteral("ABC"), true, {inteiro(QStringLiteral("ABC"))});
-    linha("corrida.valor", acentos, QStringLiteral("AÇÃO"), true, {inteiro(QStringLiteral("AÇÃO"))});
-    linha("corrida.valor", comprido, longo.left(20), true, {inteiro(longo.left(20))});
+    // Ride correction: the fare typed (upper case, at most 20), an amount in
+    // pt_BR; the order id shown in a disabled box (set only by code).
+    for (const Entrada &e : {vazio, espacos, ponto, aspas, curingas})
+        linha("corrida.valor", e, e.texto, true, {real(e.texto)});
+    linha("corrida.valor", letras, QStringLiteral("ABC"), true, {real(QStringLiteral("ABC"))});
+    linha("corrida.valor", acentos, QStringLiteral("AÇÃO"), true, {real(QStringLiteral("AÇÃO"))});
+    linha("corrida.valor", virgula, QStringLiteral("1,5"), false, {});
+    // Amounts, but beyond the column's decimal(9,2): the server refuses them.
+    const QString estouro = QStringLiteral("erro: Arithmetic overflow error converting int to data type numeric.");
+    linha("corrida.valor", grande, grande.texto, true, {estouro}, false, true);
+    linha("corrida.valor", comprido, longo.left(20), true, {estouro}, false, true);
     for (const Entrada &e : {vazio, letras})
         linha("corrida.pedido", e, e.texto, true, {inteiro(e.texto)}, true);
 

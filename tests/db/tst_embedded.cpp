@@ -79,6 +79,8 @@ private slots:
     void lostLinkReadIsRetriedOnce();
     void lostLinkWriteIsNotRepeated();
     void observerSeesEveryKind();
+    void execCountsTheStatementsOwnRows_data();
+    void execCountsTheStatementsOwnRows();
 };
 
 void TestEmbedded::procedureComponentBindsInOrder()
@@ -447,6 +449,38 @@ void TestEmbedded::observerSeesEveryKind()
     QCOMPARE(rec.events.at(3).text, QStringLiteral("p_ins "));   // as set
     QCOMPARE(rec.events.at(3).params.first().value, QVariant(9));
     QVERIFY(rec.events.at(3).write);
+}
+
+void TestEmbedded::execCountsTheStatementsOwnRows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one row") << "update pessoa set telefone = :a where nome = 'joana'" << 1;
+    QTest::newRow("a row set to the value it had") << "update pessoa set telefone = 32222222 where id = :a - 8" << 1;
+    QTest::newRow("no row") << "update pessoa set telefone = :a where id = 999" << 0;
+    QTest::newRow("two rows") << "update pessoa set telefone = :a where nome like 'jo%'" << 2;
+    QTest::newRow("the trigger's rows are not counted") << "update pessoa set telefone = :a where id = 4" << 1;
+    QTest::newRow("delete") << "delete from pessoa where telefone < :a" << 2;
+    QTest::newRow("a read after a write") << "select count(*) from pessoa where id > :a" << 0;
+}
+
+// The rows an update or delete wrote itself: how a correction tells "one
+// order changed" from "no such order".
+void TestEmbedded::execCountsTheStatementsOwnRows()
+{
+    QFETCH(QString, text);
+    QFETCH(int, rows);
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema)
+                       + QStringLiteral("create trigger tg_log after update on pessoa begin "
+                                        "insert into log(a) values (new.id); insert into log(a) values (new.id); end;"));
+    auto c = tmp.connect();
+    DirectStatement before(*c, QStringLiteral("antes"));
+    before.setText(QStringLiteral("update pessoa set nome = nome"));
+    QCOMPARE(before.exec(), qint64(6));
+    DirectStatement st(*c, QStringLiteral("st"));
+    st.setText(text);
+    st.setInteger(QStringLiteral("a"), 10);
+    QCOMPARE(st.exec(), qint64(rows));
 }
 
 QTEST_MAIN(TestEmbedded)

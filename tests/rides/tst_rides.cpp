@@ -137,6 +137,9 @@ private slots:
     void refreshShowsANewOrderOnTop();
     void doubleClickOpensTheCorrectionOnThatOrder();
     void correctionSendsTheFiveValuesAndShowsInTheList();
+    void correctionChangesOnlyWhatWasChanged();
+    void correctionOfAVanishedOrderIsAnError();
+    void enterOpensTheCorrectionOnThatOrder();
     void correctionRefused_data();
     void correctionRefused();
     void correctionFailingOnTheServer();
@@ -248,7 +251,7 @@ void TestRides::doubleClickOpensTheCorrectionOnThatOrder()
     QCOMPARE(requester, QStringLiteral("CLIENTE 3"));
     QCOMPARE(fare, QStringLiteral("13"));
     QCOMPARE(note, QStringLiteral("OBS 3"));
-    QCOMPARE(courier, QString());                       // empty, whatever the order's courier
+    QCOMPARE(courier, QStringLiteral("103"));            // the order's own courier
     QCOMPARE(couriers, (QStringList{"1001", "1002"}));
     QVERIFY(!QApplication::activeModalWidget());
 }
@@ -265,9 +268,11 @@ void TestRides::correctionSendsTheFiveValuesAndShowsInTheList()
     QCOMPARE(child<QLineEdit>(&dialog, "DBidpedido")->text(), QStringLiteral("103"));
     QVERIFY(!child<QLineEdit>(&dialog, "DBidpedido")->isEnabled());
     retype(child<QLineEdit>(&dialog, "DBEsolicitante"), QStringLiteral("maria souza"));
-    retype(child<QLineEdit>(&dialog, "DBEvalor"), QStringLiteral("35"));
+    retype(child<QLineEdit>(&dialog, "DBEvalor"), QStringLiteral("35,75"));
     retype(child<QLineEdit>(&dialog, "DBEobs"), QStringLiteral("portão azul"));
     auto *combo = child<QComboBox>(&dialog, "cbbMotoqueiro");
+    combo->lineEdit()->selectAll();
+    QTest::keyClick(combo, Qt::Key_Delete);
     type(combo, QStringLiteral("x7"));
     QCOMPARE(child<QLineEdit>(&dialog, "DBEsolicitante")->text(), QStringLiteral("MARIA SOUZA"));
     QCOMPARE(combo->currentText(), QStringLiteral("X7"));
@@ -291,54 +296,136 @@ void TestRides::correctionSendsTheFiveValuesAndShowsInTheList()
                             "id_motoqueiro =:aMoto where id_pedido =:aPedido"));
     QCOMPARE(boundValue(writes.at(0), QStringLiteral("aPedido")), QVariant(103));
     QCOMPARE(boundValue(writes.at(0), QStringLiteral("aSolicitante")), QVariant(QStringLiteral("MARIA SOUZA")));
-    QCOMPARE(boundValue(writes.at(0), QStringLiteral("aValor")), QVariant(35));
+    QCOMPARE(boundValue(writes.at(0), QStringLiteral("aValor")).toDouble(), 35.75);
+    QCOMPARE(writes.at(0).params.at(1).boundType, db::ParamType::Decimal);   // a money amount
     QCOMPARE(boundValue(writes.at(0), QStringLiteral("aOBS")), QVariant(QStringLiteral("PORTÃO AZUL")));
     QCOMPARE(boundValue(writes.at(0), QStringLiteral("aMoto")), QVariant(QStringLiteral("X7")));
 
     const auto row = fixture.rows(QStringLiteral("select solicitante, valor, obs, id_motoqueiro from pedido where id_pedido = 103"));
     QCOMPARE(row.size(), 1);
     QCOMPARE(row.at(0).at(0).toString(), QStringLiteral("MARIA SOUZA"));
-    QCOMPARE(row.at(0).at(1).toInt(), 35);
+    QCOMPARE(row.at(0).at(1).toDouble(), 35.75);
     QCOMPARE(row.at(0).at(2).toString(), QStringLiteral("PORTÃO AZUL"));
     QCOMPARE(row.at(0).at(3).toString(), QStringLiteral("X7"));
+    // No other order was touched.
+    QCOMPARE(fixture.scalar(QStringLiteral("select count(*) from pedido where solicitante = 'CLIENTE ' || id_pedido "
+                                           "and valor = 10 + id_pedido and id_motoqueiro = '10' || (id_pedido % 10)")).toInt(),
+             104);
 
-    // The list shows the corrected order and stands on the newest one, which
-    // the dialog now shows; the courier box keeps its text.
+    // The list shows the corrected order and stands on it; the dialog has
+    // closed, so no second press can write another order.
     QCOMPARE(cell(grid, 2, 1), QStringLiteral("X7"));
     QCOMPARE(cell(grid, 2, 3), QStringLiteral("MARIA SOUZA"));
-    QCOMPARE(cell(grid, 2, 6), QStringLiteral("35"));
+    QCOMPARE(cell(grid, 2, 6), QStringLiteral("35,75"));
     QCOMPARE(cell(grid, 2, 10), QStringLiteral("PORTÃO AZUL"));
-    QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 0);
-    QCOMPARE(child<QLineEdit>(&dialog, "DBidpedido")->text(), QStringLiteral("105"));
-    QCOMPARE(child<QLineEdit>(&dialog, "DBEsolicitante")->text(), QStringLiteral("CLIENTE 105"));
-    QCOMPARE(combo->currentText(), QStringLiteral("X7"));
-    QVERIFY(dialog.isVisible());
+    QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 2);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
 
-    // A further Atualiza acts on the newest order, with the same courier text.
+// Correcting one box sends every other box as the order holds it: the
+// courier, the fare with its cents and the note stay as they were.
+void TestRides::correctionChangesOnlyWhatWasChanged()
+{
+    AppFixture fixture(QString::fromUtf8(kCouriers) + QStringLiteral(
+        "INSERT INTO pedido (id_pedido, telefone, solicitante, valor, id_motoqueiro, id_usuario, obs, data) VALUES "
+        "(1, 85111111, 'ANTIGO', 9, '1002', 1, 'X', '2024-03-01 07:00:00'), "
+        "(2, 85222222, 'JOANA', 12.50, '1001', 1, 'PORTÃO AZUL', '2024-03-01 08:00:00');"));
+    const QString todos = QStringLiteral("select * from pedido order by id_pedido");
+    const QString antes = fixture.snapshot({todos});
+    TfrmMovimentoCorridas window;
+    auto *grid = child<QTableView>(&window, "grdMovimento");
+    window.show();
+    QCOMPARE(cell(grid, 0, 6), QStringLiteral("12,5"));
+
+    QString fare, courier;
+    ui::ScriptedMessages boxes;
+    const bool opened = withModal([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                                                           grid->visualRect(grid->model()->index(0, 3)).center()); },
+                                  [&](QWidget *modal) {
+                                      fare = child<QLineEdit>(modal, "DBEvalor")->text();
+                                      courier = child<QComboBox>(modal, "cbbMotoqueiro")->currentText();
+                                      retype(child<QLineEdit>(modal, "DBEsolicitante"), QStringLiteral("joana lima"));
+                                      QTest::mouseClick(child<QPushButton>(modal, "btnAtualiza"), Qt::LeftButton);
+                                  });
+    QVERIFY(opened);
+    QCOMPARE(fare, QStringLiteral("12,5"));
+    QCOMPARE(courier, QStringLiteral("1001"));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Pedido do cliente atualizado com sucesso!")});
+
+    QString depois = antes;
+    depois.replace(QStringLiteral("JOANA"), QStringLiteral("JOANA LIMA"));
+    QCOMPARE(fixture.snapshot({todos}), depois);
+}
+
+// The order on screen was deleted elsewhere: the update changes no row, which
+// is an error naming the order; no success, no refresh, the dialog stays.
+void TestRides::correctionOfAVanishedOrderIsAnError()
+{
+    AppFixture fixture(orders(5));
+    TfrmMovimentoCorridas window;
+    DMBUSCA->cdsMovimentoPedido->setCurrentRow(2);   // order 3
+    TfrmAtualizaPedido dialog(&window);
+    dialog.show();
+    fixture.exec(QStringLiteral("delete from pedido where id_pedido = 3"));
+    const QString antes = fixture.snapshot({QStringLiteral("select * from pedido order by id_pedido")});
+
+    CommandLog log;
+    ui::ScriptedMessages boxes;
     QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
-    QCOMPARE(log.writes().size(), 2);
-    QCOMPARE(boundValue(log.writes().at(1), QStringLiteral("aPedido")), QVariant(105));
-    QCOMPARE(boundValue(log.writes().at(1), QStringLiteral("aMoto")), QVariant(QStringLiteral("X7")));
-    QCOMPARE(boundValue(log.writes().at(1), QStringLiteral("aValor")), QVariant(115));
-    QCOMPARE(fixture.scalar(QStringLiteral("select id_motoqueiro from pedido where id_pedido = 105")).toString(),
-             QStringLiteral("X7"));
-    QCOMPARE(fixture.scalar(QStringLiteral("select solicitante from pedido where id_pedido = 105")).toString(),
-             QStringLiteral("CLIENTE 105"));
+    const QString error = QStringLiteral("O pedido 3 não foi encontrado: nada foi atualizado.");
+    QCOMPARE(boxes.texts(), QStringList{error});
+    QCOMPARE(boxes.errors(), QStringList{error});
+    QCOMPARE(listFetches(log), 0);
+    QCOMPARE(fixture.snapshot({QStringLiteral("select * from pedido order by id_pedido")}), antes);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(child<QLineEdit>(&dialog, "DBidpedido")->text(), QStringLiteral("3"));
+}
+
+// Enter on a row of the ride grid opens the correction on that row.
+void TestRides::enterOpensTheCorrectionOnThatOrder()
+{
+    AppFixture fixture(orders(5));
+    TfrmMovimentoCorridas window;
+    auto *grid = child<QTableView>(&window, "grdMovimento");
+    QVERIFY(showActive(&window));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 2);
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QString protocol;
+        const bool opened = withModal([&] { QTest::keyClick(grid, key); }, [&](QWidget *modal) {
+            protocol = child<QLineEdit>(modal, "DBidpedido")->text();
+        });
+        QVERIFY(opened);
+        QCOMPARE(protocol, QStringLiteral("3"));
+    }
+    QVERIFY(window.isVisible());
 }
 
 void TestRides::correctionRefused_data()
 {
     QTest::addColumn<QString>("fare");
-    QTest::newRow("decimal comma") << QStringLiteral("12,5");
-    QTest::newRow("decimal point") << QStringLiteral("12.5");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("letters") << QStringLiteral("DOZE");
-    QTest::newRow("beyond 32 bits") << QStringLiteral("3000000000");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("decimal point") << QStringLiteral("12.5") << QStringLiteral("'12.5' is not a valid floating point value")
+                                   << false;
+    QTest::newRow("empty") << QString() << QStringLiteral("'' is not a valid floating point value") << false;
+    QTest::newRow("letters") << QStringLiteral("DOZE") << QStringLiteral("'DOZE' is not a valid floating point value")
+                             << false;
+    // decimal(9,2): the server refuses it and keeps the order as it was.
+    QTest::newRow("beyond the column") << QStringLiteral("10000000")
+                                       << QStringLiteral("Arithmetic overflow error converting int to data type numeric.")
+                                       << true;
 }
 
 void TestRides::correctionRefused()
 {
     QFETCH(QString, fare);
+    QFETCH(QString, error);
+    QFETCH(bool, sent);
     AppFixture fixture(orders(5));
     TfrmMovimentoCorridas window;
     TfrmAtualizaPedido dialog(&window);
@@ -347,10 +434,11 @@ void TestRides::correctionRefused()
     CommandLog log;
     ui::ScriptedMessages boxes;
     QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
-    const QString error = QStringLiteral("'%1' is not a valid integer value").arg(fare);
-    QCOMPARE(boxes.texts(), QStringList{error});
-    QCOMPARE(boxes.errors(), QStringList{error});
-    QVERIFY(log.events().isEmpty());
+    QCOMPARE(boxes.texts().size(), 1);
+    QCOMPARE(boxes.errors().size(), 1);
+    QVERIFY2(boxes.errors().at(0).contains(error), qPrintable(boxes.errors().at(0)));
+    QCOMPARE(log.writes().size(), sent ? 1 : 0);
+    QCOMPARE(listFetches(log), 0);
     QCOMPARE(fixture.scalar(QStringLiteral("select valor from pedido where id_pedido = 5")).toInt(), 15);
 }
 
@@ -493,7 +581,6 @@ void TestRides::closingKeysAndActions()
         auto *grid = child<QTableView>(&window, "grdMovimento");
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Delete);        // Del is not taken
-        QTest::keyClick(grid, Qt::Key_Return);        // nor is Enter
         QVERIFY(window.isVisible());
         QTest::keyClick(grid, Qt::Key_Escape);
         QVERIFY(!window.isVisible());

@@ -81,6 +81,7 @@ private slots:
     void keysThatOpenTheDialog();
     void doubleClickOpensTheDialogOnThatRoute();
     void categoryChangeShowsInRefreshedGrid();
+    void updateOfAVanishedRouteIsAnError();
     void updateRefusedSendsNothing_data();
     void updateRefusedSendsNothing();
     void failedUpdateShowsNoSuccessAndKeepsTheResult();
@@ -255,16 +256,20 @@ void TestRoutes::doubleClickOpensTheDialogOnThatRoute()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
+// The route on screen gets the category chosen, and only it; the dialog then
+// closes, and the refreshed search stands on that route.
 void TestRoutes::categoryChangeShowsInRefreshedGrid()
 {
     AppFixture fixture(QString::fromUtf8(kFixture));
     TfrmTrajeto window;
     auto *grid = window.findChild<QTableView *>(QStringLiteral("DBGrid1"));
-    search(window, QStringLiteral("CENTRO/M"));
-    QCOMPARE(cell(grid, 0, 2), money(12.50));
+    search(window, QStringLiteral("CENTRO"));
+    DMBUSCA->CdsConsultaTrajeto->setCurrentRow(2);   // CENTRO/MEIRELES, id 4
+    QCOMPARE(cell(grid, 2, 2), money(12.50));
 
     TfrmAtualizaValorTrajeto dialog(&window);
     dialog.show();
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("DBEdit2"))->text(), QStringLiteral("CENTRO/MEIRELES"));
     auto *categories = dialog.findChild<QTableView *>(QStringLiteral("DBGrid1"));
     QStringList titles;
     for (int c = 0; c < categories->model()->columnCount(); ++c)
@@ -298,20 +303,46 @@ void TestRoutes::categoryChangeShowsInRefreshedGrid()
              QStringLiteral("update trajeto2009 set id_categoria_valor =:aValor where id_trajeto =:atrajeto"));
     QCOMPARE(boundValue(writes.at(0), QStringLiteral("aValor")), QVariant(3));
     QCOMPARE(boundValue(writes.at(0), QStringLiteral("atrajeto")), QVariant(4));
-    QCOMPARE(fixture.scalar(QStringLiteral("select id_categoria_valor from trajeto2009 where id_trajeto = 4")).toInt(), 3);
-    QCOMPARE(fixture.scalar(QStringLiteral("select count(*) from trajeto2009 where id_categoria_valor = 3")).toInt(), 2);
+    QCOMPARE(fixture.scalar(QStringLiteral("select group_concat(id_categoria_valor) from trajeto2009")).toString(),
+             QStringLiteral("1,1,2,3,3"));
 
-    // Refreshed with the same search, standing on its first row.
+    // Refreshed with the same search, standing on the route corrected; the
+    // dialog is closed, so a second press cannot move another route.
     const auto opens = opensOf(log, QStringLiteral("CdsConsultaTrajeto"));
     QCOMPARE(opens.size(), 1);
-    QCOMPARE(boundValue(opens.at(0), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTRO/M%"));
-    QCOMPARE(cell(grid, 0, 2), money(20.00));
-    QCOMPARE(cell(grid, 0, 4), QStringLiteral("LONGA"));
-    QCOMPARE(DMBUSCA->CdsConsultaTrajeto->currentRow(), 0);
+    QCOMPARE(boundValue(opens.at(0), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTRO%"));
+    QCOMPARE(cell(grid, 2, 2), money(20.00));
+    QCOMPARE(cell(grid, 2, 4), QStringLiteral("LONGA"));
+    QCOMPARE(DMBUSCA->CdsConsultaTrajeto->currentRow(), 2);
+    QCOMPARE(DMBUSCA->CdsConsultaTrajeto->field(QStringLiteral("id_trajeto")).asInteger(), 4);
     QCOMPARE(DMBUSCA->CdsConsultaTrajeto->field(QStringLiteral("id_categoria_valor")).asInteger(), 3);
-    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("edtIdCategoriaValor"))->text(), QStringLiteral("3"));
-    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("DBEdit3"))->text(), money(20.00));
-    QVERIFY(dialog.isVisible());   // the dialog stays open
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+// The route on screen was deleted elsewhere: the update changes no row, which
+// is an error naming the route; no success, no refresh, nothing written.
+void TestRoutes::updateOfAVanishedRouteIsAnError()
+{
+    AppFixture fixture(QString::fromUtf8(kFixture));
+    TfrmTrajeto window;
+    search(window, QStringLiteral("CENTRO"));
+    DMBUSCA->CdsConsultaTrajeto->setCurrentRow(1);   // CENTRO/FATIMA, id 3
+    TfrmAtualizaValorTrajeto dialog(&window);
+    dialog.show();
+    fixture.exec(QStringLiteral("delete from trajeto2009 where id_trajeto = 3"));
+
+    CommandLog log;
+    ui::ScriptedMessages boxes;
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnAtualiza")), Qt::LeftButton);
+    const QString error = QStringLiteral("O trajeto CENTRO/FATIMA não foi encontrado: nada foi atualizado.");
+    QCOMPARE(boxes.texts(), QStringList{error});
+    QCOMPARE(boxes.errors(), QStringList{error});
+    QCOMPARE(opensOf(log, QStringLiteral("CdsConsultaTrajeto")).size(), 0);
+    QCOMPARE(fixture.scalar(QStringLiteral("select group_concat(id_categoria_valor) from trajeto2009")).toString(),
+             QStringLiteral("1,1,2,3"));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("DBEdit2"))->text(), QStringLiteral("CENTRO/FATIMA"));
 }
 
 void TestRoutes::updateRefusedSendsNothing_data()

@@ -129,7 +129,8 @@ void TstChamada::chamadaInteira()
     // changes it; the list shows the correction.
     c.caixas().clear();
     QStringList antes, depois;
-    QString protocolo;
+    QString protocolo, motoNaAbertura;
+    bool fechouSozinho = false;
     const auto movimento = dentroDoModal([&](QDialog *lista) {
         auto *grade = filho<QTableView>(lista, "grdMovimento");
         antes = QStringList{celula(grade, 0, "RecNo"), celula(grade, 0, "Telefone"), celula(grade, 0, "Solicitante"),
@@ -151,9 +152,13 @@ void TstChamada::chamadaInteira()
             obs->setFocus();
             apaga(obs);
             digita(obs, QStringLiteral("troco para 50"));
-            focaEDigita(filho<QComboBox>(d, "cbbMotoqueiro"), QStringLiteral("1002"));
+            auto *moto = filho<QComboBox>(d, "cbbMotoqueiro");
+            motoNaAbertura = moto->currentText();
+            moto->setFocus();
+            apaga(moto->lineEdit());
+            focaEDigita(moto, QStringLiteral("1002"));
             filho<QPushButton>(d, "btnAtualiza")->click();
-            QTest::keyClick(d, Qt::Key_Escape);
+            fechouSozinho = !d->isVisible();
         });
         QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, primeira);
         QVERIFY(*correcao);
@@ -168,6 +173,8 @@ void TstChamada::chamadaInteira()
     QCOMPARE(antes, (QStringList{"1", "33445566", "DONA ANA", "RUA XV DE NOVEMBRO, 77", "BATEL", "7,5", "1001",
                                  "PORTÃO AZUL"}));
     QCOMPARE(protocolo, QStringLiteral("4"));
+    QCOMPARE(motoNaAbertura, QStringLiteral("1001"));   // the order's courier
+    QVERIFY(fechouSozinho);                             // a correction closes the dialog
     QCOMPARE(depois, (QStringList{"DONA ANA MARIA", "9", "1002", "TROCO PARA 50"}));
     QCOMPARE(descreve(c.caixas()), (QStringList{"info: Pedido do cliente atualizado com sucesso!"}));
     QCOMPARE(c.fixture().rows(QStringLiteral("select solicitante, valor, obs, id_motoqueiro from pedido where id_pedido = 4")),
