@@ -53,7 +53,8 @@ GO
 -- adds its row here as well as recording it when it runs on an older database.
 MERGE dbo.tb_versao_esquema AS alvo
 USING (VALUES (1, N'esquema inicial'),
-              (2, N'saldo do motoqueiro guardado')) AS origem (versao, descricao)
+              (2, N'saldo do motoqueiro guardado'),
+              (3, N'ids nunca reaproveitados')) AS origem (versao, descricao)
    ON alvo.versao = origem.versao
  WHEN NOT MATCHED THEN INSERT (versao, descricao) VALUES (origem.versao, origem.descricao);
 GO

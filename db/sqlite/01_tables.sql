@@ -10,12 +10,14 @@
 --     connection: Unicode case-insensitive ("joão" = "JOÃO").
 --   * Money is DECIMAL(p,2); sums are rounded to two places where they are read.
 --   * An id 0 sent by the program means "not informed" and is stored as NULL.
+--   * Ids the database makes (IDENTITY on SQL Server) are AUTOINCREMENT here:
+--     an id once given is never given again, even after its row is deleted.
 --   * Fixed reference rows (user 1, cash book 15, status and entry types) are
 --     inserted by 04_reference.sql.
 
 -- Operators. Every write of the program carries user 1.
 CREATE TABLE IF NOT EXISTS usuario (
-    id_usuario      INTEGER PRIMARY KEY,
+    id_usuario      INTEGER PRIMARY KEY AUTOINCREMENT,
     nm_usuario      TEXT COLLATE CI NOT NULL,
     login           TEXT COLLATE CI,
     fl_ativo        INTEGER NOT NULL DEFAULT 1,
@@ -23,28 +25,28 @@ CREATE TABLE IF NOT EXISTS usuario (
 );
 
 CREATE TABLE IF NOT EXISTS cidade (
-    id_cidade       INTEGER PRIMARY KEY,
+    id_cidade       INTEGER PRIMARY KEY AUTOINCREMENT,
     cidade          TEXT COLLATE CI NOT NULL,
     uf              TEXT COLLATE CI NOT NULL DEFAULT ''
 );
 
 -- A neighbourhood; `ponto` is the courier stand that serves it.
 CREATE TABLE IF NOT EXISTS bairro (
-    id_bairro       INTEGER PRIMARY KEY,
+    id_bairro       INTEGER PRIMARY KEY AUTOINCREMENT,
     bairro          TEXT COLLATE CI NOT NULL,
     id_cidade       INTEGER REFERENCES cidade (id_cidade),
     ponto           TEXT COLLATE CI
 );
 
 CREATE TABLE IF NOT EXISTS categoria_telefone (
-    id_categoria        INTEGER PRIMARY KEY,
+    id_categoria        INTEGER PRIMARY KEY AUTOINCREMENT,
     categoria_telefone  TEXT COLLATE CI NOT NULL
 );
 
 -- A street: its type (logradouro: "Rua", "Avenida"...), its name, the
 -- neighbourhoods where it starts and ends, the city.
 CREATE TABLE IF NOT EXISTS logradouro (
-    id_logradouro   INTEGER PRIMARY KEY,
+    id_logradouro   INTEGER PRIMARY KEY AUTOINCREMENT,
     logradouro      TEXT COLLATE CI NOT NULL DEFAULT '',
     nome_logradouro TEXT COLLATE CI NOT NULL,
     id_bairro       INTEGER REFERENCES bairro (id_bairro),
@@ -81,7 +83,7 @@ CREATE TABLE IF NOT EXISTS cliente (
 
 -- Fare categories: a day and a night fare.
 CREATE TABLE IF NOT EXISTS categoria_valor (
-    id_categoria_valor  INTEGER PRIMARY KEY,
+    id_categoria_valor  INTEGER PRIMARY KEY AUTOINCREMENT,
     descricao           TEXT COLLATE CI NOT NULL DEFAULT '',
     valorDia            DECIMAL(9,2) NOT NULL DEFAULT 0,
     valorNoite          DECIMAL(9,2)
@@ -90,7 +92,7 @@ CREATE TABLE IF NOT EXISTS categoria_valor (
 -- Routes, named "ORIGEM/DESTINO" after two neighbourhoods. The fares come
 -- from the route's category (views trajeto and VW_TRAJETO).
 CREATE TABLE IF NOT EXISTS trajeto2009 (
-    id_trajeto          INTEGER PRIMARY KEY,
+    id_trajeto          INTEGER PRIMARY KEY AUTOINCREMENT,
     trajeto             TEXT COLLATE CI NOT NULL,
     id_bairro_origem    INTEGER REFERENCES bairro (id_bairro),
     id_bairro_destino   INTEGER REFERENCES bairro (id_bairro),

@@ -21,9 +21,11 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -90,6 +92,9 @@ private slots:
     void inicioDoProgramaAtualizaArquivoAntigo();
     void passosDosDoisDialetosSaoOsMesmos();
     void passo002SaldoDoMotoqueiro();
+    void idsNuncaReaproveitados_data();
+    void idsNuncaReaproveitados();
+    void passo003MantemLinhasEIds();
 };
 
 void TestVersoes::novoBancoRegistraCadaVersao()
@@ -325,6 +330,127 @@ void TestVersoes::passo002SaldoDoMotoqueiro()
                                         " FROM (SELECT * FROM tb_motoqueiro ORDER BY nr_matricula)")).toString(),
              QStringLiteral("1001=19.65 1002=0.00 1003=7.50"));
     QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM VW_SALDO_MOTOQUEIRO_DIVERGENTE")).toInt(), 0);
+}
+
+namespace {
+
+// A row of each table whose id the database makes, by the columns it needs,
+// and the tables themselves.
+struct TabelaComId {
+    const char *tabela;
+    const char *id;
+    const char *insere;   // one row, the id left to the database
+};
+
+const TabelaComId kTabelasComId[] = {
+    {"usuario", "id_usuario", "INSERT INTO usuario (nm_usuario) VALUES ('NOVO')"},
+    {"cidade", "id_cidade", "INSERT INTO cidade (cidade, uf) VALUES ('NOVA', 'MG')"},
+    {"bairro", "id_bairro", "INSERT INTO bairro (bairro, id_cidade) VALUES ('NOVO', 7)"},
+    {"categoria_telefone", "id_categoria", "INSERT INTO categoria_telefone (categoria_telefone) VALUES ('NOVA')"},
+    {"logradouro", "id_logradouro", "INSERT INTO logradouro (logradouro, nome_logradouro, id_bairro) VALUES ('Rua', 'NOVA', 3)"},
+    {"categoria_valor", "id_categoria_valor", "INSERT INTO categoria_valor (descricao, valorDia) VALUES ('NOVA', 9)"},
+    {"trajeto2009", "id_trajeto", "INSERT INTO trajeto2009 (trajeto, id_categoria_valor) VALUES ('A/B', 1)"},
+    {"cliente", "id_cliente", "INSERT INTO cliente (telefone, nome) VALUES (39990000, 'NOVO')"},
+    {"pedido", "id_pedido", "INSERT INTO pedido (telefone) VALUES (39990000)"},
+};
+
+// Rows every table above refers to, and rows referring to them, with their ids.
+const char *kLinhasComIds = R"SQL(
+INSERT INTO usuario (id_usuario, nm_usuario, login) VALUES (2, 'ANA', 'ana');
+INSERT INTO cidade (id_cidade, cidade, uf) VALUES (7, 'VALE SERENO', 'MG');
+INSERT INTO bairro (id_bairro, bairro, id_cidade, ponto) VALUES (3, 'ÁGUA VIVA', 7, 'P1'), (4, 'CENTRO', 7, NULL);
+INSERT INTO categoria_telefone (id_categoria, categoria_telefone) VALUES (1, 'RESIDENCIAL'), (5, 'VIP');
+INSERT INTO logradouro (id_logradouro, logradouro, nome_logradouro, id_bairro, id_bairro_fim, id_cidade, cep, antiga, referencia, id_usuario)
+    VALUES (10, 'Rua', 'das Flores', 3, 4, 7, '37470-000', 'Velha', 'PERTO', 2),
+           (11, 'Praça ', 'da Matriz', NULL, NULL, 7, '', '', '', 1);
+INSERT INTO categoria_valor (id_categoria_valor, descricao, valorDia, valorNoite) VALUES (1, 'CURTA', 8.5, 10), (2, 'LONGA', 15, NULL);
+INSERT INTO trajeto2009 (id_trajeto, trajeto, id_bairro_origem, id_bairro_destino, id_categoria_valor, id_usuario)
+    VALUES (20, 'ÁGUA VIVA/CENTRO', 3, 4, 2, 1);
+INSERT INTO cliente (telefone, nome, id_logradouro, numero, complemento, antiga, id_bairro, id_cidade, uf, cep, id_categoria, referencia, id_usuario)
+    VALUES (32225555, 'JOÃO', 10, '12', 'APTO 3', '45', 3, 7, 'MG', '37470-000', 5, 'PORTÃO', 2);
+INSERT INTO pedido (telefone, solicitante, id_logradouro, id_bairro, id_destino, id_trajeto, valor, id_categoria, id_usuario)
+    VALUES (32225555, 'JOÃO', 10, 3, 4, 20, 15, 5, 2);
+)SQL";
+
+QStringList linhasDe(db::Connection &c, const QString &tabela)
+{
+    QSqlQuery q(c.database());
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(tabela)))
+        throw core::Error(q.lastError().text());
+    QStringList linhas;
+    while (q.next()) {
+        QStringList celulas;
+        for (int i = 0; i < q.record().count(); ++i)
+            celulas << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+        linhas << celulas.join(QLatin1Char('|'));
+    }
+    return linhas;
+}
+
+} // namespace
+
+// A new database never gives the id of a deleted row to the next row, in
+// any table whose id it makes.
+void TestVersoes::idsNuncaReaproveitados_data()
+{
+    QTest::addColumn<int>("tabela");
+    for (int i = 0; i < int(std::size(kTabelasComId)); ++i)
+        QTest::newRow(kTabelasComId[i].tabela) << i;
+}
+
+void TestVersoes::idsNuncaReaproveitados()
+{
+    QFETCH(int, tabela);
+    const TabelaComId &t = kTabelasComId[tabela];
+    QTemporaryDir dir;
+    db::ConnectionSettings s;
+    s.embeddedPath = dir.filePath(QStringLiteral("novo.db"));
+    s.procedureDir = QString::fromLatin1(dbscripts::procedureDir());
+    db::Connection c(s);
+    c.open();
+    dbscripts::CriaBancoEmbutido(c, false);
+    executa(c, QString::fromUtf8(kLinhasComIds));
+    const QString maior = QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(t.id), QLatin1String(t.tabela));
+    executa(c, QString::fromLatin1(t.insere));
+    const int dado = escalar(c, maior).toInt();
+    executa(c, QStringLiteral("PRAGMA foreign_keys = OFF"));
+    executa(c, QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(QLatin1String(t.tabela), QLatin1String(t.id)).arg(dado));
+    executa(c, QString::fromLatin1(t.insere));
+    QCOMPARE(escalar(c, maior).toInt(), dado + 1);
+}
+
+// Step 003: every row kept with its id, every reference still standing, and
+// from then on no id given twice.
+void TestVersoes::passo003MantemLinhasEIds()
+{
+    QTemporaryDir dir;
+    auto c = testsupport::criaBancoNaVersao(dir.filePath(QStringLiteral("despacho.db")), 2);
+    executa(*c, QString::fromUtf8(kLinhasComIds));
+    QStringList tabelas;
+    for (const TabelaComId &t : kTabelasComId)
+        tabelas << QString::fromLatin1(t.tabela);
+    QMap<QString, QStringList> antes;
+    for (const QString &t : tabelas)
+        antes[t] = linhasDe(*c, t);
+    const QString cliente = QStringLiteral(
+        "SELECT nome || '|' || nome_logradouro || '|' || bairro || '|' || cidade || '|' || categoria_telefone "
+        "FROM VW_CONSULTA_CLIENTE_TEL WHERE fone = 32225555");
+    const QString clienteAntes = escalar(*c, cliente).toString();
+
+    dbscripts::AtualizaBancoEmbutido(*c, 3);
+    QCOMPARE(dbscripts::VersaoEsquemaBanco(*c), 3);
+    for (const QString &t : tabelas)
+        QCOMPARE(linhasDe(*c, t), antes[t]);
+    QCOMPARE(escalar(*c, cliente).toString(), clienteAntes);
+    QCOMPARE(clienteAntes, QStringLiteral("JOÃO|das Flores|ÁGUA VIVA|VALE SERENO|VIP"));
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check")).toInt(), 0);
+
+    // The street list still reads its rows, and a street deleted last leaves
+    // its id unused.
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM logradouro WHERE nome_logradouro = 'das Flores'")).toInt(), 1);
+    executa(*c, QStringLiteral("DELETE FROM logradouro WHERE id_logradouro = 11"));
+    executa(*c, QStringLiteral("INSERT INTO logradouro (nome_logradouro) VALUES ('NOVA')"));
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT id_logradouro FROM logradouro WHERE nome_logradouro = 'NOVA'")).toInt(), 12);
 }
 
 QTEST_MAIN(TestVersoes)
