@@ -15,7 +15,7 @@
 //  - A lost link shows as SQLSTATE 08S01 or as a dead connection.
 
 #include "platform/db/backend.h"
-#include "platform/db/packedresult.h"
+#include "platform/db/odbcmapping.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -150,20 +150,9 @@ bool OdbcBackend::linkDead() const
     return SQL_SUCCEEDED(r) && dead == SQL_CD_TRUE;
 }
 
-// The server's own words: without the "[FreeTDS][SQL Server]" marks the
-// driver puts before each message, so that a procedure's refusal reads as the
-// procedure wrote it.
-QString serverText(QString message)
-{
-    static const QRegularExpression marks(
-        QStringLiteral("\\[(?:FreeTDS|SQL Server|unixODBC|Microsoft|ODBC)[^\\]]*\\]"));
-    message.remove(marks);
-    return message.simplified();
-}
-
 DbError OdbcBackend::error(const QSqlError &err, const QString &statement) const
 {
-    const QString message = clean(serverText(err.databaseText().isEmpty() ? err.text() : err.databaseText()));
+    const QString message = clean(odbcServerText(err.databaseText().isEmpty() ? err.text() : err.databaseText()));
     const QString code = clean(err.nativeErrorCode());
     const bool lost = code.contains(QLatin1String("08S01")) || err.text().contains(QLatin1String("08S01"))
                       || err.type() == QSqlError::ConnectionError || linkDead();
@@ -206,111 +195,23 @@ void OdbcBackend::close()
     QSqlDatabase::removeDatabase(m_name);
 }
 
-QVariant odbcBindValue(const Param &p)
-{
-    if (p.value.isNull()) {
-        switch (p.boundType) {
-        case ParamType::Integer:
-            return QVariant(QMetaType::fromType<int>());
-        case ParamType::Float:
-        case ParamType::Decimal:
-            return QVariant(QMetaType::fromType<double>());
-        case ParamType::String:
-            return QVariant(QMetaType::fromType<QString>());
-        }
-    }
-    switch (p.boundType) {
-    case ParamType::Integer:
-        if (p.value.typeId() == QMetaType::QString)
-            return p.value;
-        return p.value.toInt();
-    case ParamType::Float:
-        return p.value.toDouble();
-    case ParamType::Decimal:
-        // QODBC would send a double as SQL_DOUBLE; the text keeps the digits.
-        if (p.value.typeId() == QMetaType::QString)
-            return p.value;
-        return QString::number(p.value.toDouble(), 'f', 4);
-    case ParamType::String:
-        return p.value;
-    }
-    return p.value;
-}
+// The backend's query as the reader sees it.
+class QueryCursor final : public ResultCursor {
+public:
+    explicit QueryCursor(QSqlQuery &q) : m_q(q) {}
+    QSqlRecord record() const override { return m_q.record(); }
+    bool next() override { return m_q.next(); }
+    QVariant value(int column) const override { return m_q.value(column); }
+    bool nextResult() override { return m_q.nextResult(); }
+
+private:
+    QSqlQuery &m_q;
+};
 
 std::shared_ptr<ResultSet> OdbcBackend::readResults(QSqlQuery &q)
 {
-    std::shared_ptr<ResultSet> last;
-    do {
-        const QSqlRecord record = q.record();
-        const int columns = record.count();
-        if (columns == 0)
-            continue;   // a row count or an empty result
-        QStringList names;
-        QVector<ColumnKind> kinds;
-        QVector<int> types;
-        for (int c = 0; c < columns; ++c) {
-            const QSqlField f = record.field(c);
-            names.append(f.name());
-            const int t = f.metaType().id();
-            types.append(t);
-            switch (t) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-                kinds.append(ColumnKind::Integer);
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                kinds.append(ColumnKind::Double);
-                break;
-            case QMetaType::QDateTime:
-            case QMetaType::QDate:
-            case QMetaType::QTime:
-                kinds.append(ColumnKind::DateTime);
-                break;
-            case QMetaType::Bool:
-                kinds.append(ColumnKind::Boolean);
-                break;
-            case QMetaType::QString:
-                kinds.append(ColumnKind::Text);
-                break;
-            default:
-                kinds.append(ColumnKind::Auto);
-                break;
-            }
-        }
-        auto result = std::make_shared<PackedResultSet>(names, kinds);
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c) {
-                const QVariant v = q.value(c);
-                if (v.isNull()) {
-                    result->addNull();
-                } else if (kinds.at(c) == ColumnKind::Double && v.typeId() == QMetaType::QString) {
-                    bool ok = false;
-                    const double d = v.toString().toDouble(&ok);
-                    if (ok)
-                        result->addReal(d);
-                    else
-                        result->addVariant(v);
-                } else if (kinds.at(c) == ColumnKind::Integer && v.typeId() == QMetaType::QString) {
-                    bool ok = false;
-                    const qlonglong n = v.toString().toLongLong(&ok);
-                    if (ok)
-                        result->addInteger(n);
-                    else
-                        result->addVariant(v);
-                } else {
-                    result->addVariant(v);
-                }
-            }
-        }
-        result->finish();
-        last = std::move(result);
-    } while (q.nextResult());
-    return last ? last : emptyResult();
+    QueryCursor cursor(q);
+    return readOdbcResults(cursor);
 }
 
 std::shared_ptr<ResultSet> OdbcBackend::execPrepared(const QString &sql, const QVector<Param> &params,

@@ -1,6 +1,7 @@
 #include "platform/db/procedurecomponent.h"
 
 #include "platform/core/convert.h"
+#include "platform/core/errors.h"
 
 namespace db {
 
@@ -80,6 +81,19 @@ void ProcedureComponent::setCurrencyText(int position, const QString &text)
 
 void ProcedureComponent::exec()
 {
+    // A text longer than its declared size would reach SQL Server's
+    // parameter of that size and be cut there without a word: refused here,
+    // on either backend, before anything is sent.
+    for (const Param &p : m_params) {
+        if (p.size > 0 && p.boundType == ParamType::String && !p.value.isNull()) {
+            const qsizetype length = p.value.toString().size();
+            if (length > p.size)
+                throw core::Refusal(QStringLiteral("O texto de %1 tem %2 caracteres; cabem %3. Nada foi gravado.")
+                                        .arg(p.name)
+                                        .arg(length)
+                                        .arg(p.size));
+        }
+    }
     m_connection.callProcedure(m_name, m_procedure, m_params);
 }
 
