@@ -6,6 +6,7 @@
 #include "platform/core/convert.h"
 #include "platform/db/settings.h"
 #include "platform/ui/messages.h"
+#include "utilities/utilitarios.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -59,6 +60,10 @@ int main(int argc, char *argv[])
             return 1;
     }
 
+    // A damaged embedded file is never opened silently: the operator is
+    // offered the newest good copy, or the program ends.
+    if (!VerificaBancoNoInicio(settings))
+        return 1;
     std::unique_ptr<TfrmPrincipal> console = IniciaPrograma(settings);
     if (!settings.host.isEmpty()) {
         if (console)
@@ -72,6 +77,7 @@ int main(int argc, char *argv[])
     if (QScreen *screen = console->screen())
         console->setGeometry(screen->availableGeometry());
     console->showMaximized();
+    IniciaCopiasAutomaticas(console.get(), settings);
     if (opcoes.verificar) {
         // Once the console has been shown, say what was opened and end.
         QTimer::singleShot(0, console.get(), [] {

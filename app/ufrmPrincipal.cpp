@@ -31,6 +31,9 @@
 #include "finance/ucaixadia.h"
 #include "finance/ufrmExtratoMotoqueiro.h"
 #endif
+#ifdef DESPACHO_HAVE_UTILITIES
+#include "utilities/utilitarios.h"
+#endif
 
 #include <QClipboard>
 #include <QEvent>
@@ -250,6 +253,15 @@ void TfrmPrincipal::configuraAcoes()
 #else
     liga(ui->ac_CaixaDia, false, {});
     liga(ui->ac_MExtrato, false, {});
+#endif
+#ifdef DESPACHO_HAVE_UTILITIES
+    liga(ui->ac_CopiaSeguranca, true, [] { CopiaAgora(); });
+    liga(ui->ac_RestauraCopia, true, [] { RestauraUmaCopia(); });
+    liga(ui->ac_VerificaBanco, true, [] { VerificaBanco(); });
+#else
+    liga(ui->ac_CopiaSeguranca, false, {});
+    liga(ui->ac_RestauraCopia, false, {});
+    liga(ui->ac_VerificaBanco, false, {});
 #endif
     liga(ui->ac_Sobre, true, [] { MostraSobre(); });
 }

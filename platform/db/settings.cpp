@@ -139,6 +139,11 @@ QString defaultEmbeddedPath()
     return QDir(dir).filePath(QStringLiteral("despacho.db"));
 }
 
+QString settingsFilePath()
+{
+    return configPath();
+}
+
 ConnectionSettings loadConnectionSettings()
 {
     ConnectionSettings c;

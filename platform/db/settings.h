@@ -16,6 +16,9 @@ namespace db {
 // DESPACHO_DATABASE (environment) names another embedded file, for tests and
 // the benchmark; DESPACHO_CONFIG another INI file.
 ConnectionSettings loadConnectionSettings();
+// The settings file itself (DESPACHO_CONFIG, or the user's INI file), for
+// the groups other parts of the program keep there.
+QString settingsFilePath();
 void saveConnectionSettings(const ConnectionSettings &settings);   // never the password
 
 // The default embedded file: <AppDataLocation>/despacho.db.
