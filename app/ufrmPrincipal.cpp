@@ -7,6 +7,8 @@
 #include "data/services/cliente.h"
 #include "data/services/listas.h"
 #include "platform/core/convert.h"
+#include "platform/core/errors.h"
+#include "platform/db/resultset.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/keyboard.h"
@@ -35,10 +37,15 @@
 #include "utilities/utilitarios.h"
 #endif
 
+#include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QStatusBar>
 #include <QRegularExpression>
 #include <QHeaderView>
 #include <QTimer>
@@ -68,12 +75,14 @@ void mostraLetraSublinhada(QLabel *label)
                    + caption.mid(amp + 2).toHtmlEscaped());
 }
 
-// The phone box takes at most eight typed digits, but a longer phone written
-// into it by code (the client registry hands back the phone it saved, of any
-// length) stays whole: a maximum length on the edit would cut it.
+// The phone box takes at most nine typed digits when the number begins with
+// 9 (a mobile) and eight otherwise (a landline). A longer phone written into
+// it by code stays whole: a maximum length on the edit would cut it.
 class LimiteDigitado : public QObject {
 public:
-    LimiteDigitado(QLineEdit *edit, int limite) : QObject(edit), m_edit(edit), m_limite(limite) {}
+    explicit LimiteDigitado(QLineEdit *edit) : QObject(edit), m_edit(edit) {}
+
+    static int limite(const QString &telefone) { return telefone.startsWith(QLatin1Char('9')) ? 9 : 8; }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -81,13 +90,24 @@ protected:
         if (event->type() != QEvent::KeyPress || m_edit->isReadOnly())
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
-        const int livre = m_limite - int(m_edit->text().length()) + int(m_edit->selectedText().length());
+        // The text without the selection, and where the typing goes in.
+        QString resto = m_edit->text();
+        int onde = m_edit->cursorPosition();
+        if (m_edit->hasSelectedText()) {
+            onde = m_edit->selectionStart();
+            resto.remove(onde, m_edit->selectedText().length());
+        }
+        auto cabe = [&](const QString &digitado) {
+            QString novo = resto;
+            novo.insert(onde, digitado);
+            return std::max(limite(novo) - int(resto.length()), 0);
+        };
         if (key->matches(QKeySequence::Paste)) {
             QString digitos;
             for (QChar ch : QGuiApplication::clipboard()->text())
                 if (ch >= u'0' && ch <= u'9')
                     digitos += ch;
-            m_edit->insert(digitos.left(std::max(livre, 0)));
+            m_edit->insert(digitos.left(cabe(digitos)));
             return true;
         }
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -95,17 +115,85 @@ protected:
         const QString texto = key->text();
         if (texto.isEmpty() || !texto.at(0).isPrint())
             return false;
-        return int(texto.length()) > livre;   // no room: the key is dropped
+        return int(texto.length()) > cabe(texto);   // no room: the key is dropped
     }
 
 private:
     QLineEdit *m_edit;
-    int m_limite;
 };
 
 QString valorComoTexto(const db::Field &field)
 {
     return field.isNull() ? QString() : core::floatToText(field.asFloat());
+}
+
+// A box whose text is longer than its parameter holds is refused, naming the
+// field as the operator sees it.
+void verificaTamanho(const QString &campo, const QString &texto, int tamanho)
+{
+    if (texto.size() > tamanho)
+        throw core::Refusal(QStringLiteral("O campo %1 aceita no máximo %2 caracteres (tem %3).")
+                                .arg(campo)
+                                .arg(tamanho)
+                                .arg(texto.size()));
+}
+
+// A mobile number has nine digits and always begins with 9: typing one is
+// looked up at its ninth digit, never at the eighth, where the question for
+// an unregistered phone would break into the typing. Any other number, and a
+// phone written into the box by code, at the eighth.
+int digitosParaBuscar(const QString &telefone, bool digitado)
+{
+    return digitado && telefone.startsWith(QLatin1Char('9')) ? 9 : 8;
+}
+
+// Alt+R and Alt+C also open the menus "&Relatorio" and "&Cadastro": while
+// the order panel shows, its buttons "&Registra" and "&Cancela" take them
+// (the focus moves to the button first, so the box being left runs its exit,
+// as with a click). With the panel hidden the menus keep them; the menus are
+// also reached by Alt alone, then the letter, and by F10.
+class TeclasDoPedido : public QObject {
+public:
+    TeclasDoPedido(QWidget *console, QWidget *painel, QPushButton *registra, QPushButton *cancela)
+        : QObject(console), m_console(console), m_painel(painel), m_registra(registra), m_cancela(cancela)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+            return false;
+        QPushButton *botao = key->key() == Qt::Key_R ? m_registra : key->key() == Qt::Key_C ? m_cancela : nullptr;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!botao || !widget || widget->window() != m_console || !m_painel->isVisible() || !botao->isEnabled()
+            || QApplication::activePopupWidget() || QApplication::activeModalWidget()
+            || qobject_cast<QMenuBar *>(widget))
+            return false;
+        event->accept();
+        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+            botao->setFocus(Qt::ShortcutFocusReason);
+            botao->click();
+        }
+        return true;
+    }
+
+private:
+    QWidget *m_console;
+    QWidget *m_painel;
+    QPushButton *m_registra;
+    QPushButton *m_cancela;
+};
+
+// Ticks to wait before the n-th retry of a link that is down (one tick a second).
+int esperaAntesDaTentativa(int falhas)
+{
+    static constexpr int segundos[] = {1, 2, 5, 10, 30};
+    return segundos[std::clamp(falhas, 1, 5) - 1];
 }
 
 } // namespace
@@ -130,9 +218,10 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
     timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("timer"));
     timer->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { tick([this] { Timer1Timer(); }); });
-    connect(timer, &QTimer::timeout, this, [this] { tick([this] { timerTimer(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { tick([this] { Timer1Timer(); }, true); });
+    connect(timer, &QTimer::timeout, this, [this] { tick([this] { timerTimer(); }, false); });
 
+    m_preferencias = carregaPreferenciasConsole();
     ui::guarded([this] { FormCreate(); });
 
     Timer1->start();
@@ -151,7 +240,7 @@ void TfrmPrincipal::configuraControles()
     ui::installEnterMovesFocus(this);
 
     ui::makeDigitsOnly(ui->edtTelefone);
-    ui->edtTelefone->installEventFilter(new LimiteDigitado(ui->edtTelefone, 8));
+    ui->edtTelefone->installEventFilter(new LimiteDigitado(ui->edtTelefone));
     for (QLineEdit *e : {ui->edtNome, ui->EdtLogradouro, ui->edtNome_logradouro, ui->edtNumero, ui->edtAntiga,
                          ui->edtComplemento, ui->edtBairro, ui->edtCidade, ui->edtUF, ui->edtCep,
                          ui->edtCategoriaTelefone, ui->edtSolicitante, ui->edtnumeropd, ui->edtComplementoPD,
@@ -169,7 +258,15 @@ void TfrmPrincipal::configuraControles()
     ui->pnPedido->installEventFilter(this);
     ui->edtTrajeto->installEventFilter(this);
 
-    ui::on(ui->edtTelefone, &QLineEdit::textChanged, this, [this] { edtTelefoneChange(); });
+    // textEdited comes before textChanged, and only for typing (and paste).
+    connect(ui->edtTelefone, &QLineEdit::textEdited, this, [this] { m_telefoneDigitado = true; });
+    ui::on(ui->edtTelefone, &QLineEdit::textChanged, this, [this] {
+        struct Consome {
+            bool &digitado;
+            ~Consome() { digitado = false; }
+        } consome{m_telefoneDigitado};
+        edtTelefoneChange();
+    });
     ui::onExit(ui->edtSolicitante, [this] { edtSolicitanteExit(); });
     ui::onExit(ui->cbbEnderecopD, [this] { cbbEnderecopDExit(); });
     ui::onExit(ui->cbbDestino, [this] { cbbDestinoExit(); });
@@ -185,6 +282,7 @@ void TfrmPrincipal::configuraControles()
     if (link) {
         const Qt::Alignment esquerda = Qt::AlignLeft | Qt::AlignVCenter;
         const Qt::Alignment centro = Qt::AlignHCenter | Qt::AlignVCenter;
+        // Where each order went, so that a usual trip is repeated at a glance.
         link->setColumns({
             {QStringLiteral("ID_MOTOQUEIRO"), QStringLiteral("Moto"), centro, centro, {}},
             {QStringLiteral("SOLICITANTE"), QStringLiteral("SOLICITANTE"), esquerda, esquerda, {}},
@@ -192,6 +290,8 @@ void TfrmPrincipal::configuraControles()
             {QStringLiteral("USUARIO"), QStringLiteral("USUARIO"), esquerda, esquerda, {}},
             {QStringLiteral("Data"), QStringLiteral("Data"), esquerda, esquerda, {}},
             {QStringLiteral("OBS"), QStringLiteral("OBS"), esquerda, esquerda, {}},
+            {QStringLiteral("DESTINO"), QStringLiteral("Destino"), esquerda, esquerda, {}},
+            {QStringLiteral("TRAJETO"), QStringLiteral("Trajeto"), esquerda, esquerda, {}},
         });
         link->attach(ui->grdPedido);
     }
@@ -209,6 +309,31 @@ void TfrmPrincipal::configuraControles()
     ui->grdPedido->setColumnWidth(2, 90);
     ui->grdPedido->setColumnWidth(3, 120);
     ui->grdPedido->setColumnWidth(4, 160);
+    ui->grdPedido->setColumnWidth(5, 200);
+    ui->grdPedido->setColumnWidth(6, 150);
+
+    configuraTeclas();
+}
+
+void TfrmPrincipal::configuraTeclas()
+{
+    // "&Alterar" does nothing: its letter opens the menu "R&adio".
+    ui->BitBtn2->setShortcut(QKeySequence());
+    // "&Registra" and "&Cancela" are pressed by their letters through
+    // TeclasDoPedido, only while the order panel shows.
+    ui->btnRegistraPD->setShortcut(QKeySequence());
+    ui->btnCancelaPD->setShortcut(QKeySequence());
+    new TeclasDoPedido(this, ui->pnPedido, ui->btnRegistraPD, ui->btnCancelaPD);
+
+    // F10 opens the first menu; the arrows go on from there.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+        for (QAction *a : ui->ActionMainMenuBar1->actions())
+            if (a->isVisible() && a->menu()) {
+                ui->ActionMainMenuBar1->setActiveAction(a);
+                return;
+            }
+    });
 }
 
 void TfrmPrincipal::configuraAcoes()
@@ -286,7 +411,8 @@ void TfrmPrincipal::FormCreate()
 
 void TfrmPrincipal::edtTelefoneChange()
 {
-    if (ui->edtTelefone->text().size() < 8)
+    const QString telefone = ui->edtTelefone->text();
+    if (telefone.size() < digitosParaBuscar(telefone, m_telefoneDigitado))
         return;
     PreencheCliente();
     if (!DMBUSCA->QryConsultaCliente->isEmpty())
@@ -323,10 +449,34 @@ void TfrmPrincipal::preencheCampos(const TCliente &c)
 
 void TfrmPrincipal::PreencheCliente()
 {
+    limpaAviso();
     const TCliente cliente = BuscaClienteTelefone(ui->edtTelefone->text());
     preencheCampos(cliente);
-    if (DMBUSCA->QryConsultaCliente->isEmpty())
+
+    // A new call: its order starts from this client alone. The boxes that
+    // showed what the last call resolved (pickup, destination, route, fares)
+    // are emptied with their ids; what was typed for the order stays.
+    m_idLogradouroCliente = cliente.IdLogradouro;
+    m_idBairroCliente = cliente.IdBairro;
+    m_idCategoriaCliente = cliente.IdCategoria;
+    IdLogradouroPedido = cliente.IdLogradouro;
+    IdDestinoPedido = 0;
+    IdTrajetoPedido = 0;
+    for (QComboBox *c : {ui->cbbEnderecopD, ui->cbbDestino}) {
+        c->setCurrentIndex(-1);
+        c->clearEditText();
+    }
+    for (QLineEdit *e : {ui->edtnumeropd, ui->edtComplementoPD, ui->edtAntigaPd, ui->edtTrajeto, ui->edtValorDia,
+                         ui->edtValornoite})
+        e->clear();
+    esqueceTrajeto();
+
+    if (DMBUSCA->QryConsultaCliente->isEmpty()) {
+        // No client: no order can be taken for this phone.
+        ui->grdPedido->hide();
+        ui->pnPedido->hide();
         return;
+    }
 
     ui->grdPedido->show();
     db::CachedQuery *pedidos = DMBUSCA->CdslistaUltimos10pedidos;
@@ -352,11 +502,11 @@ void TfrmPrincipal::cbbEnderecopDExit()
     if (combo->currentText().isEmpty()) {
         // The client's own address.
         combo->setEditText(ui->edtNome_logradouro->text());
-        IdLogradouroPedido = IdLogradouroCliente;
+        IdLogradouroPedido = m_idLogradouroCliente;
         ui->edtnumeropd->setText(ui->edtNumero->text());
         ui->edtComplementoPD->setText(ui->edtComplemento->text());
         ui->edtAntigaPd->setText(ui->edtAntiga->text());
-        ui::information(QStringLiteral("Id_logradouro do cliente ") + QString::number(IdLogradouroPedido));
+        informaId(QStringLiteral("Id_logradouro do cliente ") + QString::number(IdLogradouroPedido));
         return;
     }
     if (!ui::entrySelected(combo))
@@ -365,20 +515,25 @@ void TfrmPrincipal::cbbEnderecopDExit()
     if (!ruas->locate(QStringLiteral("RuaBairro"), ui::selectedEntry(combo)))
         return;
     IdLogradouroPedido = ruas->field(QStringLiteral("id_logradouro")).asInteger();
-    ui::information(QStringLiteral("id_logradouro alterado pelo usuario ") + QString::number(IdLogradouroPedido));
+    informaId(QStringLiteral("id_logradouro alterado pelo usuario ") + QString::number(IdLogradouroPedido));
 }
 
 void TfrmPrincipal::cbbDestinoExit()
 {
     QComboBox *combo = ui->cbbDestino;
     if (combo->currentText().isEmpty()) {
-        // No destination: the ids stay those last resolved.
+        // No destination: no destination and no route (0), and the fare the
+        // operator types. The route list forgets its selection, so leaving
+        // the route box does not bring back another route and its fares.
+        IdDestinoPedido = 0;
+        IdTrajetoPedido = 0;
+        esqueceTrajeto();
         combo->setEditText(QStringLiteral("Não Informado"));
         ui->edtTrajeto->setText(QStringLiteral("não informado"));
         ui->edtValorDia->setText(QStringLiteral("0"));
         ui->edtValornoite->setText(QStringLiteral("0"));
         mostraListaTrajeto(false);
-        ui::information(QStringLiteral("id_bairro nao informado ") + QString::number(IdDestinoPedido));
+        informaId(QStringLiteral("id_bairro nao informado ") + QString::number(IdDestinoPedido));
         return;
     }
     if (!ui::entrySelected(combo))
@@ -390,9 +545,15 @@ void TfrmPrincipal::cbbDestinoExit()
     combo->setEditText(bairro);
     IdDestinoPedido = bairros->field(QStringLiteral("id_bairro")).asInteger();
     // Origin/destination names the route, which the route list then selects.
+    // The route and fares of an earlier destination go: with no route of that
+    // name, none is applied and the fare is typed.
+    IdTrajetoPedido = 0;
+    esqueceTrajeto();
+    ui->edtValorDia->clear();
+    ui->edtValornoite->clear();
     ui->edtTrajeto->setText(ui->edtBairro->text() + QLatin1Char('/') + bairro);
     mostraListaTrajeto(false);
-    ui::information(QStringLiteral("id do bairro ") + QString::number(IdDestinoPedido));
+    informaId(QStringLiteral("id do bairro ") + QString::number(IdDestinoPedido));
 }
 
 void TfrmPrincipal::edtTrajetoChange()
@@ -430,27 +591,53 @@ void TfrmPrincipal::edtTrajetoExit()
     ui->edtValorDia->setText(dia);
     ui->edtValornoite->setText(noite);
     mostraListaTrajeto(false);
-    ui::information(QStringLiteral("id trajeto") + QString::number(IdTrajetoPedido));
+    informaId(QStringLiteral("id trajeto") + QString::number(IdTrajetoPedido));
 }
 
 void TfrmPrincipal::btnRegistraPDClick()
 {
-    if (ui::confirm(QStringLiteral("Todos os dados necessários estão corretos você gostaria de fechar o pedido agora?"),
-                    QStringLiteral("Pedido"))) {
+    limpaAviso();
+    const ui::Answer resposta = ui::ask(
+        QStringLiteral("Todos os dados necessários estão corretos você gostaria de fechar o pedido agora?"),
+        QStringLiteral("Pedido"));
+    if (resposta == ui::Answer::Yes) {
         RegistraPedido();
         ui::information(QStringLiteral("Pedido do cliente cadastrado com sucesso!"));
         LimpaCampos();
-    } else {
-        // Registered as well; everything but the courier stays for a further order.
-        RegistraPedido();
+    } else if (resposta == ui::Answer::No) {
+        // Registered as well; everything but the courier stays for a further
+        // order, and the console says which order was written.
+        const qint32 id = RegistraPedido();
         ui->cbbMotoqueiro->setCurrentIndex(-1);
         ui->cbbMotoqueiro->clearEditText();
         ui->cbbMotoqueiro->setFocus();
+        mostraAviso(id > 0 ? QStringLiteral("Pedido %1 registrado: escolha o próximo motoqueiro").arg(id)
+                           : QStringLiteral("Pedido registrado: escolha o próximo motoqueiro"));
     }
+    // Esc or the close box: nothing is written, the panel stays.
 }
 
-void TfrmPrincipal::RegistraPedido()
+void TfrmPrincipal::verificaPedido() const
 {
+    verificaTamanho(QStringLiteral("Solicitante"), ui->edtSolicitante->text(), 100);
+    verificaTamanho(QStringLiteral("Nº"), ui->edtnumeropd->text(), 20);
+    verificaTamanho(QStringLiteral("Complemento"), ui->edtComplementoPD->text(), 30);
+    verificaTamanho(QStringLiteral("Antiga"), ui->edtAntigaPd->text(), 20);
+    verificaTamanho(QStringLiteral("Moto"), ui->cbbMotoqueiro->currentText(), 4);
+    verificaTamanho(QStringLiteral("OBS"), ui->edtOBSpd->text(), 200);
+    // The day fare converts as a number, which would also take a sign and an
+    // exponent: a fare is a plain amount ("1e3" is no fare of 1000).
+    const QString dia = ui->edtValorDia->text().trimmed();
+    if (dia.startsWith(QLatin1Char('-')) || dia.startsWith(QLatin1Char('+'))
+        || dia.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        throw core::Refusal(QStringLiteral("O campo Dia aceita só um valor positivo e sem expoente, como %1 (tem \"%2\").")
+                                .arg(core::programLocale().toString(7.5, 'f', 2), ui->edtValorDia->text()));
+}
+
+qint32 TfrmPrincipal::RegistraPedido()
+{
+    // Everything is checked before anything is sent.
+    verificaPedido();
     db::ProcedureComponent *p = DMBUSCA->proc_Cadpedido;
     p->setIntegerText(0, ui->edtTelefone->text());
     p->setString(1, ui->edtSolicitante->text());
@@ -458,15 +645,17 @@ void TfrmPrincipal::RegistraPedido()
     p->setString(3, ui->edtnumeropd->text());
     p->setString(4, ui->edtComplementoPD->text());
     p->setString(5, ui->edtAntigaPd->text());
-    p->setInteger(6, IdBairroCliente);
+    p->setInteger(6, m_idBairroCliente);
     p->setInteger(7, IdDestinoPedido);
     p->setInteger(8, IdTrajetoPedido);
     p->setCurrencyText(9, ui->edtValorDia->text());     // the day fare, always
     p->setString(10, ui->cbbMotoqueiro->currentText());
-    p->setInteger(11, IdCategoriaCliente);
+    p->setInteger(11, m_idCategoriaCliente);
     p->setInteger(12, 1);                               // user id: no sign-in
     p->setString(13, ui->edtOBSpd->text());
-    p->exec();
+    const std::shared_ptr<db::ResultSet> linhas = p->exec();
+    const int coluna = linhas ? linhas->columnIndex(QStringLiteral("ID_PEDIDO")) : -1;
+    return coluna >= 0 && linhas->rowCount() > 0 ? linhas->value(0, coluna).toInt() : 0;
 }
 
 void TfrmPrincipal::LimpaCampos()
@@ -485,6 +674,59 @@ void TfrmPrincipal::LimpaCampos()
         c->setCurrentIndex(-1);
         c->clearEditText();
     }
+    // The next call starts with no ids and no route of this one.
+    IdLogradouroPedido = IdDestinoPedido = IdTrajetoPedido = 0;
+    m_idLogradouroCliente = m_idBairroCliente = m_idCategoriaCliente = 0;
+    esqueceTrajeto();
+    limpaAviso();
+}
+
+void TfrmPrincipal::esqueceTrajeto()
+{
+    ui->lstTrajeto->setCurrentRow(-1);
+    ui->lstTrajeto->clearSelection();
+}
+
+void TfrmPrincipal::informaId(const QString &texto)
+{
+    if (m_preferencias.mostraCaixasDeId)
+        ui::information(texto);
+}
+
+void TfrmPrincipal::mostraAviso(const QString &texto)
+{
+    statusBar()->showMessage(texto);
+}
+
+void TfrmPrincipal::limpaAviso()
+{
+    if (QStatusBar *barra = findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly))
+        barra->clearMessage();
+}
+
+bool TfrmPrincipal::pedidoEmAndamento() const
+{
+    for (const QLineEdit *e : {ui->edtTelefone, ui->edtSolicitante, ui->edtnumeropd, ui->edtComplementoPD,
+                               ui->edtAntigaPd, ui->edtTrajeto, ui->edtValorDia, ui->edtValornoite, ui->edtOBSpd})
+        if (!e->text().isEmpty())
+            return true;
+    for (const QComboBox *c : {ui->cbbEnderecopD, ui->cbbDestino, ui->cbbMotoqueiro})
+        if (!c->currentText().isEmpty())
+            return true;
+    return false;
+}
+
+void TfrmPrincipal::closeEvent(QCloseEvent *event)
+{
+    bool sai = true;
+    if (pedidoEmAndamento())
+        ui::guarded([&] {
+            sai = ui::confirm(QStringLiteral("Há um pedido em andamento. Sair mesmo assim?"), QStringLiteral("Sair"));
+        });
+    if (sai)
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
 }
 
 void TfrmPrincipal::mostraListaTrajeto(bool visivel)
@@ -513,15 +755,56 @@ bool TfrmPrincipal::eventFilter(QObject *watched, QEvent *event)
 
 // ----------------------------------------------------------- radio board
 
-void TfrmPrincipal::tick(const std::function<void()> &passo)
+void TfrmPrincipal::tick(const std::function<void()> &passo, bool reconecta)
 {
     // An error box raised by a tick runs a message loop in which the timers
     // keep firing: further ticks wait until it is answered.
     if (m_emTick)
         return;
+    if (m_semConexao) {
+        // One attempt at a time, spaced out: on SQL Server an attempt may
+        // wait the login timeout.
+        if (!reconecta)
+            return;
+        if (m_esperaTicks > 0) {
+            --m_esperaTicks;
+            return;
+        }
+    }
     m_emTick = true;
-    ui::guarded(passo);
-    m_emTick = false;
+    struct Fim {
+        bool &emTick;
+        ~Fim() { emTick = false; }
+    } fim{m_emTick};
+
+    bool ok = true;
+    if (!m_semConexao) {
+        // The first failure is shown, once.
+        ok = ui::guarded(passo);
+        if (!ok) {
+            m_semConexao = true;
+            m_falhas = 0;
+            m_semConexaoDesde = QTime::currentTime();
+            ui->lblSemConexao->setText(QStringLiteral("Sem conexão com o banco de dados desde %1")
+                                           .arg(m_semConexaoDesde.toString(QStringLiteral("HH:mm"))));
+            ui->lblSemConexao->show();
+        }
+    } else {
+        try {
+            passo();
+        } catch (const std::exception &) {
+            ok = false;   // still down: said on the board already
+        }
+        if (ok) {
+            m_semConexao = false;
+            ui->lblSemConexao->hide();
+            ui->lblSemConexao->clear();
+        }
+    }
+    if (!ok) {
+        ++m_falhas;
+        m_esperaTicks = esperaAntesDaTentativa(m_falhas) - 1;
+    }
 }
 
 // The board, as the tick of `timer` rebuilds it, then the courier combo.

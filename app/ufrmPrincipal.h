@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/preferencias.h"
+
 #include <QMainWindow>
+#include <QTime>
 #include <functional>
 #include <memory>
 
@@ -10,9 +13,10 @@ class TfrmPrincipal;
 class QTimer;
 struct TCliente;
 
-// Order state of the console: 0 at start, set by leaving the pickup-address
-// combo, the destination combo and the route box; never reset (clearing the
-// console leaves them).
+// Order state of the console: 0 at start; set anew by every phone lookup of
+// the console (the client's own street, no destination, no route) and by
+// leaving the pickup-address combo, the destination combo and the route box;
+// emptied by clearing the console. So an order carries its own call's ids.
 extern qint32 IdLogradouroPedido;
 extern qint32 IdDestinoPedido;
 extern qint32 IdTrajetoPedido;
@@ -39,7 +43,9 @@ public:
     void edtTrajetoExit();
     void btnRegistraPDClick();
     void PreencheCliente();
-    void RegistraPedido();
+    // Checks every value against what its parameter holds, binds and runs
+    // pri_pedido_ins; returns the new order's id (0 if none came back).
+    qint32 RegistraPedido();
     void LimpaCampos();
 
     // The one-second ticks: Timer1 rebuilds the radio board and the courier
@@ -47,12 +53,26 @@ public:
     void Timer1Timer();
     void timerTimer();
 
+protected:
+    // With an order in progress, closing asks first.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void configuraControles();
+    void configuraTeclas();
+    void informaId(const QString &texto);
+    void verificaPedido() const;
+    bool pedidoEmAndamento() const;
+    void esqueceTrajeto();
+    void mostraAviso(const QString &texto);
+    void limpaAviso();
     void configuraAcoes();
     void mostraListaTrajeto(bool visivel);
-    // Runs a tick through the error handler, never inside another tick.
-    void tick(const std::function<void()> &passo);
+    // Runs a tick, never inside another tick. The first failure goes to the
+    // error box; while the link stays down the board says so, `timer` waits
+    // and Timer1 (`reconecta`) retries quietly, after 1, 2, 5, 10 and then
+    // every 30 seconds; the first good tick clears it.
+    void tick(const std::function<void()> &passo, bool reconecta);
     void preencheCampos(const TCliente &cliente);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -60,6 +80,22 @@ private:
     QTimer *Timer1 = nullptr;
     QTimer *timer = nullptr;
     bool m_emTick = false;
+
+    PreferenciasConsole m_preferencias;
+    // The ids of the client this console's own lookup found (0 when none):
+    // the order sends them, whatever another window looked up since.
+    qint32 m_idLogradouroCliente = 0;
+    qint32 m_idBairroCliente = 0;
+    qint32 m_idCategoriaCliente = 0;
+    // The phone box's text was typed (not written by code).
+    bool m_telefoneDigitado = false;
+
+    // The board's link: down since m_semConexaoDesde after m_falhas failed
+    // ticks in a row; Timer1 waits m_esperaTicks more ticks before retrying.
+    bool m_semConexao = false;
+    int m_falhas = 0;
+    int m_esperaTicks = 0;
+    QTime m_semConexaoDesde;
 };
 
 extern TfrmPrincipal *frmPrincipal;

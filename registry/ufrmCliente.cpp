@@ -134,6 +134,7 @@ TfrmCliente::TfrmCliente(QWidget *parent)
     ligaGrade(form->DBGrid1, dsClienteEndereco);
     ligaGrade(form->grdNome, dsClienteNome);
 
+    ui::makeDigitsOnly(form->edtTelefone);
     ui::makePickList(form->cbbEndereco);
     ui::makePickList(form->cbbCategoriaTelefone);
     ui::installEnterMovesFocus(this);
@@ -390,7 +391,11 @@ qint32 TfrmCliente::ResolveCategoria()
 
 void TfrmCliente::btnCadastrarClick()
 {
-    // Everything is checked before anything is sent.
+    // Everything is checked before anything is sent. The phone goes back to
+    // the console, which holds nine digits at most (a mobile).
+    if (form->edtTelefone->text().size() > 9)
+        throw core::Refusal(QStringLiteral("O campo Telefone aceita no máximo 9 dígitos (tem %1).")
+                                .arg(form->edtTelefone->text().size()));
     const qint32 telefone = core::textToInteger(form->edtTelefone->text());
     registro::verificaTamanho(QStringLiteral("Cliente"), form->edtCliente->text(), 80);
     registro::verificaTamanho(QStringLiteral("Número"), form->edtNumero->text(), 10);

@@ -59,6 +59,9 @@ TCliente BuscaClienteTelefone(const QString &telefone)
     const std::optional<qint32> logradouro = inteiro(q, "id_logradouro");
     const std::optional<qint32> bairro = inteiro(q, "id_bairro");
     const std::optional<qint32> categoria = inteiro(q, "id_categoria");
+    cliente.IdLogradouro = logradouro.value_or(0);
+    cliente.IdBairro = bairro.value_or(0);
+    cliente.IdCategoria = categoria.value_or(0);
     if (logradouro)
         IdLogradouroCliente = *logradouro;
     if (bairro)

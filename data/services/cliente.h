@@ -18,10 +18,17 @@ struct TCliente {
     QString Ponto;
     qint32 Chamadas = 0;
     QString PontoReferencia;
+    // The ids of this client's row (0 where the column is null). A window
+    // that keeps an order of its own takes them from here, so a lookup made
+    // by another window never changes what that order carries.
+    qint32 IdLogradouro = 0;
+    qint32 IdBairro = 0;
+    qint32 IdCategoria = 0;
 };
 
-// Lookup state of the last client found (by either window): 0 at start,
-// written only by BuscaClienteTelefone, never reset.
+// Lookup state of the last client found (by any window): 0 at start,
+// written only by BuscaClienteTelefone, never reset. The console's order
+// does not read it: it keeps the ids of its own lookup (TCliente::Id...).
 extern qint32 IdLogradouroCliente;
 extern qint32 IdBairroCliente;
 extern qint32 IdCategoriaCliente;

@@ -107,9 +107,13 @@ SELECT p.id_pedido           AS id_pedido,
        p.valor               AS VALOR,
        u.nm_usuario          AS USUARIO,
        p.data                AS Data,
-       p.obs                 AS OBS
+       p.obs                 AS OBS,
+       d.bairro              AS DESTINO,
+       t.trajeto             AS TRAJETO
   FROM dbo.pedido p
-  LEFT JOIN dbo.usuario u ON u.id_usuario = p.id_usuario;
+  LEFT JOIN dbo.usuario u ON u.id_usuario = p.id_usuario
+  LEFT JOIN dbo.bairro d ON d.id_bairro = p.id_destino
+  LEFT JOIN dbo.trajeto2009 t ON t.id_trajeto = p.id_trajeto;
 GO
 
 -- The ride movement: every order with its pickup address, neighbourhood

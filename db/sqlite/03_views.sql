@@ -91,7 +91,8 @@ SELECT c.telefone            AS TELEFONE,
 -- of the phone, as on SQL Server (see db/mssql/03_views.sql); the embedded
 -- data-access layer adds "telefone IN (the number, its digits)" before the
 -- LIKE (platform/db/sqlitedialect.h), which seeks the index
--- pedido(telefone_texto, id_pedido). Kept to one join for that.
+-- pedido(telefone_texto, id_pedido). The joins after it are by key, one
+-- row each, and do not change that.
 CREATE VIEW IF NOT EXISTS VW_PEDIDO_NEW AS
 SELECT p.id_pedido           AS id_pedido,
        p.telefone_texto      AS telefone,
@@ -100,9 +101,13 @@ SELECT p.id_pedido           AS id_pedido,
        p.valor               AS VALOR,
        u.nm_usuario          AS USUARIO,
        p.data                AS Data,
-       p.obs                 AS OBS
+       p.obs                 AS OBS,
+       d.bairro              AS DESTINO,
+       t.trajeto             AS TRAJETO
   FROM pedido p
-  LEFT JOIN usuario u ON u.id_usuario = p.id_usuario;
+  LEFT JOIN usuario u ON u.id_usuario = p.id_usuario
+  LEFT JOIN bairro d ON d.id_bairro = p.id_destino
+  LEFT JOIN trajeto2009 t ON t.id_trajeto = p.id_trajeto;
 
 -- The ride movement: every order with its pickup address, neighbourhood
 -- (of the pickup street, else the one sent with the order) and route.

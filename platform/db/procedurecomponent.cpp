@@ -79,7 +79,7 @@ void ProcedureComponent::setCurrencyText(int position, const QString &text)
     p.value = v;
 }
 
-void ProcedureComponent::exec()
+std::shared_ptr<ResultSet> ProcedureComponent::exec()
 {
     // A text longer than its declared size would reach SQL Server's
     // parameter of that size and be cut there without a word: refused here,
@@ -94,7 +94,7 @@ void ProcedureComponent::exec()
                                         .arg(p.size));
         }
     }
-    m_connection.callProcedure(m_name, m_procedure, m_params);
+    return m_connection.callProcedure(m_name, m_procedure, m_params);
 }
 
 } // namespace db

@@ -4,11 +4,13 @@
 #include "platform/db/types.h"
 
 #include <QObject>
+#include <memory>
 
 namespace db {
 
 // A fixed stored procedure with declared '@' parameters, bound by position
-// and executed; no rows are read.
+// and executed. A text parameter declared with a size refuses a longer value
+// before anything is sent (exec).
 class ProcedureComponent : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +31,9 @@ public:
     void setIntegerText(int position, const QString &text);     // converts
     void setCurrencyText(int position, const QString &text);    // converts
 
-    void exec();
+    // The rows of the procedure's last result (often none, e.g. the new
+    // row's identity a registration selects).
+    std::shared_ptr<ResultSet> exec();
 
 private:
     Connection &m_connection;

@@ -3,6 +3,7 @@
 #include "platform/core/convert.h"
 #include "platform/ui/modal.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QDebug>
 #include <QLibraryInfo>
@@ -125,6 +126,31 @@ bool confirm(const QString &text, const QString &title)
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);   // Esc and the close box answer No
     return box.exec() == QMessageBox::Yes;
+}
+
+Answer ask(const QString &text, const QString &title)
+{
+    if (MessagesAccess::current()) {
+        const Answer a = MessagesAccess::show(BoxRecord::Kind::Confirmation, title, text);
+        return a == Answer::Ok ? Answer::Yes : a;
+    }
+    if (!widgetsAvailable()) {
+        qWarning().noquote() << text;
+        return Answer::Cancel;
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, topWindow());
+    box.setDefaultButton(QMessageBox::Yes);
+    // Esc and the close box press this hidden button, so they are told apart
+    // from No.
+    QPushButton *fechar = box.addButton(QMessageBox::Cancel);
+    fechar->hide();
+    box.setEscapeButton(fechar);
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Yes))
+        return Answer::Yes;
+    if (box.clickedButton() == box.button(QMessageBox::No))
+        return Answer::No;
+    return Answer::Cancel;
 }
 
 void error(const QString &text)

@@ -10,12 +10,17 @@ class QWidget;
 // order and records what they said, so no real box opens.
 namespace ui {
 
-enum class Answer { Ok, Yes, No };
+// Cancel: the question was closed by Esc or the close box, neither Yes nor No.
+enum class Answer { Ok, Yes, No, Cancel };
 
 // Information with an OK button ("Id_logradouro do cliente 12").
 void information(const QString &text, const QString &title = QString());
 // Confirmation with Yes and No; true only for Yes.
 bool confirm(const QString &text, const QString &title = QString());
+// Confirmation with Yes and No where closing the box (Esc, the close box) is
+// an answer of its own: Answer::Yes, Answer::No or Answer::Cancel. For
+// questions whose No also acts, so that leaving the box does nothing.
+Answer ask(const QString &text, const QString &title = QString());
 // The standard error box, titled with the application's name.
 void error(const QString &text);
 

@@ -261,19 +261,22 @@ void TstEntradas::entradaRuim_data()
             << QString::fromLatin1(alvo) << e.texto << colada << naCaixa << age << caixas << noServidor;
     };
 
-    // Console phone: digits only, at most 8. Eight digits look the phone up;
-    // an unknown one asks to register it (answered No: the console clears).
+    // Console phone: digits only, at most 8 (9 for a mobile, which begins
+    // with 9). Eight digits look the phone up (nine for a mobile); an unknown
+    // one asks to register it (answered No: the console clears).
     for (const Entrada &e : {vazio, letras, espacos, aspas, curingas, acentos})
         linha("console.telefone", e, QString(), true, {perguntaPedido, inteiro(QString())});
     linha("console.telefone", virgula, QStringLiteral("15"), false, {});
     linha("console.telefone", ponto, QStringLiteral("15"), false, {});
-    // Each eighth digit asks; No clears the console, and typing goes on in
-    // the emptied box.
-    linha("console.telefone", grande, QStringLiteral("999"), false, {semCadastro});
-    QStringList cincoentaVezes;
-    for (int i = 0; i < longo.size() / 8; ++i)
-        cincoentaVezes << semCadastro;
-    linha("console.telefone", comprido, QString(), false, cincoentaVezes);
+    // Each eighth digit asks (the ninth of a number that begins with 9); No
+    // clears the console, and typing goes on in the emptied box.
+    linha("console.telefone", grande, QStringLiteral("99"), false, {semCadastro});
+    // "1234567890" over and over: 49 numbers, the ones that begin with 9 of
+    // nine digits, and "4567890" left in the box.
+    QStringList quarentaENoveVezes;
+    for (int i = 0; i < 49; ++i)
+        quarentaENoveVezes << semCadastro;
+    linha("console.telefone", comprido, QStringLiteral("4567890"), false, quarentaENoveVezes);
     linha("console.telefone", {"letters among digits", QStringLiteral("12a4")}, QStringLiteral("12a4"), true,
           {perguntaPedido, inteiro(QStringLiteral("12a4"))}, true);
     linha("console.telefone", comprido, QString(), false, {semCadastro}, true);   // cut to 8, asked, cleared
@@ -287,9 +290,18 @@ void TstEntradas::entradaRuim_data()
           {perguntaPedido, QStringLiteral("erro: Arithmetic overflow error converting float to data type numeric.")},
           false, true);
 
-    // Client phone: any text; registering converts it first.
-    for (const Entrada &e : {vazio, letras, espacos, virgula, ponto, grande, comprido, aspas, curingas, acentos})
-        linha("cliente.telefone", e, e.texto, true, {inteiro(e.texto)});
+    // Client phone: digits only; registering refuses more than nine (the
+    // console could not hold them), then converts it.
+    for (const Entrada &e : {vazio, letras, espacos, aspas, curingas, acentos})
+        linha("cliente.telefone", e, QString(), true, {inteiro(QString())});
+    linha("cliente.telefone", virgula, QStringLiteral("15"), false, {});
+    linha("cliente.telefone", ponto, QStringLiteral("15"), false, {});
+    linha("cliente.telefone", grande, grande.texto, true,
+          {QStringLiteral("erro: O campo Telefone aceita no máximo 9 dígitos (tem 11).")});
+    linha("cliente.telefone", comprido, longo, true,
+          {QStringLiteral("erro: O campo Telefone aceita no máximo 9 dígitos (tem 400).")});
+    linha("cliente.telefone", {"letters among digits", QStringLiteral("12a4")}, QStringLiteral("12a4"), true,
+          {inteiro(QStringLiteral("12a4"))}, true);
 
     // Route dialog: the new category id typed, the route id held by the
     // dialog (hidden: set only by code).

@@ -23,6 +23,7 @@ QString dadosConsole()
         " (3, 32221111, 'S3', 7.5, '1002', 1, ''), (4, 32221111, 'S4', 7.5, '1002', 1, ''),"
         " (5, 32221111, 'S5', 7.5, '1001', 1, ''), (6, 32221111, 'S6', 7.5, '1001', 1, ''),"
         " (7, 32221111, 'S7', 12.25, '1002', 1, 'PORTAO AZUL'), (8, 32229999, 'OUTRO', 7.5, '1001', 1, '');"
+        "UPDATE pedido SET id_destino = 12, id_trajeto = 200 WHERE id_pedido = 7;"
         "INSERT INTO tb_motoqueiro (nr_matricula, nome) VALUES (1001, 'JOAO'), (1002, 'PEDRO'), (1003, 'ANA');"
         "INSERT INTO tb_radio (cd_radio, nr_serial) VALUES (12, 'SN12'), (7, 'SN7'), (30, 'SN30');"
         "INSERT INTO tb_locacao_radio (nr_matricula, cd_radio) VALUES (1001, 12), (1002, 7);");

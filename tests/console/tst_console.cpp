@@ -16,9 +16,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -126,6 +132,34 @@ QVector<db::CommandEvent> pedidos(const CommandLog &log)
     return out;
 }
 
+// JOSE LIMA: a second client, at another street, neighbourhood and category.
+const char *kJose =
+    "INSERT INTO cliente (id_cliente, telefone, nome, id_logradouro, numero, complemento, antiga, id_bairro,"
+    " id_cidade, uf, cep, id_categoria, referencia) VALUES"
+    " (2, 33334444, 'JOSE LIMA', 101, '7', '', '', 12, 1, 'PR', '80020-000', 2, '');";
+
+// Runs `passo` inside the next modal window that opens, then closes it.
+void dentroDoModal(std::function<void(QDialog *)> passo)
+{
+    QTimer::singleShot(0, [passo] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            passo(d);
+            d->reject();
+        }
+    });
+}
+
+// The values the one order sent carried, by parameter position.
+QVariantList valoresDoPedido(const CommandLog &log)
+{
+    QVariantList out;
+    const QVector<db::CommandEvent> sent = pedidos(log);
+    if (sent.size() == 1)
+        for (const db::Param &p : sent.first().params)
+            out << p.value;
+    return out;
+}
+
 } // namespace
 
 class TstConsole : public QObject {
@@ -160,16 +194,32 @@ private slots:
     void conversaoFalhaNadaEnviado();
     void erroDoServidorNaoLimpa_data();
     void erroDoServidorNaoLimpa();
+    void fecharAPerguntaNaoGrava();
+    void pedidoLevaOsIdsDaPropriaChamada();
+    void cadastroNaoMudaOPedidoDoConsole();
+    void destinoSemTrajetoNaoHerdaATarifa();
+    void campoLongoRecusado_data();
+    void campoLongoRecusado();
+    void campoNoLimiteGravado();
+    void celularBuscadoNoNonoDigito();
+    void cadastroRecusaTelefoneLongo();
 
     void ticksReconstroemPainelECombo();
     void tickMantemOTextoDoMotoqueiro();
     void painelVazioSemRadios();
     void erroNoTickUmaCaixaSo();
+    void semConexaoTentaComEspera();
 
     void menuEAcoes();
     void teclasDeFuncaoSoNoConsole();
     void enterPercorreOConsole();
     void escNaoFazNada();
+    void letrasAlt_data();
+    void letrasAlt();
+    void altRegistraDepoisDaSaida();
+    void fecharComPedidoPergunta_data();
+    void fecharComPedidoPergunta();
+    void configuracaoDesligaCaixasDeId();
 };
 
 void TstConsole::init()
@@ -240,7 +290,7 @@ void TstConsole::oitavoDigitoMostraOCliente()
     QVERIFY(grd->isVisible());
     QAbstractItemModel *m = grd->model();
     QCOMPARE(m->rowCount(), 5);
-    QCOMPARE(m->columnCount(), 6);
+    QCOMPARE(m->columnCount(), 8);
     QStringList solicitantes;
     for (int r = 0; r < m->rowCount(); ++r)
         solicitantes << m->index(r, 1).data().toString().trimmed();
@@ -249,6 +299,12 @@ void TstConsole::oitavoDigitoMostraOCliente()
     QCOMPARE(m->index(0, 0).data().toString().trimmed(), QStringLiteral("1002"));
     QVERIFY(m->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHCenter);
     QCOMPARE(m->index(0, 5).data().toString().trimmed(), QStringLiteral("PORTAO AZUL"));
+    // Where each order went: destination and route beside the six columns.
+    QCOMPARE(m->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Destino"));
+    QCOMPARE(m->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Trajeto"));
+    QCOMPARE(m->index(0, 6).data().toString(), QStringLiteral("BATEL"));
+    QCOMPARE(m->index(0, 7).data().toString(), QStringLiteral("CENTRO/BATEL"));
+    QCOMPARE(m->index(1, 6).data().toString(), QString());   // an order without destination
     const QVector<db::CommandEvent> ultimos = log.matching("CdslistaUltimos10pedidos");
     QCOMPARE(ultimos.size(), 1);
     QCOMPARE(ultimos.first().params.first().value.toInt(), 32221111);
@@ -349,7 +405,7 @@ void TstConsole::telefoneNaoCadastradoNaoLimpa()
         chamadasNaPergunta = c.text("edtTotalChamadas");
     };
     c.boxes.answer(Answer::No);
-    c.chamaCliente(QStringLiteral("99998888"));
+    c.chamaCliente(QStringLiteral("32998888"));
 
     QCOMPARE(c.boxes.boxes().size(), 1);
     const ui::BoxRecord pergunta = c.boxes.boxes().first();
@@ -375,10 +431,10 @@ void TstConsole::telefoneNaoCadastradoSimAbreOCadastro()
         QSKIP("the client registry is not part of this build");
     FechaJanelas fecha;
     c.boxes.answers({Answer::Yes});
-    c.chamaCliente(QStringLiteral("99998888"));
+    c.chamaCliente(QStringLiteral("32998888"));
     QCOMPARE(fecha.vistas, QStringList{"TfrmCliente"});
     // The console waits untouched: nothing was cleared.
-    QCOMPARE(c.text("edtTelefone"), QStringLiteral("99998888"));
+    QCOMPARE(c.text("edtTelefone"), QStringLiteral("32998888"));
 }
 
 void TstConsole::solicitanteVazioLevaONome()
@@ -442,6 +498,7 @@ void TstConsole::destinoVazioNaoInformado()
     Console c;
     c.chamaCliente();
     IdDestinoPedido = 12;
+    IdTrajetoPedido = 200;
     c.get<QComboBox>("cbbDestino")->setFocus();
     Console::tab();
     QCOMPARE(c.get<QComboBox>("cbbDestino")->currentText(), QStringLiteral("Não Informado"));
@@ -449,9 +506,10 @@ void TstConsole::destinoVazioNaoInformado()
     QCOMPARE(c.text("edtValorDia"), QStringLiteral("0"));
     QCOMPARE(c.text("edtValornoite"), QStringLiteral("0"));
     QVERIFY(c.get<QWidget>("lstTrajeto")->isHidden());
-    // The destination id stays the one last resolved.
-    QCOMPARE(c.boxes.texts(), QStringList{"id_bairro nao informado 12"});
-    QCOMPARE(IdDestinoPedido, 12);
+    // No destination and no route: 0, whatever was resolved before.
+    QCOMPARE(c.boxes.texts(), QStringList{"id_bairro nao informado 0"});
+    QCOMPARE(IdDestinoPedido, 0);
+    QCOMPARE(IdTrajetoPedido, 0);
 }
 
 void TstConsole::destinoEscolhidoMontaOTrajeto()
@@ -568,10 +626,11 @@ void TstConsole::trajetoSemCorrespondenciaMantemOAnterior()
     QCOMPARE(IdTrajetoPedido, 200);
     QCOMPARE(c.text("edtValorDia"), QStringLiteral("7,5"));
     QCOMPARE(c.text("edtValornoite"), QStringLiteral("9"));
-    // Clearing the console leaves the route selected and the ids.
+    // Clearing the console forgets the route and the ids: the next call
+    // starts without them.
     c.get<QPushButton>("BitBtn4")->click();
-    QCOMPARE(c.get<QListWidget>("lstTrajeto")->currentRow(), 0);
-    QCOMPARE(IdTrajetoPedido, 200);
+    QCOMPARE(c.get<QListWidget>("lstTrajeto")->currentRow(), -1);
+    QCOMPARE(IdTrajetoPedido, 0);
 }
 
 void TstConsole::registraSimGravaELimpa()
@@ -622,14 +681,15 @@ void TstConsole::registraSimGravaELimpa()
     QCOMPARE(c.boxes.boxes().at(1).title, QString());
     QCOMPARE(c.boxes.boxes().at(1).text, QStringLiteral("Pedido do cliente cadastrado com sucesso!"));
 
-    // Cleared; the ids stay.
+    // Cleared, the ids with it.
     QCOMPARE(c.text("edtTelefone"), QString());
     QCOMPARE(c.text("edtTrajeto"), QString());
     QCOMPARE(c.get<QComboBox>("cbbMotoqueiro")->currentText(), QString());
     QVERIFY(c.get<QWidget>("pnPedido")->isHidden());
     QCOMPARE(Console::focused(), QStringLiteral("edtTelefone"));
-    QCOMPARE(IdTrajetoPedido, 200);
-    QCOMPARE(IdDestinoPedido, 12);
+    QCOMPARE(IdTrajetoPedido, 0);
+    QCOMPARE(IdDestinoPedido, 0);
+    QCOMPARE(IdLogradouroPedido, 0);
 
     const auto gravado = c.fx.rows(QStringLiteral(
         "select telefone, solicitante, id_logradouro, id_bairro, id_destino, id_trajeto, valor, id_motoqueiro,"
@@ -657,6 +717,9 @@ void TstConsole::registraNaoGravaEMantem()
 
     QCOMPARE(pedidos(log).size(), 1);
     QCOMPARE(c.boxes.texts().size(), 1);   // the question only, no success box
+    // A note that does not wait says which order was written.
+    QStatusBar *barra = c.w->statusBar();
+    QCOMPARE(barra->currentMessage(), QStringLiteral("Pedido 9 registrado: escolha o próximo motoqueiro"));
     QCOMPARE(moto->currentText(), QString());
     QCOMPARE(Console::focused(), QStringLiteral("cbbMotoqueiro"));
     QCOMPARE(c.text("edtSolicitante"), QStringLiteral("JOANA"));
@@ -665,8 +728,10 @@ void TstConsole::registraNaoGravaEMantem()
 
     // Once more with another courier: a second order with the same data.
     QTest::keyClicks(moto, QStringLiteral("1002"));
+    QCOMPARE(barra->currentMessage(), QStringLiteral("Pedido 9 registrado: escolha o próximo motoqueiro"));
     c.boxes.answer(Answer::Yes);
     c.get<QPushButton>("btnRegistraPD")->click();
+    QCOMPARE(barra->currentMessage(), QString());   // gone at the next registration
     const auto gravados = c.fx.rows(QStringLiteral(
         "select solicitante, valor, id_motoqueiro from pedido where id_pedido > 8 order by id_pedido"));
     QCOMPARE(gravados.size(), 2);
@@ -801,7 +866,10 @@ void TstConsole::erroNoTickUmaCaixaSo()
     c.w->Timer1Timer();
     auto *timer1 = c.get<QTimer>("Timer1");
     auto *timer = c.get<QTimer>("timer");
+    auto *aviso = c.get<QLabel>("lblSemConexao");
+    QVERIFY(aviso->isHidden());
     DMBUSCA->CdsListaRadioMoto->close();
+    const QString texto = DMBUSCA->CdsListaRadioMoto->commandText();
     DMBUSCA->CdsListaRadioMoto->setCommandText(QStringLiteral("prs_nao_existe"));
     // While the error box is up the timers keep firing: no second box.
     int caixas = 0;
@@ -813,11 +881,54 @@ void TstConsole::erroNoTickUmaCaixaSo()
     };
     QMetaObject::invokeMethod(timer1, "timeout");
     QCOMPARE(c.boxes.errors().size(), 1);
-    // The board keeps its lines.
+    // The board keeps its lines and says since when the link is down.
     QCOMPARE(c.get<QListWidget>("lstMotoqueiroRadio")->count(), 2);
-    // The next tick runs again (and fails again).
-    QMetaObject::invokeMethod(timer, "timeout");
-    QCOMPARE(c.boxes.errors().size(), 2);
+    QVERIFY(aviso->isVisible());
+    QVERIFY2(QRegularExpression(QStringLiteral("^Sem conexão com o banco de dados desde \\d\\d:\\d\\d$"))
+                 .match(aviso->text())
+                 .hasMatch(),
+             qPrintable(aviso->text()));
+    QVERIFY(aviso->styleSheet().contains(QStringLiteral("color: #c00000")));
+
+    // Later ticks fail quietly: no box, once a second or not.
+    for (int i = 0; i < 40; ++i) {
+        QMetaObject::invokeMethod(timer1, "timeout");
+        QMetaObject::invokeMethod(timer, "timeout");
+    }
+    QCOMPARE(c.boxes.errors().size(), 1);
+    QVERIFY(aviso->isVisible());
+
+    // The first good tick clears the status and rebuilds the board.
+    DMBUSCA->CdsListaRadioMoto->setCommandText(texto);
+    c.fx.exec(QStringLiteral("INSERT INTO tb_locacao_radio (nr_matricula, cd_radio) VALUES (1003, 30);"));
+    for (int i = 0; i < 30 && aviso->isVisible(); ++i)
+        QMetaObject::invokeMethod(timer1, "timeout");
+    QVERIFY(aviso->isHidden());
+    QCOMPARE(c.get<QListWidget>("lstMotoqueiroRadio")->count(), 3);
+    QCOMPARE(c.boxes.errors().size(), 1);
+}
+
+// While the link is down only Timer1 retries, after 1, 2, 5, 10 and then
+// every 30 seconds, so a server that makes each attempt wait its login
+// timeout does not freeze the console every second.
+void TstConsole::semConexaoTentaComEspera()
+{
+    Console c;
+    auto *timer1 = c.get<QTimer>("Timer1");
+    auto *timer = c.get<QTimer>("timer");
+    DMBUSCA->CdsListaRadioMoto->close();
+    DMBUSCA->CdsListaRadioMoto->setCommandText(QStringLiteral("prs_nao_existe"));
+    CommandLog log;
+    QList<int> tentativas;
+    for (int segundo = 1; segundo <= 80; ++segundo) {
+        const int antes = abertas(log, "CdsListaRadioMoto");
+        QMetaObject::invokeMethod(timer1, "timeout");
+        QMetaObject::invokeMethod(timer, "timeout");
+        if (abertas(log, "CdsListaRadioMoto") > antes)
+            tentativas << segundo;
+    }
+    QCOMPARE(tentativas, (QList<int>{1, 2, 4, 9, 19, 49, 79}));
+    QCOMPARE(c.boxes.errors().size(), 1);
 }
 
 void TstConsole::menuEAcoes()
@@ -918,6 +1029,457 @@ void TstConsole::escNaoFazNada()
     QVERIFY(c.w->isVisible());
     QCOMPARE(c.text("edtTelefone"), QStringLiteral("32221111"));
     QVERIFY(c.boxes.boxes().isEmpty());
+}
+
+void TstConsole::fecharAPerguntaNaoGrava()
+{
+    // Esc or the close box on "Pedido" is neither Yes nor No: nothing is
+    // written and the panel waits as it was.
+    Console c;
+    c.chamaCliente();
+    c.get("edtSolicitante")->setText(QStringLiteral("JOANA"));
+    c.get("edtValorDia")->setText(QStringLiteral("7,5"));
+    c.get<QComboBox>("cbbMotoqueiro")->setEditText(QStringLiteral("1001"));
+    CommandLog log;
+    c.boxes.answer(Answer::Cancel);
+    c.get<QPushButton>("btnRegistraPD")->click();
+    QCOMPARE(c.boxes.texts(),
+             QStringList{"Todos os dados necessários estão corretos você gostaria de fechar o pedido agora?"});
+    QCOMPARE(pedidos(log).size(), 0);
+    QCOMPARE(c.fx.scalar(QStringLiteral("select count(*) from pedido")).toInt(), 8);
+    QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
+    QCOMPARE(c.get<QComboBox>("cbbMotoqueiro")->currentText(), QStringLiteral("1001"));
+    QCOMPARE(c.text("edtSolicitante"), QStringLiteral("JOANA"));
+    QCOMPARE(c.w->statusBar()->currentMessage(), QString());
+}
+
+void TstConsole::pedidoLevaOsIdsDaPropriaChamada()
+{
+    Console c;
+    c.fx.exec(QString::fromLatin1(kJose));
+    // MARIA's call resolves another pickup street, a destination and a route.
+    c.chamaCliente();
+    auto *endereco = c.get<QComboBox>("cbbEnderecopD");
+    endereco->setFocus();
+    QTest::keyClicks(endereco, QStringLiteral("ave"));
+    Console::tab();
+    auto *destino = c.get<QComboBox>("cbbDestino");
+    destino->setFocus();
+    QTest::keyClicks(destino, QStringLiteral("bat"));
+    Console::tab();
+    Console::tab();   // the route box: CENTRO/BATEL and its fares
+    QCOMPARE(IdLogradouroPedido, 102);
+    QCOMPARE(IdTrajetoPedido, 200);
+
+    // A different phone typed over it: a new call, nothing of the last one's
+    // pickup, destination, route or fares stays on screen or in the ids.
+    QLineEdit *tel = c.get("edtTelefone");
+    tel->clear();
+    c.chamaCliente(QStringLiteral("33334444"));
+    QCOMPARE(c.text("edtNome"), QStringLiteral("JOSE LIMA"));
+    for (const char *box : {"edtTrajeto", "edtValorDia", "edtValornoite", "edtnumeropd"})
+        QCOMPARE(c.text(box), QString());
+    QCOMPARE(endereco->currentText(), QString());
+    QCOMPARE(destino->currentText(), QString());
+    QCOMPARE(IdLogradouroPedido, 101);
+    QCOMPARE(IdDestinoPedido, 0);
+    QCOMPARE(IdTrajetoPedido, 0);
+
+    // Registered and cleared, then JOSE calls again: the pickup box is not
+    // left, the destination is left empty; the order carries JOSE's street,
+    // no destination, no route and the fare typed.
+    c.get<QPushButton>("BitBtn4")->click();
+    c.chamaCliente(QStringLiteral("33334444"));
+    destino->setFocus();
+    Console::tab();                                  // "Não Informado"
+    QCOMPARE(Console::focused(), QStringLiteral("edtTrajeto"));
+    Console::tab();                                  // the route box left: nothing to apply
+    QCOMPARE(c.text("edtTrajeto"), QStringLiteral("não informado"));
+    c.get("edtValorDia")->setText(QStringLiteral("9"));
+    c.get<QComboBox>("cbbMotoqueiro")->setEditText(QStringLiteral("1001"));
+    CommandLog log;
+    c.boxes.clear();
+    c.boxes.answer(Answer::Yes);
+    c.get<QPushButton>("btnRegistraPD")->click();
+    const QVariantList v = valoresDoPedido(log);
+    QCOMPARE(v.size(), 14);
+    QCOMPARE(v.at(0).toInt(), 33334444);
+    QCOMPARE(v.at(2).toInt(), 101);   // the client's own street
+    QCOMPARE(v.at(6).toInt(), 12);    // the client's neighbourhood
+    QCOMPARE(v.at(7).toInt(), 0);     // no destination
+    QCOMPARE(v.at(8).toInt(), 0);     // no route
+    QCOMPARE(v.at(9).toDouble(), 9.0);
+    QCOMPARE(v.at(11).toInt(), 2);    // the client's category
+    const auto gravado = c.fx.rows(QStringLiteral(
+        "select id_logradouro, id_destino, id_trajeto, valor from pedido where id_pedido > 8"));
+    QCOMPARE(gravado.size(), 1);
+    QCOMPARE(gravado.first().at(0).toInt(), 101);
+    QVERIFY(gravado.first().at(1).isNull());
+    QVERIFY(gravado.first().at(2).isNull());
+}
+
+void TstConsole::cadastroNaoMudaOPedidoDoConsole()
+{
+    Console c;
+    if (!c.get<QAction>("ac_Cadastro")->isEnabled())
+        QSKIP("the client registry is not part of this build");
+    c.fx.exec(QString::fromLatin1(kJose));
+    c.chamaCliente(QStringLiteral("33334444"));
+    // The registry window looks up another client (MARIA) meanwhile.
+    bool olhou = false;
+    dentroDoModal([&](QDialog *d) {
+        auto *tel = d->findChild<QLineEdit *>(QStringLiteral("edtTelefone"));
+        tel->clear();
+        QTest::keyClicks(tel, QStringLiteral("32221111"));
+        olhou = d->findChild<QLineEdit *>(QStringLiteral("edtCliente"))->text() == QStringLiteral("MARIA SOUZA");
+    });
+    c.get<QAction>("ac_Cadastro")->trigger();
+    QVERIFY(olhou);
+    QCOMPARE(IdBairroCliente, 11);   // the lookup state follows the registry
+
+    c.get("edtValorDia")->setText(QStringLiteral("7,5"));
+    CommandLog log;
+    c.boxes.answer(Answer::Yes);
+    c.get<QPushButton>("btnRegistraPD")->click();
+    const QVariantList v = valoresDoPedido(log);
+    QCOMPARE(v.size(), 14);
+    QCOMPARE(v.at(2).toInt(), 101);
+    QCOMPARE(v.at(6).toInt(), 12);
+    QCOMPARE(v.at(11).toInt(), 2);
+}
+
+void TstConsole::destinoSemTrajetoNaoHerdaATarifa()
+{
+    Console c;
+    c.chamaCliente();
+    auto *destino = c.get<QComboBox>("cbbDestino");
+    destino->setFocus();
+    QTest::keyClicks(destino, QStringLiteral("bat"));
+    Console::tab();
+    Console::tab();
+    QCOMPARE(c.text("edtValorDia"), QStringLiteral("7,5"));
+    QCOMPARE(IdTrajetoPedido, 200);
+    // Another destination with no route of its name: the last route and its
+    // fares do not come back when the route box is left.
+    destino->setFocus();
+    destino->setCurrentIndex(destino->findText(QStringLiteral("ÁGUA VERDE")));
+    Console::tab();
+    QCOMPARE(c.text("edtTrajeto"), QStringLiteral("CENTRO/ÁGUA VERDE"));
+    QCOMPARE(c.text("edtValorDia"), QString());
+    Console::tab();
+    QCOMPARE(c.text("edtTrajeto"), QStringLiteral("CENTRO/ÁGUA VERDE"));
+    QCOMPARE(c.text("edtValorDia"), QString());
+    QCOMPARE(c.text("edtValornoite"), QString());
+    QCOMPARE(IdDestinoPedido, 13);
+    QCOMPARE(IdTrajetoPedido, 0);
+}
+
+void TstConsole::campoLongoRecusado_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<bool>("sim");
+    QTest::addColumn<QString>("erro");
+    const auto tamanho = [](const char *campo, int max, int tem) {
+        return QStringLiteral("O campo %1 aceita no máximo %2 caracteres (tem %3).")
+            .arg(QString::fromUtf8(campo))
+            .arg(max)
+            .arg(tem);
+    };
+    QTest::newRow("courier of six digits") << "cbbMotoqueiro" << "100123" << true << tamanho("Moto", 4, 6);
+    QTest::newRow("courier, answered No") << "cbbMotoqueiro" << "10012" << false << tamanho("Moto", 4, 5);
+    QTest::newRow("requester") << "edtSolicitante" << QString(101, QLatin1Char('A')) << true
+                               << tamanho("Solicitante", 100, 101);
+    QTest::newRow("number") << "edtnumeropd" << QString(21, QLatin1Char('1')) << true << tamanho("Nº", 20, 21);
+    QTest::newRow("complement") << "edtComplementoPD" << QString(31, QLatin1Char('C')) << true
+                                << tamanho("Complemento", 30, 31);
+    QTest::newRow("former numbering") << "edtAntigaPd" << QString(21, QLatin1Char('2')) << true
+                                      << tamanho("Antiga", 20, 21);
+    QTest::newRow("remarks") << "edtOBSpd" << QString(201, QLatin1Char('O')) << true << tamanho("OBS", 200, 201);
+    QTest::newRow("negative fare") << "edtValorDia" << "-5" << true
+                                   << "O campo Dia aceita só um valor positivo e sem expoente, como 7,50 (tem \"-5\").";
+    QTest::newRow("fare with an exponent") << "edtValorDia" << "1e3" << false
+                                           << "O campo Dia aceita só um valor positivo e sem expoente, como 7,50 (tem \"1e3\").";
+}
+
+// Every box is held to what its parameter stores, before anything is sent:
+// SQL Server would cut a longer text to the parameter's size without a word.
+void TstConsole::campoLongoRecusado()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, valor);
+    QFETCH(bool, sim);
+    QFETCH(QString, erro);
+    Console c;
+    c.chamaCliente();
+    c.get("edtSolicitante")->setText(QStringLiteral("JOANA"));
+    c.get("edtValorDia")->setText(QStringLiteral("7,5"));
+    auto *moto = c.get<QComboBox>("cbbMotoqueiro");
+    moto->setEditText(QStringLiteral("1001"));
+    if (auto *combo = c.w->findChild<QComboBox *>(caixa))
+        combo->setEditText(valor);
+    else
+        c.get(qPrintable(caixa))->setText(valor);
+    CommandLog log;
+    c.boxes.answer(sim ? Answer::Yes : Answer::No);
+    c.get<QPushButton>("btnRegistraPD")->click();
+    QCOMPARE(c.boxes.errors(), QStringList{erro});
+    QCOMPARE(pedidos(log).size(), 0);
+    QCOMPARE(c.fx.scalar(QStringLiteral("select count(*) from pedido")).toInt(), 8);
+    QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
+    QCOMPARE(moto->currentText(), caixa == QLatin1String("cbbMotoqueiro") ? valor : QStringLiteral("1001"));
+}
+
+void TstConsole::campoNoLimiteGravado()
+{
+    Console c;
+    c.chamaCliente();
+    const QString solicitante(100, QLatin1Char('S'));
+    const QString obs(200, QLatin1Char('O'));
+    c.get("edtSolicitante")->setText(solicitante);
+    c.get("edtOBSpd")->setText(obs);
+    c.get("edtValorDia")->setText(QStringLiteral("7,5"));
+    c.get<QComboBox>("cbbMotoqueiro")->setEditText(QStringLiteral("1001"));
+    c.boxes.answer(Answer::Yes);
+    c.get<QPushButton>("btnRegistraPD")->click();
+    QCOMPARE(c.boxes.errors(), QStringList());
+    const auto gravado =
+        c.fx.rows(QStringLiteral("select solicitante, obs, id_motoqueiro from pedido where id_pedido > 8"));
+    QCOMPARE(gravado.size(), 1);
+    QCOMPARE(gravado.first().at(0).toString(), solicitante);
+    QCOMPARE(gravado.first().at(1).toString(), obs);
+    QCOMPARE(gravado.first().at(2).toString(), QStringLiteral("1001"));
+}
+
+void TstConsole::celularBuscadoNoNonoDigito()
+{
+    Console c;
+    c.fx.exec(QStringLiteral(
+        "INSERT INTO cliente (id_cliente, telefone, nome, id_logradouro, numero, complemento, antiga, id_bairro,"
+        " id_cidade, uf, cep, id_categoria, referencia) VALUES"
+        " (3, 999998888, 'ANA CELULAR', 101, '7', '', '', 12, 1, 'PR', '80020-000', 2, '');"));
+    CommandLog log;
+    QLineEdit *tel = c.get("edtTelefone");
+    tel->setFocus();
+    // Eight digits of a mobile: no lookup, no question in the middle of it.
+    QTest::keyClicks(tel, QStringLiteral("99999888"));
+    QCOMPARE(abertas(log, "QryConsultaCliente"), 0);
+    QVERIFY(c.boxes.boxes().isEmpty());
+    // The ninth digit looks it up; a tenth does not fit.
+    QTest::keyClicks(tel, QStringLiteral("8"));
+    QCOMPARE(abertas(log, "QryConsultaCliente"), 1);
+    QCOMPARE(c.text("edtNome"), QStringLiteral("ANA CELULAR"));
+    QTest::keyClicks(c.get("edtTelefone"), QStringLiteral("1"));
+    QCOMPARE(tel->text(), QStringLiteral("999998888"));
+    QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
+    // Ordered whole.
+    c.get("edtValorDia")->setText(QStringLiteral("7,5"));
+    c.boxes.answer(Answer::Yes);
+    c.get<QPushButton>("btnRegistraPD")->click();
+    QCOMPARE(c.fx.scalar(QStringLiteral("select telefone from pedido where id_pedido > 8")).toInt(), 999998888);
+
+    // A landline is held to eight digits and looked up at the eighth.
+    tel->setFocus();
+    QTest::keyClicks(tel, QStringLiteral("322211119"));
+    QCOMPARE(tel->text(), QStringLiteral("32221111"));
+    QCOMPARE(c.text("edtNome"), QStringLiteral("MARIA SOUZA"));
+
+    // An eight-digit phone beginning with 9 written by code (the registry
+    // hands back what it saved) is looked up at once.
+    tel->clear();
+    c.boxes.clear();
+    c.boxes.answer(Answer::No);
+    tel->setText(QStringLiteral("99998888"));
+    QCOMPARE(c.boxes.texts(), QStringList{"Cliente não cadastrado ,gostaria de cadastra-lo agora ?"});
+}
+
+void TstConsole::cadastroRecusaTelefoneLongo()
+{
+    Console c;
+    if (!c.get<QAction>("ac_Cadastro")->isEnabled())
+        QSKIP("the client registry is not part of this build");
+    QString digitado;
+    QStringList erros;
+    int cadastros = -1;
+    dentroDoModal([&](QDialog *d) {
+        auto *tel = d->findChild<QLineEdit *>(QStringLiteral("edtTelefone"));
+        tel->setFocus();
+        tel->clear();
+        QTest::keyClicks(tel, QStringLiteral("31a9-999 8888"));
+        digitado = tel->text();
+        QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("edtCliente")), QStringLiteral("LONGO"));
+        CommandLog log;
+        c.boxes.clear();
+        d->findChild<QPushButton *>(QStringLiteral("btnCadastrar"))->click();
+        erros = c.boxes.errors();
+        cadastros = int(pedidos(log).size());
+    });
+    c.boxes.answer(Answer::Yes);
+    c.chamaCliente(QStringLiteral("32998888"));
+    // Digits only; ten of them are refused there, before anything is sent,
+    // and the console's phone is left alone.
+    QCOMPARE(digitado, QStringLiteral("3199998888"));
+    QCOMPARE(erros, QStringList{"O campo Telefone aceita no máximo 9 dígitos (tem 10)."});
+    QCOMPARE(cadastros, 0);
+    QCOMPARE(c.text("edtTelefone"), QStringLiteral("32998888"));
+    QCOMPARE(c.fx.scalar(QStringLiteral("select count(*) from cliente")).toInt(), 1);
+}
+
+void TstConsole::letrasAlt_data()
+{
+    QTest::addColumn<bool>("painel");
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("efeito");
+    // efeito: a menu's object name (it opens), "Registra" (the question is
+    // asked), "Cancela"/"Limpar" (the console is cleared).
+    QTest::newRow("Alt+R with the panel: Registra") << true << "Alt+R" << "Registra";
+    QTest::newRow("Alt+C with the panel: Cancela") << true << "Alt+C" << "Cancela";
+    QTest::newRow("Alt+R without the panel: Relatorio") << false << "Alt+R" << "mnRelatorio";
+    QTest::newRow("Alt+C without the panel: Cadastro") << false << "Alt+C" << "mnCadastro";
+    QTest::newRow("Alt+A: Radio") << false << "Alt+A" << "mnRadio";
+    QTest::newRow("Alt+A with the panel: Radio") << true << "Alt+A" << "mnRadio";
+    QTest::newRow("Alt+L: Limpar") << true << "Alt+L" << "Limpar";
+    QTest::newRow("Alt+O: Corridas") << true << "Alt+O" << "mnCorridas";
+    QTest::newRow("Alt then R with the panel: Relatorio") << true << "Alt R" << "mnRelatorio";
+    QTest::newRow("Alt then C with the panel: Cadastro") << true << "Alt C" << "mnCadastro";
+    QTest::newRow("F10: the first menu") << true << "F10" << "mnCadastro";
+}
+
+void TstConsole::letrasAlt()
+{
+    QFETCH(bool, painel);
+    QFETCH(QString, teclas);
+    QFETCH(QString, efeito);
+    Console c;
+    if (painel)
+        c.chamaCliente();
+    QWidget *foco = QApplication::focusWidget();
+    QVERIFY(foco);
+    CommandLog log;
+    c.boxes.answer(Answer::Cancel);
+    if (teclas.startsWith(QLatin1String("Alt+"))) {
+        QTest::keyClick(foco, QKeySequence(teclas)[0].key(), Qt::AltModifier);
+    } else if (teclas.startsWith(QLatin1String("Alt "))) {
+        QTest::keyPress(foco, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(foco, Qt::Key_Alt);
+        QCOMPARE(QApplication::focusWidget(), c.get<QWidget>("ActionMainMenuBar1"));
+        QTest::keyClick(QApplication::focusWidget(), QKeySequence(teclas.mid(4))[0].key());
+    } else {
+        QTest::keyClick(foco, Qt::Key_F10);
+    }
+    QWidget *aberto = QApplication::activePopupWidget();
+    const QString menu = aberto ? aberto->objectName() : QString();
+    if (aberto)
+        QTest::keyClick(aberto, Qt::Key_Escape);
+    if (efeito.startsWith(QLatin1String("mn"))) {
+        QCOMPARE(menu, efeito);
+        QVERIFY(c.boxes.boxes().isEmpty());
+        QCOMPARE(c.get<QWidget>("pnPedido")->isVisible(), painel);
+    } else if (efeito == QLatin1String("Registra")) {
+        QCOMPARE(menu, QString());
+        QCOMPARE(c.boxes.boxes().size(), 1);
+        QCOMPARE(c.boxes.boxes().first().title, QStringLiteral("Pedido"));
+        QCOMPARE(pedidos(log).size(), 0);
+        // Pressed once, with no menu bar left in keyboard navigation.
+        QVERIFY(QApplication::focusWidget() != c.get<QWidget>("ActionMainMenuBar1"));
+    } else {
+        QCOMPARE(menu, QString());
+        QVERIFY(c.boxes.boxes().isEmpty());
+        QTRY_VERIFY(c.get<QWidget>("pnPedido")->isHidden());   // a mnemonic presses the button animated
+        QCOMPARE(c.text("edtTelefone"), QString());
+    }
+}
+
+void TstConsole::altRegistraDepoisDaSaida()
+{
+    // Alt+R from the route box leaves it first, as a click would: the route
+    // typed is applied (name, id, fares) before the order is sent.
+    Console c;
+    c.chamaCliente();
+    c.get<QComboBox>("cbbMotoqueiro")->setEditText(QStringLiteral("1001"));
+    QLineEdit *trajeto = c.get("edtTrajeto");
+    trajeto->setFocus();
+    QTest::keyClicks(trajeto, QStringLiteral("centro/bat"));
+    CommandLog log;
+    c.boxes.answer(Answer::Yes);
+    QTest::keyClick(trajeto, Qt::Key_R, Qt::AltModifier);
+    QCOMPARE(c.boxes.texts().first(), QStringLiteral("id trajeto200"));
+    const QVariantList v = valoresDoPedido(log);
+    QCOMPARE(v.size(), 14);
+    QCOMPARE(v.at(8).toInt(), 200);
+    QCOMPARE(v.at(9).toDouble(), 7.5);
+}
+
+void TstConsole::fecharComPedidoPergunta_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<int>("resposta");   // -1: no question expected
+    QTest::addColumn<bool>("fecha");
+    QTest::newRow("nothing typed") << "" << -1 << true;
+    QTest::newRow("phone typed, No") << "edtTelefone" << int(Answer::No) << false;
+    QTest::newRow("phone typed, Esc") << "edtTelefone" << int(Answer::Cancel) << false;
+    QTest::newRow("requester typed, Yes") << "edtSolicitante" << int(Answer::Yes) << true;
+}
+
+void TstConsole::fecharComPedidoPergunta()
+{
+    QFETCH(QString, caixa);
+    QFETCH(int, resposta);
+    QFETCH(bool, fecha);
+    Console c;
+    if (caixa == QLatin1String("edtTelefone")) {
+        QTest::keyClicks(c.get("edtTelefone"), QStringLiteral("3222"));
+    } else if (!caixa.isEmpty()) {
+        c.chamaCliente();
+        c.get("edtTelefone")->clear();   // the order box alone is typed
+        QTest::keyClicks(c.get(qPrintable(caixa)), QStringLiteral("JOANA"));
+    }
+    if (resposta >= 0)
+        c.boxes.answer(Answer(resposta));
+    c.w->close();
+    if (resposta < 0) {
+        QVERIFY(c.boxes.boxes().isEmpty());
+    } else {
+        QCOMPARE(c.boxes.texts(), QStringList{"Há um pedido em andamento. Sair mesmo assim?"});
+        QCOMPARE(c.boxes.boxes().first().kind, ui::BoxRecord::Kind::Confirmation);
+    }
+    QCOMPARE(c.w->isVisible(), !fecha);
+}
+
+void TstConsole::configuracaoDesligaCaixasDeId()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("despacho.ini"));
+    {
+        QSettings arquivo(ini, QSettings::IniFormat);
+        arquivo.setValue(QStringLiteral("console/showIdBoxes"), false);
+    }
+    const QByteArray antes = qgetenv("DESPACHO_CONFIG");
+    qputenv("DESPACHO_CONFIG", ini.toLocal8Bit());
+    Console c;
+    if (antes.isEmpty())
+        qunsetenv("DESPACHO_CONFIG");
+    else
+        qputenv("DESPACHO_CONFIG", antes);
+    c.chamaCliente();
+    c.get<QComboBox>("cbbEnderecopD")->setFocus();
+    Console::tab();                                   // the client's address
+    auto *destino = c.get<QComboBox>("cbbDestino");
+    destino->setFocus();
+    QTest::keyClicks(destino, QStringLiteral("bat"));
+    Console::tab();
+    Console::tab();                                   // the route
+    // No box waits; the ids are resolved all the same.
+    QVERIFY(c.boxes.boxes().isEmpty());
+    QCOMPARE(IdLogradouroPedido, 100);
+    QCOMPARE(IdDestinoPedido, 12);
+    QCOMPARE(IdTrajetoPedido, 200);
+    QCOMPARE(c.text("edtValorDia"), QStringLiteral("7,5"));
+    // The questions stay.
+    c.boxes.answer(Answer::No);
+    c.get<QPushButton>("btnRegistraPD")->click();
+    QCOMPARE(c.boxes.boxes().size(), 1);
+    QCOMPARE(c.boxes.boxes().first().title, QStringLiteral("Pedido"));
 }
 
 QTEST_MAIN(TstConsole)

@@ -6,6 +6,7 @@
 #include "platform/db/cachedquery.h"
 #include "platform/db/directstatement.h"
 #include "platform/db/procedurecomponent.h"
+#include "platform/db/resultset.h"
 
 #include <QtTest>
 
@@ -97,7 +98,10 @@ void TestEmbedded::procedureComponentBindsInOrder()
     p.setString(1, QStringLiteral("texto 'com' aspas"));
     p.setFloat(2, 1.25);
     p.setString(3, QStringLiteral("2024/03/05 00:00:00"));
-    p.exec();
+    // The rows the procedure selects last come back (a new row's id).
+    const std::shared_ptr<ResultSet> linhas = p.exec();
+    QCOMPARE(linhas->rowCount(), 1);
+    QCOMPARE(linhas->value(0, linhas->columnIndex(QStringLiteral("id"))).toInt(), 1);
     CachedQuery q(*c, QStringLiteral("q"), QStringLiteral("select a, b, c, d from log"));
     q.open();
     QCOMPARE(q.recordCount(), 1);

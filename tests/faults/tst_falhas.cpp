@@ -204,7 +204,10 @@ void TstFalhas::arquivoSomeNoMeio()
 
     c.chama(QStringLiteral("32221111"));
     c.tick();
-    QCOMPARE(descreve(c.caixas()), (QStringList{"erro: " + mensagem, "erro: " + mensagem, "erro: " + mensagem}));
+    // The lookup's error and the board's first one; the board's second timer
+    // waits while the link is down, which the board says.
+    QCOMPARE(descreve(c.caixas()), (QStringList{"erro: " + mensagem, "erro: " + mensagem}));
+    QVERIFY(c.get("lblSemConexao")->isVisible());
     QCOMPARE(texto(&c.janela(), "edtTelefone"), QStringLiteral("32221111"));
     QVERIFY(texto(&c.janela(), "edtNome").isEmpty());
     QVERIFY(!c.get("pnPedido")->isVisible());
@@ -221,6 +224,7 @@ void TstFalhas::arquivoSomeNoMeio()
     QVERIFY(c.get("pnPedido")->isVisible());
     c.tick();
     QVERIFY(c.caixas().boxes().isEmpty());
+    QVERIFY(!c.get("lblSemConexao")->isVisible());
 }
 
 void TstFalhas::conexaoFechadaEntreComandos_data()

@@ -532,16 +532,20 @@ private slots:
     void cadastroTelefoneInvalido_data()
     {
         QTest::addColumn<QString>("telefone");
-        QTest::newRow("letters") << "12ab5678";
-        QTest::newRow("beyond 32 bits") << "4294967296";
-        QTest::newRow("just beyond the maximum") << "2147483648";
-        QTest::newRow("empty") << "";
-        QTest::newRow("blank inside") << "1234 567";
+        QTest::addColumn<QString>("erro");   // what the message shows
+        QTest::newRow("letters") << "12ab5678" << "12ab5678";
+        // Ten digits or more: more than the console holds.
+        QTest::newRow("beyond 32 bits") << "4294967296" << "O campo Telefone aceita no máximo 9 dígitos (tem 10).";
+        QTest::newRow("ten digits within 32 bits") << "2147483647"
+                                                   << "O campo Telefone aceita no máximo 9 dígitos (tem 10).";
+        QTest::newRow("empty") << "" << "''";
+        QTest::newRow("blank inside") << "1234 567" << "1234 567";
     }
 
     void cadastroTelefoneInvalido()
     {
         QFETCH(QString, telefone);
+        QFETCH(QString, erro);
         ui::ScriptedMessages mensagens;
         auto janela = abre(QString());
         auto *edt = filho<QLineEdit>(janela.get(), "edtTelefone");
@@ -552,8 +556,7 @@ private slots:
         console->edtTelefone->setText(QStringLiteral("1234"));
         filho<QPushButton>(janela.get(), "btnCadastrar")->click();
         QCOMPARE(mensagens.errors().size(), 1);
-        QVERIFY2(mensagens.errors().first().contains(telefone.isEmpty() ? QStringLiteral("''") : telefone),
-                 qPrintable(mensagens.errors().first()));
+        QVERIFY2(mensagens.errors().first().contains(erro), qPrintable(mensagens.errors().first()));
         QVERIFY(log.writes().isEmpty());
         QVERIFY(janela->isVisible());
         QCOMPARE(edt->text(), telefone);

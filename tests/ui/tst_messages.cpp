@@ -14,6 +14,8 @@
 using ui::Answer;
 using ui::BoxRecord;
 
+Q_DECLARE_METATYPE(ui::Answer)
+
 namespace {
 
 // The message box that is open now (there is no other modal window here).
@@ -68,6 +70,8 @@ private slots:
     void innerDriverShadowsOuter();
     void realConfirmation_data();
     void realConfirmation();
+    void realQuestionTellsClosingFromNo_data();
+    void realQuestionTellsClosingFromNo();
     void realInformationAndError();
     void timersTickWhileARealBoxWaits();
     void guardedShowsTheMessage_data();
@@ -188,6 +192,49 @@ void TestMessages::realConfirmation()
     QCOMPARE(seen.title, QStringLiteral("Locar"));
     QCOMPARE(seen.icon, QMessageBox::Question);
     QCOMPARE(seen.buttons, QStringList({QStringLiteral("&Não"), QStringLiteral("&Sim")}));
+    QCOMPARE(result, expected);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestMessages::realQuestionTellsClosingFromNo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<Answer>("expected");
+    QTest::newRow("Sim") << "yes" << Answer::Yes;
+    QTest::newRow("Não") << "no" << Answer::No;
+    QTest::newRow("Esc") << "esc" << Answer::Cancel;
+    QTest::newRow("close box") << "close" << Answer::Cancel;
+    QTest::newRow("Enter on the default button") << "enter" << Answer::Yes;
+}
+
+void TestMessages::realQuestionTellsClosingFromNo()
+{
+    QFETCH(QString, how);
+    QFETCH(Answer, expected);
+    Answer result = Answer::Ok;
+    QStringList visible;
+    const SeenBox seen = runRealBox(
+        [&] { result = ui::ask(QStringLiteral("Fechar o pedido?"), QStringLiteral("Pedido")); },
+        [&](QMessageBox *box) {
+            for (QAbstractButton *b : box->buttons())
+                if (!b->isHidden())
+                    visible << b->text();
+            visible.sort();
+            if (how == QLatin1String("yes"))
+                box->button(QMessageBox::Yes)->click();
+            else if (how == QLatin1String("no"))
+                box->button(QMessageBox::No)->click();
+            else if (how == QLatin1String("esc"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (how == QLatin1String("enter"))
+                QTest::keyClick(box, Qt::Key_Return);
+            else
+                box->close();
+        });
+    QCOMPARE(seen.title, QStringLiteral("Pedido"));
+    QCOMPARE(seen.icon, QMessageBox::Question);
+    // Only Yes and No are offered.
+    QCOMPARE(visible, QStringList({QStringLiteral("&Não"), QStringLiteral("&Sim")}));
     QCOMPARE(result, expected);
     QVERIFY(!QApplication::activeModalWidget());
 }
