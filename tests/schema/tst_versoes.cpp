@@ -95,6 +95,7 @@ private slots:
     void idsNuncaReaproveitados_data();
     void idsNuncaReaproveitados();
     void passo003MantemLinhasEIds();
+    void passo004DestinoETrajetoDosPedidos();
 };
 
 void TestVersoes::novoBancoRegistraCadaVersao()
@@ -451,6 +452,35 @@ void TestVersoes::passo003MantemLinhasEIds()
     executa(*c, QStringLiteral("DELETE FROM logradouro WHERE id_logradouro = 11"));
     executa(*c, QStringLiteral("INSERT INTO logradouro (nome_logradouro) VALUES ('NOVA')"));
     QCOMPARE(escalar(*c, QStringLiteral("SELECT id_logradouro FROM logradouro WHERE nome_logradouro = 'NOVA'")).toInt(), 12);
+}
+
+void TestVersoes::passo004DestinoETrajetoDosPedidos()
+{
+    // A database of version 3 with orders, one with a destination and route,
+    // one without: the client's last orders show where each one went.
+    QTemporaryDir dir;
+    auto c = testsupport::criaBancoNaVersao(dir.filePath(QStringLiteral("despacho.db")), 3);
+    executa(*c, QStringLiteral(
+        "INSERT INTO cidade (id_cidade, cidade, uf) VALUES (1, 'CURITIBA', 'PR');"
+        "INSERT INTO bairro (id_bairro, bairro, id_cidade) VALUES (11, 'CENTRO', 1), (12, 'BATEL', 1);"
+        "INSERT INTO categoria_valor (id_categoria_valor, descricao, valorDia, valorNoite) VALUES (1, 'CURTA', 7.5, 9);"
+        "INSERT INTO trajeto2009 (id_trajeto, trajeto, id_bairro_origem, id_bairro_destino, id_categoria_valor)"
+        " VALUES (200, 'CENTRO/BATEL', 11, 12, 1);"
+        "INSERT INTO pedido (id_pedido, telefone, solicitante, valor, id_motoqueiro, id_usuario, obs, id_destino,"
+        " id_trajeto) VALUES (1, 32221111, 'S1', 7.5, '1001', 1, 'A', 12, 200),"
+        " (2, 32221111, 'S2', 9, '1002', 1, 'B', NULL, NULL);"));
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM pragma_table_info('VW_PEDIDO_NEW')"
+                                        " WHERE name IN ('DESTINO', 'TRAJETO')")).toInt(), 0);
+
+    const dbscripts::AtualizacaoEsquema r = dbscripts::AtualizaBancoEmbutido(*c, 4);
+    QCOMPARE(r.versaoNova, 4);
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM pedido")).toInt(), 2);
+    QCOMPARE(escalar(*c, QStringLiteral(
+                             "SELECT group_concat(id_pedido || ':' || SOLICITANTE || ':' || OBS || ':'"
+                             " || coalesce(DESTINO, '-') || ':' || coalesce(TRAJETO, '-'), ' ')"
+                             " FROM (SELECT * FROM VW_PEDIDO_NEW WHERE telefone LIKE '32221111' ORDER BY id_pedido)"))
+                 .toString(),
+             QStringLiteral("1:S1:A:BATEL:CENTRO/BATEL 2:S2:B:-:-"));
 }
 
 QTEST_MAIN(TestVersoes)
