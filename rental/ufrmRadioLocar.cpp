@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <charconv>
+#include <cmath>
 
 TfrmRadioLocar *frmRadioLocar = nullptr;
 
@@ -40,6 +41,26 @@ long double textoParaExtendido(const QString &texto)
     if (erro != std::errc() || fim != bytes.constData() + bytes.size())
         return aproximado;
     return valor;
+}
+
+// An amount in whole cents, so that the limit is compared exactly: a new
+// balance of exactly minus the limit passes, one cent below does not.
+qint64 centavos(double valor)
+{
+    return qint64(std::llround(valor * 100.0));
+}
+
+// Whether a payment box holds a number the balance can be reckoned with.
+bool pagamentoConverte(const QString &texto)
+{
+    if (texto.isEmpty())
+        return false;
+    try {
+        core::textToFloat(texto);
+    } catch (const core::ConversionError &) {
+        return false;
+    }
+    return true;
 }
 
 // Runs the rented-radio list anew on the server and shows it in `lista`.
@@ -96,6 +117,7 @@ TfrmRadioLocar::~TfrmRadioLocar() = default;
 void TfrmRadioLocar::edtMatriculaChange()
 {
     m_matriculaExibida.clear();
+    m_semCategoria = false;
     const QString matricula = ui->edtMatricula->text();
     if (matricula.length() < 4)
         return;
@@ -105,8 +127,11 @@ void TfrmRadioLocar::edtMatriculaChange()
     if (encontrado) {
         ui->edtMotoqueiro->setText(motoqueiro.Nome);
         ui->edtcategoriaDiaria->setText(motoqueiro.Diaria);
-        ui->edtvalorlocacao->setText(core::floatToText(motoqueiro.ValorCategoria));
+        // Without a category there is no price: the box stays empty rather
+        // than show a rental for nothing.
+        ui->edtvalorlocacao->setText(motoqueiro.SemCategoria ? QString() : core::floatToText(motoqueiro.ValorCategoria));
         ui->edtlimitedebito->setText(core::floatToText(motoqueiro.LimiteDebito));
+        m_semCategoria = motoqueiro.SemCategoria;
     }
     ui->edttotallocacao->setText(BuscaTotalLocacoes(matricula).Total);
     ui->edt_ultimalocao->setText(BuscaUltimaLocacao(matricula).UltimaLocacao);
@@ -116,9 +141,14 @@ void TfrmRadioLocar::edtMatriculaChange()
     ui->edtNovoSaldo->setText(saldo);
     ui->edttotallocacaomes->setText(BuscaTotalLocacaoMes(matricula).TotalMes);
 
-    // Only now do all the boxes hold this courier's values.
-    if (encontrado)
+    // Only now do all the boxes hold this courier's values. A payment typed
+    // before the number changed is reckoned against this courier; one that
+    // is no number leaves N = S here and is reported by "&Locar".
+    if (encontrado) {
         m_matriculaExibida = matricula;
+        if (!m_semCategoria && pagamentoConverte(ui->edtvalorpagamento->text()))
+            edtvalorpagamentoChange();
+    }
 }
 
 void TfrmRadioLocar::edtRadioChange()
@@ -147,18 +177,40 @@ void TfrmRadioLocar::edtvalorpagamentoExit()
         ui->edtvalorpagamento->setText(QStringLiteral("0"));
 }
 
-// The rental. The checks come first; after the confirmation the rental, the
-// new limit, the courier movement and the cash-book entry are written in one
-// transaction, so a failure at any step leaves nothing written. The messages
-// and the console's board follow the commit.
+// The rental. The checks come first, every box they read converted before
+// anything is asked; the new balance is reckoned afresh, in cents, from the
+// boxes of the courier now in the registration box (the "Novo saldo" box only
+// shows it). After the confirmation the rental, the new limit, the courier
+// movement and the cash-book entry are written in one transaction, so a
+// failure at any step leaves nothing written; pri_locacao checks the limit
+// once more inside it. The messages and the console's board follow the
+// commit.
 void TfrmRadioLocar::btnLocarClick()
 {
     if (m_matriculaExibida.isEmpty() || m_matriculaExibida != ui->edtMatricula->text())
         throw core::Refusal(QStringLiteral("Motoqueiro não localizado,verifique o numero da matricula !"));
+    if (m_semCategoria)
+        throw core::Refusal(QStringLiteral("Motoqueiro sem categoria de diária cadastrada: "
+                                           "não há valor para a locação !"));
 
-    const double novoSaldo = core::textToFloat(ui->edtNovoSaldo->text());
+    // An empty payment is a payment of 0, shown as such.
+    if (ui->edtvalorpagamento->text().isEmpty())
+        ui->edtvalorpagamento->setText(QStringLiteral("0"));
+    core::textToInteger(ui->edtMatricula->text());
+    core::textToInteger(ui->edtRadio->text());
+    const double pagamento = core::textToFloat(ui->edtvalorpagamento->text());
+    core::textToInteger(ui->edtvalorpagamento->text());   // the cash book takes it whole
+    if (pagamento < 0)
+        throw core::Refusal(QStringLiteral("O valor do pagamento não pode ser negativo !"));
+    const double valor = core::textToFloat(ui->edtvalorlocacao->text());
+    const double saldo = core::textToFloat(ui->edtsaldoatual->text());
     const double limite = core::textToFloat(ui->edtlimitedebito->text());
-    if (-novoSaldo > limite)
+    if (valor <= 0)
+        core::textToFloat(ui->edtproxlimite->text());   // becomes the limit
+
+    const qint64 novoSaldo = centavos(saldo) + centavos(pagamento) - centavos(valor);
+    ui->edtNovoSaldo->setText(core::floatToText(double(novoSaldo) / 100.0));
+    if (-novoSaldo > centavos(limite))
         throw core::Refusal(QStringLiteral("Limite do motoqueiro insuficiente para uma nova locação !"));
 
     VerificaMotoqueiroComRadio(ui->edtMatricula->text());
@@ -175,7 +227,6 @@ void TfrmRadioLocar::btnLocarClick()
         LancaCaixa();
         transacao.commit();
     }
-    const double valor = core::textToFloat(ui->edtvalorlocacao->text());
 
     ui::information(QStringLiteral("locacão realizada com sucesso !"));
     AtualizaPainelPrincipal();

@@ -49,6 +49,8 @@ private:
     // when BuscaMotoqueiro found a courier for it and every lookup of the
     // change ran through; empty otherwise. A rental is written only for it.
     QString m_matriculaExibida;
+    // That courier has no daily-fare category: no rental can be priced.
+    bool m_semCategoria = false;
 };
 
 // Shared instance variable of the class: stays null for the whole run (the

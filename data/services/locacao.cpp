@@ -60,6 +60,7 @@ TMotoqueiro BuscaMotoqueiro(const QString &matricula, bool *encontrado)
     result.Diaria = qry->field(QStringLiteral("Diaria")).asString();
     result.ValorCategoria = qry->field(QStringLiteral("Vl_Categoria")).asFloat();
     result.LimiteDebito = qry->field(QStringLiteral("LIMITE_DEBITO")).asFloat();
+    result.SemCategoria = qry->field(QStringLiteral("Vl_Categoria")).isNull();
     if (encontrado)
         *encontrado = true;
     return result;

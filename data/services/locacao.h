@@ -14,6 +14,9 @@ struct TMotoqueiro {
     double ValorCategoria = 0;
     QString UltimaLocacao;
     double Saldo = 0;
+    // BuscaMotoqueiro: the courier has no daily-fare category (Diaria and
+    // Vl_Categoria null), so no price of a rental is known.
+    bool SemCategoria = false;
 };
 
 struct TDevolucaoRadio {

@@ -431,8 +431,8 @@ GO
 --   @aCategoria  rental kind (1: daily); @aValor price; @aPagamento paid now;
 --   @aStatus     the radio's status from now on (2: rented).
 -- Refuses a radio that does not exist, is in repair or lost, or is out with a
--- courier, and a courier who is not active or already holds a radio. The
--- radio's and the courier's rows are locked before the checks, so a second
+-- courier, and a courier who is not active, would go beyond the debit limit
+-- or already holds a radio. The radio's and the courier's rows are locked before the checks, so a second
 -- workstation renting at the same moment waits and is then refused; the
 -- filtered unique indexes guard every other writer.
 -- When the rental has a price, the console posts the debit of the price as a
@@ -463,6 +463,15 @@ BEGIN
        OR EXISTS (SELECT 1 FROM dbo.tb_locacao_radio WITH (UPDLOCK, HOLDLOCK)
                    WHERE cd_radio = @aRadio AND dt_devolucao IS NULL)
         THROW 50001, N'O rádio selecionado não está disponível', 1;
+    -- The debit limit, as the rental window checks it, once more under the
+    -- courier row's update lock: the balance after this rental, S + P - V (S
+    -- the kept balance PRC_SALDO_MOTOQUEIRO reads), may go down to minus the
+    -- limit and no further. A second workstation renting to the same courier
+    -- waits for that lock and then sees the first one's rental.
+    IF EXISTS (SELECT 1 FROM dbo.tb_motoqueiro
+                WHERE nr_matricula = @aMatricula
+                  AND -(vl_saldo + ISNULL(@aPagamento, 0) - ISNULL(@aValor, 0)) > vl_limite_debito)
+        THROW 50001, N'Limite do motoqueiro insuficiente para uma nova locação !', 1;
     IF EXISTS (SELECT 1 FROM dbo.tb_locacao_radio WITH (UPDLOCK, HOLDLOCK)
                 WHERE nr_matricula = @aMatricula AND dt_devolucao IS NULL)
         THROW 50001, N'O motoqueiro já tem um rádio locado', 1;

@@ -342,31 +342,31 @@ void TstEntradas::entradaRuim_data()
 
     // Rental radio: digits only, at most 3; three check the radio.
     for (const Entrada &e : {vazio, letras, espacos, aspas, curingas, acentos})
-        linha("locacao.radio", e, QString(), true, {perguntaLocacao, inteiro(QString())});
+        linha("locacao.radio", e, QString(), true, {inteiro(QString())});
     linha("locacao.radio", virgula, QStringLiteral("15"), false, {});
     linha("locacao.radio", ponto, QStringLiteral("15"), false, {});
     linha("locacao.radio", grande, QStringLiteral("999"), true, {radioNao, radioNao});
     linha("locacao.radio", comprido, QStringLiteral("123"), true, {radioNao, radioNao});
     linha("locacao.radio", {"letters among digits", QStringLiteral("1a")}, QStringLiteral("1a"), true,
-          {perguntaLocacao, inteiro(QStringLiteral("1a"))}, true);
+          {inteiro(QStringLiteral("1a"))}, true);
 
     // Rental payment: digits only, at most 2. Its change reckons the new
-    // balance; the cash book reads it as a whole number.
+    // balance; the cash book reads it as a whole number. An empty box is a
+    // payment of 0: nothing bad to act on.
     for (const Entrada &e : {vazio, letras, espacos, aspas, curingas, acentos})
-        linha("locacao.pagamento", e, QString(), true, {perguntaLocacao, real(QString())});
+        linha("locacao.pagamento", e, QString(), false, {});
     linha("locacao.pagamento", virgula, QStringLiteral("15"), false, {});
     linha("locacao.pagamento", ponto, QStringLiteral("15"), false, {});
     linha("locacao.pagamento", grande, QStringLiteral("99"), false, {});
     linha("locacao.pagamento", comprido, QStringLiteral("12"), false, {});
     // Set by code the box still keeps its two characters. A payment that is
-    // a number but not a whole one passes the rental's first writes and
-    // stops at the cash-book entry: sent, and nothing of it kept.
+    // a number but not a whole one (the cash book takes it whole) is refused
+    // before the question, as is one that is no number.
     const Entrada meio{"decimal comma", QStringLiteral(",5")};
     const Entrada duasLetras{"letters", QStringLiteral("abc")};
-    linha("locacao.pagamento", meio, QStringLiteral(",5"), true, {perguntaLocacao, inteiro(QStringLiteral(",5"))},
-          true, true);
+    linha("locacao.pagamento", meio, QStringLiteral(",5"), true, {inteiro(QStringLiteral(",5"))}, true);
     linha("locacao.pagamento", duasLetras, QStringLiteral("ab"), true,
-          {real(QStringLiteral("ab")), perguntaLocacao, real(QStringLiteral("ab"))}, true);
+          {real(QStringLiteral("ab")), real(QStringLiteral("ab"))}, true);
 
     // Return payment: digits only, at most 2; an empty box is a payment of 0.
     for (const Entrada &e : {vazio, letras, espacos, aspas, curingas, acentos})

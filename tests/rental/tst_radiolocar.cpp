@@ -28,6 +28,7 @@ const QString NaoLocalizado = QStringLiteral("Motoqueiro não localizado,verifiq
 const QString SemLimite = QStringLiteral("Limite do motoqueiro insuficiente para uma nova locação !");
 const QString JaTemRadio = QStringLiteral("Motoqueiro já tem Rádio locado ");
 const QString Indisponivel = QStringLiteral("O Rádio selecionado não esta disponivel ");
+const QString SemCategoria = QStringLiteral("Motoqueiro sem categoria de diária cadastrada: não há valor para a locação !");
 
 const char *const Caixas[] = {"edtMatricula", "edtMotoqueiro", "edtRadio", "edtSerialradio",
                               "edtcategoriaDiaria", "edtvalorlocacao", "edttotallocacao",
@@ -77,6 +78,11 @@ private slots:
     void locar();
     void limite_data();
     void limite();
+    void limiteCalculadoNaHora_data();
+    void limiteCalculadoNaHora();
+    void limiteConferidoNoServidor();
+    void conversoesAntesDaPergunta_data();
+    void conversoesAntesDaPergunta();
     void recusas_data();
     void recusas();
     void naoConfirma();
@@ -185,6 +191,8 @@ void TstRadioLocar::locar_data()
     const QString cx = QStringLiteral("qrylancaCaixa");
     QTest::newRow("com valor, pagamento 10") << "1001" << "101" << "10" << QStringList{loc, mov, cx} << Debito;
     QTest::newRow("com valor, pagamento deixado vazio") << "1001" << "101" << "" << QStringList{loc, mov} << Debito;
+    // Never entered: an empty payment is a payment of 0.
+    QTest::newRow("com valor, pagamento nunca digitado") << "1001" << "101" << QString() << QStringList{loc, mov} << Debito;
     QTest::newRow("sem valor, pagamento 5") << "1002" << "102" << "5" << QStringList{loc, lim, mov, cx} << Normal;
     QTest::newRow("sem valor, pagamento 0") << "1002" << "102" << "0" << QStringList{loc, lim, mov} << Normal;
 }
@@ -334,6 +342,118 @@ void TstRadioLocar::limite()
     QVERIFY(log.writes().isEmpty());
 }
 
+// The limit is checked against S + P - V of the courier now in the box,
+// reckoned when "&Locar" is pressed: neither a text put into "Novo saldo"
+// nor a balance left from another courier gets a rental past it.
+void TstRadioLocar::limiteCalculadoNaHora_data()
+{
+    QTest::addColumn<bool>("outroMotoqueiroAntes");
+    QTest::addColumn<QString>("novoSaldoNaTela");
+    QTest::newRow("digitado em Novo saldo") << false << "-25,2";
+    QTest::newRow("pagamento digitado para outro motoqueiro") << true << "-20,2";
+}
+
+void TstRadioLocar::limiteCalculadoNaHora()
+{
+    QFETCH(bool, outroMotoqueiroAntes);
+    QFETCH(QString, novoSaldoNaTela);
+    // 1001: balance -10, limit 20, price 15,2.
+    AppFixture fixture(apoio::dadosLocacao()
+                       + QStringLiteral("UPDATE tb_movimento_motoqueiro SET vl_movimento = 10 WHERE nr_matricula = 1001;"));
+    const QString retrato = apoio::retrato(fixture);
+    ui::ScriptedMessages mensagens;
+    Janela j;
+    if (outroMotoqueiroAntes) {
+        // A payment of 5 typed for 1002 (price 0, balance 0): N = 5. Then
+        // the number is changed to 1001: N is 1001's -10 + 5 - 15,2.
+        j.preenche(QStringLiteral("1002"), QStringLiteral("101"), QStringLiteral("5"));
+        QCOMPARE(j.texto("edtNovoSaldo"), QStringLiteral("5"));
+        j.apaga("edtMatricula");
+        j.digita("edtMatricula", QStringLiteral("1001"));
+        QCOMPARE(j.texto("edtvalorpagamento"), QStringLiteral("5"));
+    } else {
+        j.preenche(QStringLiteral("1001"), QStringLiteral("101"), QStringLiteral("0"));
+        QVERIFY(j.caixa("edtNovoSaldo")->isReadOnly());
+        QCOMPARE(j.caixa("edtNovoSaldo")->accessibleName(), QStringLiteral("Novo saldo"));
+        j.caixa("edtNovoSaldo")->setFocus(Qt::MouseFocusReason);
+        j.caixa("edtNovoSaldo")->selectAll();
+        QTest::keyClicks(j.caixa("edtNovoSaldo"), QStringLiteral("100"));
+    }
+    QCOMPARE(j.texto("edtNovoSaldo"), novoSaldoNaTela);
+
+    CommandLog log;
+    j.locar();
+    QCOMPARE(mensagens.texts(), QStringList{SemLimite});
+    QCOMPARE(mensagens.errors(), QStringList{SemLimite});
+    QVERIFY(log.writes().isEmpty());
+    QCOMPARE(apoio::retrato(fixture), retrato);
+}
+
+// Another workstation posts a debit for the courier while the confirmation
+// is open: the window's check had passed, the server's own check inside the
+// writing transaction refuses, and nothing of this rental is kept.
+void TstRadioLocar::limiteConferidoNoServidor()
+{
+    AppFixture fixture(apoio::dadosLocacao());
+    ui::ScriptedMessages mensagens;
+    mensagens.onBox = [&](const ui::BoxRecord &box) {
+        if (box.text == Confirmacao)
+            fixture.exec(QStringLiteral("INSERT INTO tb_movimento_motoqueiro (nr_matricula, fl_credito, vl_movimento, "
+                                        "id_tipo_movimento, dt_lancamento, id_usuario) "
+                                        "VALUES (1001, 0, 0.01, 3, datetime('now', 'localtime'), 1)"));
+    };
+    Janela j;
+    // -4,8 + 0 - 15,2 = -20: exactly minus the limit, passes in the window.
+    j.preenche(QStringLiteral("1001"), QStringLiteral("101"), QStringLiteral("0"));
+    QCOMPARE(j.texto("edtNovoSaldo"), QStringLiteral("-20"));
+    CommandLog log;
+    j.locar();
+
+    QCOMPARE(mensagens.texts(), (QStringList{Confirmacao, SemLimite}));
+    QCOMPARE(mensagens.errors(), QStringList{SemLimite});
+    QCOMPARE(log.count(Kind::Commit), 0);
+    QCOMPARE(fixture.scalar(QStringLiteral("select count(*) from tb_locacao_radio where nr_matricula = 1001 "
+                                           "and dt_devolucao is null")).toInt(), 0);
+    QCOMPARE(fixture.scalar(QStringLiteral("select vl_saldo from tb_motoqueiro where nr_matricula = 1001")).toDouble(), -4.81);
+    QCOMPARE(fixture.scalar(QStringLiteral("select id_status from tb_radio where cd_radio = 101")).toInt(), 1);
+    QCOMPARE(j.texto("edtMatricula"), QStringLiteral("1001"));
+}
+
+// A box that does not convert, or a payment that cannot be, stops the
+// rental before the question: nothing is asked, nothing written.
+void TstRadioLocar::conversoesAntesDaPergunta_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("erro");
+    QTest::newRow("rádio vazio") << "edtRadio" << "" << "'' is not a valid integer value";
+    QTest::newRow("rádio com letra") << "edtRadio" << "1A" << "'1A' is not a valid integer value";
+    QTest::newRow("pagamento com letra") << "edtvalorpagamento" << "5X" << "'5X' is not a valid floating point value";
+    QTest::newRow("pagamento com centavos") << "edtvalorpagamento" << ",5" << "',5' is not a valid integer value";
+    QTest::newRow("pagamento negativo") << "edtvalorpagamento" << "-5"
+                                        << "O valor do pagamento não pode ser negativo !";
+}
+
+void TstRadioLocar::conversoesAntesDaPergunta()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, texto);
+    QFETCH(QString, erro);
+    AppFixture fixture(apoio::dadosLocacao());
+    const QString retrato = apoio::retrato(fixture);
+    ui::ScriptedMessages mensagens;
+    Janela j;
+    j.preenche(QStringLiteral("1001"), QStringLiteral("101"), QStringLiteral("10"));
+    j.caixa(caixa.toLatin1().constData())->setText(texto);   // the boxes take only digits when typed
+    mensagens.clear();
+    CommandLog log;
+    j.locar();
+    QCOMPARE(mensagens.texts(), QStringList{erro});
+    QCOMPARE(mensagens.errors(), QStringList{erro});
+    QVERIFY(log.writes().isEmpty());
+    QCOMPARE(apoio::retrato(fixture), retrato);
+}
+
 // Each refusal comes before the confirmation and writes nothing.
 void TstRadioLocar::recusas_data()
 {
@@ -350,6 +470,7 @@ void TstRadioLocar::recusas_data()
     QTest::newRow("motoqueiro desligado") << "" << "1003" << "101" << QString() << NaoLocalizado;
     QTest::newRow("na tela os dados de outro motoqueiro") << "1001" << "9999" << "101" << QString() << NaoLocalizado;
     QTest::newRow("matrícula incompleta") << "" << "100" << "101" << QString() << NaoLocalizado;
+    QTest::newRow("motoqueiro sem categoria de diária") << "" << "1005" << "101" << "10" << SemCategoria;
 }
 
 void TstRadioLocar::recusas()

@@ -87,6 +87,7 @@ const QStringList locacaoIsenta{"pergunta: Deseja concluir a locação ?", "info
                                 "info: lancamento normal "};
 // pri_locacao's own refusal: the check that runs in the writing transaction.
 const QString recusaDoServidor = QStringLiteral("erro: O rádio selecionado não está disponível");
+const QString recusaDoLimite = QStringLiteral("erro: Limite do motoqueiro insuficiente para uma nova locação !");
 
 } // namespace
 
@@ -97,6 +98,8 @@ private slots:
     void locacaoApareceNoPainelDoOutro();
     void mesmaRadioAoMesmoTempo_data();
     void mesmaRadioAoMesmoTempo();
+    void mesmoMotoqueiroAlemDoLimite_data();
+    void mesmoMotoqueiroAlemDoLimite();
     void pedidoApareceNaListaDoOutroComF2();
 };
 
@@ -189,6 +192,71 @@ void TstEstacoes::mesmaRadioAoMesmoTempo()
         QCOMPARE(c.fixture().scalar(QStringLiteral("select vl_limite_debito from tb_motoqueiro where nr_matricula = 1002")).toInt(), 10);
     }
     QVERIFY(retrato(c.fixture()) != antes);
+}
+
+void TstEstacoes::mesmoMotoqueiroAlemDoLimite_data()
+{
+    QTest::addColumn<bool>("outraGravaPrimeiro");
+    QTest::newRow("the other station writes first") << true;
+    QTest::newRow("this console writes first") << false;
+}
+
+// Two stations rent a radio each to the same courier, 1001 (price 15,20,
+// balance 0, limit 20): each rental alone is within the limit (-15,20), both
+// together beyond it (-30,40). Both pass the window's checks; exactly one
+// rental is written, and the second writer is refused by the server's check
+// of the limit, with nothing of it kept.
+void TstEstacoes::mesmoMotoqueiroAlemDoLimite()
+{
+    QFETCH(bool, outraGravaPrimeiro);
+    Console c;
+
+    Estacao outra(c.fixture().databasePath(), {"locar", "1001", "101", "0", "espera"});
+    QVERIFY2(outra.espera(QStringLiteral("AGUARDANDO")), qPrintable(outra.saida()));
+
+    c.caixas().answers({Answer::Yes});
+    QStringList caixasDaOutra;
+    c.caixas().onBox = [&](const ui::BoxRecord &box) {
+        if (box.kind == ui::BoxRecord::Kind::Confirmation && outraGravaPrimeiro) {
+            outra.continua();
+            caixasDaOutra = outra.termina();
+        }
+    };
+    QString novoSaldo;
+    const auto locar = dentroDoModal([&](QDialog *j) {
+        filho<QTimer>(j, "Timer1")->stop();
+        focaEDigita(filho<QLineEdit>(j, "edtMatricula"), QStringLiteral("1001"));
+        focaEDigita(filho<QLineEdit>(j, "edtRadio"), QStringLiteral("102"));
+        focaEDigita(filho<QLineEdit>(j, "edtvalorpagamento"), QStringLiteral("0"));
+        novoSaldo = filho<QLineEdit>(j, "edtNovoSaldo")->text();
+        filho<QPushButton>(j, "btnLocar")->click();
+        j->reject();
+    });
+    c.menu("ac_rdLocar");
+    QVERIFY(*locar);
+    c.caixas().onBox = {};
+    if (!outraGravaPrimeiro) {
+        outra.continua();
+        caixasDaOutra = outra.termina();
+    }
+    QVERIFY2(outra.terminouBem(), qPrintable(outra.saida()));
+    QCOMPARE(novoSaldo, QStringLiteral("-15,2"));   // alone, within the limit
+
+    const QVector<QVector<QVariant>> abertas = c.fixture().rows(
+        QStringLiteral("select cd_radio from tb_locacao_radio where nr_matricula = 1001 and dt_devolucao is null"));
+    if (outraGravaPrimeiro) {
+        QCOMPARE(caixasDaOutra, locacaoGravada);
+        QCOMPARE(descreve(c.caixas()), (QStringList{"pergunta: Deseja concluir a locação ?", recusaDoLimite}));
+        QCOMPARE(abertas, (QVector<QVector<QVariant>>{{101}}));
+    } else {
+        QCOMPARE(descreve(c.caixas()), locacaoGravada);
+        QCOMPARE(caixasDaOutra, (QStringList{"pergunta: Deseja concluir a locação ?", recusaDoLimite}));
+        QCOMPARE(abertas, (QVector<QVector<QVariant>>{{102}}));
+    }
+    // One debit of one rental, and the balance it leaves.
+    QCOMPARE(c.fixture().scalar(QStringLiteral("select count(*) from tb_movimento_motoqueiro where nr_matricula = 1001")).toInt(), 1);
+    QCOMPARE(c.fixture().scalar(QStringLiteral("select vl_saldo from tb_motoqueiro where nr_matricula = 1001")).toDouble(), -15.2);
+    QCOMPARE(c.fixture().scalar(QStringLiteral("select count(*) from tb_radio where id_status = 2")).toInt(), 2);
 }
 
 void TstEstacoes::pedidoApareceNaListaDoOutroComF2()

@@ -263,6 +263,8 @@ private slots:
     void locacaoEDevolucao();
     void locacaoRecusada_data();
     void locacaoRecusada();
+    void locacaoDentroDoLimite_data();
+    void locacaoDentroDoLimite();
     void locacaoDisputadaPorDuasEstacoes();
     void devolucaoRecusada();
     void movimentoDeOutraLocacaoRecusado();
@@ -745,6 +747,40 @@ void TestEmbutido::locacaoEDevolucao()
 
     // The radio can go out again.
     QVERIFY(abre(c, kLocacao, locacao(12, 1002, 0, 0))->field("ID_LOCACAO").valueAsInteger() > id);
+}
+
+// pri_locacao refuses a rental whose balance after it, S + P - V, would lie
+// below minus the courier's limit; exactly minus the limit passes.
+void TestEmbutido::locacaoDentroDoLimite_data()
+{
+    QTest::addColumn<double>("saldo");
+    QTest::addColumn<double>("pagamento");
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<bool>("recusada");
+    // 1001: limit 20.
+    QTest::newRow("exatamente -L") << 0.0 << 0.0 << 20.0 << false;
+    QTest::newRow("um centavo além") << 0.0 << 0.0 << 20.01 << true;
+    QTest::newRow("pagamento traz de volta") << -4.8 << 5.0 << 20.2 << false;
+    QTest::newRow("saldo devedor") << -4.8 << 0.0 << 15.21 << true;
+    QTest::newRow("sem valor, saldo além do limite") << -20.01 << 0.0 << 0.0 << true;
+    QTest::newRow("sem valor, pagamento cobre") << -20.01 << 0.01 << 0.0 << false;
+}
+
+void TestEmbutido::locacaoDentroDoLimite()
+{
+    QFETCH(double, saldo);
+    QFETCH(double, pagamento);
+    QFETCH(double, valor);
+    QFETCH(bool, recusada);
+    Banco banco(false, QString::fromUtf8(kCidade));
+    db::Connection &c = banco.conexao();
+    if (saldo != 0)
+        abre(c, kMovimento, {{"aMatricula", 1001}, {"aidlocacao", 0}, {"atipocredito", 0}, {"aVlMovimento", -saldo},
+                             {"atipomovimento", 3}, {"aUsuario", 1}});
+    const QString msg = recusa(c, kLocacao, locacao(12, 1001, pagamento, valor));
+    QCOMPARE(msg, recusada ? QStringLiteral("Limite do motoqueiro insuficiente para uma nova locação !") : QString());
+    QCOMPARE(conta(c, "select count(*) from tb_locacao_radio"), recusada ? 0 : 1);
+    QCOMPARE(conta(c, "select count(*) from tb_radio where id_status = 2"), recusada ? 0 : 1);
 }
 
 void TestEmbutido::locacaoRecusada_data()

@@ -4,7 +4,8 @@
 --   @aCategoria  rental kind (1: daily); @aValor price; @aPagamento paid now;
 --   @aStatus     the radio's status from now on (2: rented).
 -- Refuses a radio that does not exist, is in repair or lost, or is out with a
--- courier, and a courier who is not active or already holds a radio. A call
+-- courier, and a courier who is not active, would go beyond the debit limit
+-- or already holds a radio. A call
 -- runs in one immediate transaction (the write lock is taken before the
 -- checks), so a second workstation renting at the same moment waits and is
 -- then refused; the partial unique indexes guard every other writer.
@@ -21,6 +22,16 @@ SELECT raise_error('O rádio selecionado não está disponível')
                 WHERE cd_radio = CAST(@aRadio AS INTEGER) AND id_status IN (3, 4))
     OR EXISTS (SELECT 1 FROM tb_locacao_radio
                 WHERE cd_radio = CAST(@aRadio AS INTEGER) AND dt_devolucao IS NULL);
+-- The debit limit, as the rental window checks it, once more inside the
+-- writing transaction: the balance after this rental, S + P - V (S the kept
+-- balance PRC_SALDO_MOTOQUEIRO reads), may go down to minus the courier's
+-- limit and no further. A second workstation renting to the same courier
+-- waits for the first one's write lock and then sees its rental.
+SELECT raise_error('Limite do motoqueiro insuficiente para uma nova locação !')
+  FROM tb_motoqueiro m
+ WHERE m.nr_matricula = CAST(@aMatricula AS INTEGER)
+   AND -round(m.vl_saldo + coalesce(CAST(@aPagamento AS REAL), 0) - coalesce(CAST(@aValor AS REAL), 0), 2)
+       > round(m.vl_limite_debito, 2);
 SELECT raise_error('O motoqueiro já tem um rádio locado')
  WHERE EXISTS (SELECT 1 FROM tb_locacao_radio
                 WHERE nr_matricula = CAST(@aMatricula AS INTEGER) AND dt_devolucao IS NULL);
