@@ -28,6 +28,13 @@ TDMMotoqueiro::TDMMotoqueiro(db::Connection &connection, QObject *parent)
     CdsExtratoDiaria->declareField(texto(QStringLiteral("NM_FUNCIONARIO"), 100));
     CdsExtratoDiaria->declareAggregate(QStringLiteral("Vl_pago"), QStringLiteral("sum (vl_lancamento)"));
 
+    // The courier's name for the statement's page foot; couriers who have
+    // left are found too, as the statement accepts their numbers.
+    CdsNomeMotoqueiro = new db::CachedQuery(connection, QStringLiteral("CdsNomeMotoqueiro"),
+                                            QStringLiteral("select nome from tb_motoqueiro where nr_matricula = :aMoto"),
+                                            this);
+    CdsNomeMotoqueiro->declareParam(0, db::ParamType::Integer);
+
     // Text set on every call of the last-rental lookup.
     qryUltimalocacao = new db::DirectStatement(connection, QStringLiteral("qryUltimalocacao"), this);
 

@@ -8,8 +8,8 @@
 #include <QObject>
 #include <memory>
 
-// Courier lists, the last-rental statement, the courier statement query and
-// its report project.
+// Courier lists, the last-rental statement, the courier statement query,
+// the courier's name and the statement's report project.
 class TDMMotoqueiro : public QObject {
     Q_OBJECT
 public:
@@ -19,6 +19,7 @@ public:
     db::CachedQuery *CdsListaMotoqueiro;
     db::CachedQuery *CdsListaMotoPlantao;
     db::CachedQuery *CdsExtratoDiaria;     // aggregate "Vl_pago"
+    db::CachedQuery *CdsNomeMotoqueiro;    // nome of one courier (aMoto)
     db::DirectStatement *qryUltimalocacao;
     db::GridLink *dsExtratoDiaria;
     std::unique_ptr<report::ReportProject> rvMotoqueiro;   // "rptExtratopagamentoDiaria"

@@ -26,6 +26,12 @@ TDmFinanceiro::TDmFinanceiro(db::Connection &connection, QObject *parent)
     cdsCaixa->declareField(logico(QStringLiteral("Fl_Receita"), Obrigatorio));
     cdsCaixa->declareField(inteiro(QStringLiteral("RecNo"), Calculado));
 
+    // The server's clock: the cash report's day is the day the server
+    // stamps the entries with.
+    cdsDataServidor = new db::CachedQuery(connection, QStringLiteral("cdsDataServidor"),
+                                          QStringLiteral("prs_data_servidor"), this);
+    cdsDataServidor->declareField(dataHora(QStringLiteral("DATA_SERVIDOR"), Obrigatorio));
+
 #ifdef DESPACHO_HAVE_REPORT
     rvFinanceiro = std::make_unique<report::ReportProject>(QStringLiteral(":/RELATORIOS/Financeiro"));
     rvFinanceiro->setDataView(QStringLiteral("RptMovimentoCaixa"), cdsCaixa);

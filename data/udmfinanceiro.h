@@ -6,7 +6,7 @@
 #include <QObject>
 #include <memory>
 
-// The daily cash query and its report project.
+// The daily cash query, the server's date and the cash report project.
 class TDmFinanceiro : public QObject {
     Q_OBJECT
 public:
@@ -14,6 +14,7 @@ public:
     ~TDmFinanceiro() override;
 
     db::CachedQuery *cdsCaixa;
+    db::CachedQuery *cdsDataServidor;    // DATA_SERVIDOR: the server's date and time
     std::unique_ptr<report::ReportProject> rvFinanceiro;   // "RptMovimentoCaixa"
 };
 

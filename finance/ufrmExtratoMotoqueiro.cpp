@@ -120,8 +120,30 @@ void TfrmExtratoMotoqueiro::btnConsultaClick()
     ConsultaExtrato();
 }
 
+// The page foot names what the pages cover: the courier (number and name)
+// and the period asked for.
+QString TfrmExtratoMotoqueiro::PeriodoImpresso()
+{
+    const qint32 moto = core::textToInteger(ui->cbbMotoqueiro->currentText());
+    db::CachedQuery *nome = DMMotoqueiro->CdsNomeMotoqueiro;
+    nome->close();
+    nome->setParamInteger(0, moto);
+    nome->open();
+    const QString quem = nome->isEmpty() ? QString() : nome->field(QStringLiteral("nome")).asString().trimmed();
+    nome->close();
+    const QLocale locale = core::programLocale();
+    const QString periodo = QStringLiteral("de %1 a %2").arg(locale.toString(ui->dtpDataI->date(), QLocale::ShortFormat),
+                                                           locale.toString(ui->dtpdataF->date(), QLocale::ShortFormat));
+    if (quem.isEmpty())
+        return QStringLiteral("Motoqueiro %1, %2").arg(moto).arg(periodo);
+    return QStringLiteral("Motoqueiro %1 - %2, %3").arg(moto).arg(quem, periodo);
+}
+
 void TfrmExtratoMotoqueiro::btnImprimirClick()
 {
-    if (ConsultaExtrato())
-        DMMotoqueiro->rvMotoqueiro->execute(QStringLiteral("rptExtratopagamentoDiaria"));
+    if (!ConsultaExtrato())
+        return;
+    const QString relatorio = QStringLiteral("rptExtratopagamentoDiaria");
+    DMMotoqueiro->rvMotoqueiro->setParameter(relatorio, QStringLiteral("periodo"), PeriodoImpresso());
+    DMMotoqueiro->rvMotoqueiro->execute(relatorio);
 }

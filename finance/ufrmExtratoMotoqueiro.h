@@ -30,6 +30,7 @@ private:
     // was given.
     bool ConsultaExtrato();
     void MostraTotal();
+    QString PeriodoImpresso();
     void AjustaColunas();
 
     std::unique_ptr<Ui::TfrmExtratoMotoqueiro> ui;

@@ -222,6 +222,17 @@ BEGIN
 END;
 GO
 
+-- The server's own date and time, the clock that stamps the entries
+-- (GETDATE() defaults): the day of "today's" reports is the server's day,
+-- not the workstation's.
+CREATE OR ALTER PROCEDURE dbo.prs_data_servidor
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SELECT GETDATE() AS DATA_SERVIDOR;
+END;
+GO
+
 -- The courier's payments between two moments, both included: the credits of
 -- the courier account with a value, in time order.
 CREATE OR ALTER PROCEDURE dbo.proc_extrato_diaria

@@ -58,15 +58,29 @@ QString floatToText(double value)
     return s;
 }
 
+// The sign goes in front of the symbol ("-R$ 20,00"): the locale's own
+// negative form puts it after the symbol (pt_BR) or uses brackets (en_US),
+// neither of which reads as a negative amount at a glance on paper.
 QString formatMoney(double value)
 {
-    return programLocale().toCurrencyString(value, QString(), 2);
+    const double rounded = std::round(value * 100.0) / 100.0;
+    const QString amount = programLocale().toCurrencyString(std::abs(rounded), QString(), 2);
+    return rounded < 0 ? QLatin1Char('-') + amount : amount;
 }
 
 QString formatMoneyPattern(double value)
 {
+    const double rounded = std::round(value * 100.0) / 100.0;
+    const QString amount = QStringLiteral("R$") + programLocale().toString(std::abs(rounded), 'f', 2);
+    return rounded < 0 ? QLatin1Char('-') + amount : amount;
+}
+
+QString formatPlainAmount(double value)
+{
     QLocale locale = programLocale();
-    return QStringLiteral("R$") + locale.toString(value, 'f', 2);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const double rounded = std::round(value * 100.0) / 100.0;
+    return locale.toString(rounded == 0 ? 0.0 : rounded, 'f', 2);
 }
 
 QString formatDateTime(const QDateTime &value)

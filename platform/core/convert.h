@@ -30,11 +30,17 @@ double textToCurrency(const QString &text);
 // shows as 15,200000000000001).
 QString floatToText(double value);
 
-// Money in the locale's money form, e.g. "R$ 1.234,50" under pt_BR.
+// Money in the locale's money form, e.g. "R$ 1.234,50" under pt_BR; a
+// negative amount has its sign in front: "-R$ 20,00".
 QString formatMoney(double value);
 
-// "R$##,##0.00" pattern: "R$" then the amount with grouping and two decimals.
+// "R$##,##0.00" pattern: "R$" then the amount with grouping and two decimals;
+// a negative amount reads "-R$20,00".
 QString formatMoneyPattern(double value);
+
+// An amount as a spreadsheet reads a number: two decimals with the locale's
+// separator, no grouping, no symbol ("-1234,50").
+QString formatPlainAmount(double value);
 
 // Date and time in the locale's short form.
 QString formatDateTime(const QDateTime &value);

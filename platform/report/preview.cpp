@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,6 +27,7 @@
 namespace report {
 
 void notifyStatus(const QString &text);   // report.cpp
+QString saveFailed(const QString &path, const QString &why);
 
 QWidget *reportParent()
 {
@@ -70,7 +73,15 @@ void StatusWindow::showPage(const QString &pattern, int page)
 
 // ---------------------------------------------------------------- printing
 
-bool printReport(const Renderer &renderer, QPrinter &printer, QWidget *parent)
+QPageLayout paperLayout(const QSizeF &inches)
+{
+    const QSizeF portrait(std::min(inches.width(), inches.height()), std::max(inches.width(), inches.height()));
+    return QPageLayout(QPageSize(portrait, QPageSize::Inch),
+                       inches.width() > inches.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
+}
+
+bool printReport(const Renderer &renderer, QPrinter &printer, QWidget *parent, QString *error)
 {
     printer.setDocName(QStringLiteral("Rave Report"));
     printer.setFullPage(true);
@@ -84,30 +95,49 @@ bool printReport(const Renderer &renderer, QPrinter &printer, QWidget *parent)
         return true;
     // Most printers make their own copies; otherwise repeat the pages here.
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
-    const bool collate = printer.collateCopies();
-
-    StatusWindow status(parent);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    bool first = true;
-    auto emitPage = [&](int page) {
-        if (!first)
-            printer.newPage();
-        first = false;
-        status.showPage(QStringLiteral("Printing page %p"), page);
-        renderer.paintPage(painter, page - 1);
-    };
-    if (collate) {
+    QVector<int> pages;
+    if (printer.collateCopies()) {
         for (int c = 0; c < copies; ++c)
             for (int p = from; p <= to; ++p)
-                emitPage(p);
+                pages.append(p);
     } else {
         for (int p = from; p <= to; ++p)
             for (int c = 0; c < copies; ++c)
-                emitPage(p);
+                pages.append(p);
     }
-    return painter.end();
+
+    StatusWindow status(parent);
+    auto progress = [&status](int page) { status.showPage(QStringLiteral("Printing page %p"), page); };
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Printing to a file: the printer's own PDF output would leave a
+        // cut file in place of a good one when the disk fills up.
+        PdfOptions options;
+        options.title = printer.docName();
+        options.pages = pages;
+        options.layout = printer.pageLayout();
+        options.resolution = std::max(300, printer.resolution());
+        options.progress = progress;
+        return renderer.writePdf(printer.outputFileName(), options, error);
+    }
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("a impressora não aceitou o trabalho");
+        return false;
+    }
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        progress(pages.at(i));
+        renderer.paintPage(painter, pages.at(i) - 1);
+    }
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("a impressora não concluiu o trabalho");
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- page view
@@ -199,7 +229,7 @@ namespace {
 const int kZoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
 }
 
-PreviewDialog::PreviewDialog(const Renderer &renderer, const QString &reportName, QWidget *parent)
+PreviewDialog::PreviewDialog(Renderer &renderer, const QString &reportName, QWidget *parent)
     : QDialog(parent), m_renderer(renderer), m_reportName(reportName)
 {
     setObjectName(QStringLiteral("ReportPreview"));
@@ -332,7 +362,9 @@ void PreviewDialog::printClicked()
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Rave Report"));
     printer.setFullPage(true);
-    printer.setPageSize(QPageSize(m_renderer.pageSizeInches(), QPageSize::Inch));
+    // A printer keeps its own paper; without one, the report's default.
+    if (QPrinterInfo::defaultPrinter().isNull())
+        printer.setPageLayout(paperLayout(m_renderer.pageSizeInches()));
     printer.setFromTo(1, m_renderer.pageCount());
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, m_renderer.pageCount());
@@ -340,19 +372,47 @@ void PreviewDialog::printClicked()
                       | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (!printReport(m_renderer, printer, this))
-        ui::error(QStringLiteral("Não foi possível imprimir o relatório."));
+    m_renderer.setPrintedAt(QDateTime::currentDateTime());
+    QString why;
+    if (printReport(m_renderer, printer, this, &why))
+        return;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        ui::error(saveFailed(printer.outputFileName(), why));
+    else
+        ui::error(QStringLiteral("Não foi possível imprimir o relatório (%1).").arg(why));
+}
+
+const SavePathHook &currentSavePathHook();   // report.cpp
+
+QString saveFailed(const QString &path, const QString &why)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo \"%1\" (%2). Nenhum arquivo foi alterado.")
+        .arg(QDir::toNativeSeparators(path), why);
 }
 
 namespace {
 
+// The file name to save to, or empty when the operator gave up. The dialog
+// does not ask about replacing a file itself: the extension may still be
+// added to what was typed, so the question comes once the final name is
+// known.
 QString askPath(QWidget *parent, const QString &caption, const QString &name,
                 const QString &suffix, const QString &filter)
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path = QFileDialog::getSaveFileName(parent, caption, dir + QLatin1Char('/') + name + suffix, filter);
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+    const QString suggested = dir + QLatin1Char('/') + name + suffix;
+    QString path = currentSavePathHook()
+                       ? currentSavePathHook()(caption, suggested)
+                       : QFileDialog::getSaveFileName(parent, caption, suggested, filter, nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty())
+        return QString();
+    if (QFileInfo(path).suffix().isEmpty())
         path += suffix;
+    if (QFileInfo::exists(path)
+        && !ui::confirm(QStringLiteral("O arquivo \"%1\" já existe. Deseja substituí-lo?")
+                            .arg(QDir::toNativeSeparators(path))))
+        return QString();
     return path;
 }
 
@@ -364,8 +424,10 @@ void PreviewDialog::savePdfClicked()
                                  QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
-    if (!m_renderer.writePdf(path, m_reportName))
-        ui::error(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
+    m_renderer.setPrintedAt(QDateTime::currentDateTime());
+    QString why;
+    if (!m_renderer.writePdf(path, m_reportName, &why))
+        ui::error(saveFailed(path, why));
 }
 
 void PreviewDialog::saveCsvClicked()
@@ -374,8 +436,9 @@ void PreviewDialog::saveCsvClicked()
                                  QStringLiteral(".csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    if (!m_renderer.writeCsv(path))
-        ui::error(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
+    QString why;
+    if (!m_renderer.writeCsv(path, &why))
+        ui::error(saveFailed(path, why));
 }
 
 } // namespace report

@@ -27,17 +27,26 @@ private:
 };
 
 // Prints every page (or the range chosen on the printer) with the status
-// window counting "Printing page %p". The job is titled "Rave Report".
-bool printReport(const Renderer &renderer, QPrinter &printer, QWidget *parent);
+// window counting "Printing page %p". The job is titled "Rave Report". A
+// printer that prints to a PDF file writes it through Renderer::writePdf,
+// whole or not at all. False (the reason in *error) when it failed.
+bool printReport(const Renderer &renderer, QPrinter &printer, QWidget *parent, QString *error = nullptr);
+
+// The page layout of a paper in inches: its size, portrait or landscape as
+// the paper is, no margins.
+QPageLayout paperLayout(const QSizeF &inches);
 
 class PageView;
 
 // The preview, titled "Report Preview": pages painted on demand as they
 // scroll into sight, 100 % zoom to start with; print, save as PDF or CSV.
+// Saving asks for the name, adds the extension, then asks before replacing
+// a file of that name; a save that fails says so and leaves the file as it
+// was. Printing and saving stamp the pages with the moment they are made.
 class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    PreviewDialog(const Renderer &renderer, const QString &reportName, QWidget *parent = nullptr);
+    PreviewDialog(Renderer &renderer, const QString &reportName, QWidget *parent = nullptr);
 
     int zoomPercent() const;
     int currentPage() const;       // 1-based page at the top of the view
@@ -51,7 +60,7 @@ private:
     void zoomBy(int step);
     void syncPageBox();
 
-    const Renderer &m_renderer;
+    Renderer &m_renderer;
     QString m_reportName;
     PageView *m_view;
     QScrollArea *m_scroll;

@@ -8,6 +8,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -22,11 +24,162 @@ int mils(double inches)
     return int(std::lround(inches * 1000.0));
 }
 
-// Text wider than the room to its right neighbour is condensed to fit, short
-// of this gap, so that no cell paints over the next one.
-constexpr double kGap = 0.02;
-// The narrowest a text is condensed to (as a share of its natural width).
-constexpr double kMinStretch = 0.3;
+// Free space kept between a text and its right neighbour, so that no cell
+// touches or paints over the next one.
+constexpr double kGap = 0.04;
+// Room kept under a row's last wrapped line.
+constexpr double kWrapPad = 0.03;
+
+// Text is measured on the font at this pixel size and drawn through a scale
+// down to its point size, on every device: widths do not depend on a
+// device's resolution or hinting, so pagination, preview and paper agree.
+constexpr int kUnitPx = 1000;
+
+QFont unitFont(const QFont &font)
+{
+    QFont unit(font);
+    unit.setPixelSize(kUnitPx);
+    return unit;
+}
+
+// Metrics per font, kept for the whole run (never destroyed, so nothing
+// touches the font database after the application has gone).
+const QFontMetricsF &metrics(const QFont &font)
+{
+    static auto *cache = new QHash<QString, QFontMetricsF *>();
+    const QFont unit = unitFont(font);
+    const QString key = unit.key();
+    auto it = cache->constFind(key);
+    if (it == cache->constEnd())
+        it = cache->insert(key, new QFontMetricsF(unit));
+    return **it;
+}
+
+double pointSize(const QFont &font)
+{
+    return font.pointSizeF() > 0 ? font.pointSizeF() : 12.0;
+}
+
+// Inches per unit of the metrics, at the font's point size.
+double unitInches(const QFont &font)
+{
+    return pointSize(font) / 72.0 / kUnitPx;
+}
+
+double widthOf(const QFont &font, const QString &text)
+{
+    return metrics(font).horizontalAdvance(text) * unitInches(font);
+}
+
+double ascentOf(const QFont &font)
+{
+    return metrics(font).ascent() * unitInches(font);
+}
+
+double lineHeightOf(const QFont &font)
+{
+    const QFontMetricsF &fm = metrics(font);
+    return (fm.ascent() + fm.descent()) * unitInches(font);
+}
+
+// Draws `text` with its baseline's left end at (x, baseline) inches, at
+// `scale` times the font's size.
+void drawRun(QPainter &painter, const QFont &font, double x, double baseline, double scale, const QString &text)
+{
+    QPaintDevice *device = painter.device();
+    const double k = unitInches(font) * scale;
+    painter.save();
+    painter.setFont(unitFont(font));
+    painter.translate(x * device->logicalDpiX(), baseline * device->logicalDpiY());
+    painter.scale(k * device->logicalDpiX(), k * device->logicalDpiY());
+    painter.drawText(QPointF(0, 0), text);
+    painter.restore();
+}
+
+// The left end of a text `drawn` wide in a box from `left`, `width` wide.
+double alignedLeft(double left, double width, double drawn, Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignHCenter)
+        return left + (width - drawn) / 2;
+    if (alignment & Qt::AlignRight)
+        return left + width - kGap - drawn;
+    return left;
+}
+
+bool isLeft(Qt::Alignment alignment)
+{
+    return (alignment & Qt::AlignHorizontal_Mask) == Qt::AlignLeft || !(alignment & Qt::AlignHorizontal_Mask);
+}
+
+// Greedy word wrap at `scale` times the font's size within `room`; a word
+// longer than the room is broken between characters.
+QStringList wrapText(const QFont &font, double scale, double room, const QString &text)
+{
+    QStringList lines;
+    QString line;
+    auto fits = [&](const QString &t) { return widthOf(font, t) * scale <= room; };
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString word : words) {
+        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines.append(line);
+        line.clear();
+        while (!fits(word) && word.size() > 1) {
+            int n = 1;
+            while (n < word.size() && fits(word.left(n + 1)))
+                ++n;
+            lines.append(word.left(n));
+            word = word.mid(n);
+        }
+        line = word;
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+// The export form of a cell: amounts as plain numbers, dates in day order.
+QString exportText(const db::Dataset &dataset, int row, int column)
+{
+    const QVariant v = dataset.value(row, column);
+    if (v.isNull())
+        return QString();
+    const db::FieldDef *def = dataset.fieldDef(column);
+    const int id = v.typeId();
+    if (id == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    if (id == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (def && (def->money || def->type == db::FieldType::Decimal)) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok)
+            return core::formatPlainAmount(d);
+    }
+    return dataset.displayText(row, column);
+}
+
+bool sameValue(const QVariant &v, const QVariant &wanted)
+{
+    if (v.isNull())
+        return wanted.isNull();
+    if (wanted.typeId() == QMetaType::Bool) {
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString().toLower();
+            return (t == QLatin1String("true") || t == QLatin1String("1")) == wanted.toBool();
+        }
+        return v.toBool() == wanted.toBool();
+    }
+    bool a = false, b = false;
+    const double x = v.toDouble(&a), y = wanted.toDouble(&b);
+    if (a && b)
+        return x == y;
+    return v.toString() == wanted.toString();
+}
 
 class DatasetRows : public RowSource {
 public:
@@ -44,21 +197,24 @@ public:
 
     QVector<QStringList> rows(int first, int count) const override
     {
-        QVector<QStringList> out;
+        return read(first, count, [this](int r, int c) { return m_dataset->displayText(r, c); });
+    }
+
+    QVector<QStringList> exportRows(int first, int count) const override
+    {
+        return read(first, count, [this](int r, int c) { return exportText(*m_dataset, r, c); });
+    }
+
+    QStringList columnTexts(int column, int first, int count) const override
+    {
+        QStringList out;
         const int n = rowCount();
-        if (first < 0 || first >= n || count <= 0)
+        if (column < 0 || column >= m_index.size() || first < 0 || first >= n || count <= 0)
             return out;
         count = std::min(count, n - first);
-        out.reserve(count);
-        // Cells are read by position: the dataset's current row stays where
-        // it is, so a grid on the same dataset neither moves nor repaints.
-        for (int r = first; r < first + count; ++r) {
-            QStringList texts;
-            texts.reserve(m_index.size());
-            for (int column : m_index)
-                texts.append(column < 0 ? QString() : m_dataset->displayText(r, column));
-            out.append(texts);
-        }
+        const int index = m_index.at(column);
+        for (int r = first; r < first + count; ++r)
+            out.append(index < 0 ? QString() : m_dataset->displayText(r, index));
         return out;
     }
 
@@ -77,7 +233,40 @@ public:
         return total;
     }
 
+    bool any(const QString &field, const QVariant &value) const override
+    {
+        const int column = m_dataset ? m_dataset->fieldIndex(field) : -1;
+        if (column < 0)
+            return false;
+        const int n = rowCount();
+        for (int r = 0; r < n; ++r)
+            if (sameValue(m_dataset->value(r, column), value))
+                return true;
+        return false;
+    }
+
 private:
+    template <typename Cell>
+    QVector<QStringList> read(int first, int count, Cell cell) const
+    {
+        QVector<QStringList> out;
+        const int n = rowCount();
+        if (first < 0 || first >= n || count <= 0)
+            return out;
+        count = std::min(count, n - first);
+        out.reserve(count);
+        // Cells are read by position: the dataset's current row stays where
+        // it is, so a grid on the same dataset neither moves nor repaints.
+        for (int r = first; r < first + count; ++r) {
+            QStringList texts;
+            texts.reserve(m_index.size());
+            for (int column : m_index)
+                texts.append(column < 0 ? QString() : cell(r, column));
+            out.append(texts);
+        }
+        return out;
+    }
+
     db::Dataset *m_dataset;
     QVector<int> m_index;
 };
@@ -103,7 +292,47 @@ QString csvField(const QString &text, QChar separator)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// Why a file could not be written, for the operator's message. A write
+// cut short by a full disk often comes back without a reason of its own.
+QString writeFailure(const QFileDevice &file)
+{
+    const QString why = file.errorString();
+    if (why.isEmpty() || why == QLatin1String("Unknown error"))
+        return QStringLiteral("a gravação não se completou; o disco pode estar cheio");
+    return why;
+}
+
 } // namespace
+
+QStringList RowSource::columnTexts(int column, int first, int count) const
+{
+    QStringList out;
+    for (const QStringList &row : rows(first, count))
+        out.append(column < row.size() ? row.at(column) : QString());
+    return out;
+}
+
+bool RowSource::any(const QString &, const QVariant &) const
+{
+    return false;
+}
+
+QSizeF defaultPaper(const ReportTemplate &tpl)
+{
+    QSizeF size(tpl.pageWidth, tpl.pageHeight);
+    QPageSize chosen;
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (!printer.isNull())
+        chosen = printer.defaultPageSize();
+    const QLocale locale = core::programLocale();
+    if (!chosen.isValid() && locale.language() == QLocale::Portuguese && locale.territory() == QLocale::Brazil)
+        chosen = QPageSize(QPageSize::A4);
+    if (chosen.isValid())
+        size = chosen.size(QPageSize::Inch);
+    if ((tpl.pageWidth > tpl.pageHeight) != (size.width() > size.height()))
+        size.transpose();
+    return size;
+}
 
 std::unique_ptr<RowSource> datasetRows(db::Dataset *dataset, const QVector<ColumnDef> &columns)
 {
@@ -111,19 +340,124 @@ std::unique_ptr<RowSource> datasetRows(db::Dataset *dataset, const QVector<Colum
 }
 
 Renderer::Renderer(const ReportTemplate &tpl, const RowSource &rows)
-    : m_tpl(tpl), m_rows(rows)
+    : m_tpl(tpl), m_rows(rows), m_printedAt(QDateTime::currentDateTime()), m_paper(defaultPaper(tpl))
 {
+    QVector<double> lefts;
+    for (const ColumnDef &c : m_tpl.columns)
+        lefts.append(c.left);
+    for (const ColumnDef &c : m_tpl.columns) {
+        // Left-aligned text may run into free room up to the next column;
+        // centred and right-aligned text keeps to its own box.
+        const double space = isLeft(c.alignment) ? roomFrom(c.left, lefts, m_tpl.regionWidth) : c.width;
+        m_rooms.append(std::max(space - kGap, 0.001));
+    }
+}
+
+double Renderer::columnRoom(int column) const
+{
+    return m_rooms.at(column);
+}
+
+bool Renderer::shown(const Condition &when) const
+{
+    return when.always() || m_rows.any(when.field, when.equals);
+}
+
+int Renderer::wrapLines(int column, const QString &text) const
+{
+    if (text.isEmpty())
+        return 1;
+    const QString key = QString::number(column) + QChar(0x1f) + text;
+    auto it = m_lineCache.constFind(key);
+    if (it != m_lineCache.constEnd())
+        return *it;
+    const QFont &font = m_tpl.detailFont;
+    const double room = columnRoom(column);
+    const double width = widthOf(font, text);
+    const double least = m_tpl.detailMinSize > 0 ? std::min(1.0, m_tpl.detailMinSize / pointSize(font)) : 0.0;
+    int lines = 1;
+    if (width > room && least > 0 && width * least > room)
+        lines = int(wrapText(font, least, room, text).size());
+    m_lineCache.insert(key, lines);
+    return lines;
+}
+
+double Renderer::rowHeight(int row) const
+{
+    if (m_rowMils.isEmpty())
+        return m_tpl.detailHeight;
+    return m_rowMils.at(row) / 1000.0;
+}
+
+double Renderer::totalHeight() const
+{
+    double height = m_tpl.total.height;
+    for (int i = 0; i < m_tpl.total.texts.size(); ++i)
+        if (m_textShown.value(i, true))
+            height = std::max(height, m_tpl.total.texts.at(i).top + m_tpl.total.texts.at(i).height);
+    for (int i = 0; i < m_tpl.totals.size(); ++i)
+        if (m_totalShown.value(i, true))
+            height = std::max(height, m_tpl.totals.at(i).top + m_tpl.totals.at(i).height);
+    return height;
 }
 
 void Renderer::paginate(const std::function<void(int)> &progress)
 {
     m_pages.clear();
+    const int rows = m_rows.rowCount();
+
+    // The sums and what the total band shows come first: the band's height
+    // depends on them.
+    m_sums.clear();
+    m_totalShown.clear();
+    for (const TotalItem &item : m_tpl.totals) {
+        double value = m_rows.sum(item.field);
+        if (!item.subtract.isEmpty())
+            value -= m_rows.sum(item.subtract);
+        m_sums.append(value);
+        m_totalShown.append(shown(item.when));
+    }
+    m_textShown.clear();
+    for (const TextItem &t : m_tpl.total.texts)
+        m_textShown.append(shown(t.when));
+
+    // Rows that wrap are taller; without wrapping columns every row is as
+    // high as the detail band and no text is read here.
+    m_rowMils.clear();
+    const int detail = mils(m_tpl.detailHeight);
+    bool wraps = false;
+    for (const ColumnDef &c : m_tpl.columns)
+        wraps = wraps || c.wrap;
+    if (wraps && rows > 0) {
+        m_rowMils.fill(detail, rows);
+        const QFont &font = m_tpl.detailFont;
+        const double least = m_tpl.detailMinSize > 0 ? std::min(1.0, m_tpl.detailMinSize / pointSize(font)) : 1.0;
+        QFont small(font);
+        small.setPointSizeF(pointSize(font) * least);
+        const double line = lineHeightOf(small);
+        const double below = lineHeightOf(small) - ascentOf(small);
+        constexpr int chunk = 1000;
+        for (int c = 0; c < m_tpl.columns.size(); ++c) {
+            if (!m_tpl.columns.at(c).wrap)
+                continue;
+            for (int first = 0; first < rows; first += chunk) {
+                const QStringList texts = m_rows.columnTexts(c, first, chunk);
+                for (int i = 0; i < texts.size(); ++i) {
+                    const int lines = wrapLines(c, texts.at(i));
+                    if (lines > 1) {
+                        // The first line keeps the row's baseline.
+                        const double h = ascentOf(font) + (lines - 1) * line + below + kWrapPad;
+                        m_rowMils[first + i] = std::max(m_rowMils[first + i], mils(h));
+                    }
+                }
+            }
+        }
+    }
+
     const int region = mils(m_tpl.regionHeight);
     const int title = m_tpl.title.height > 0 ? mils(m_tpl.title.height) : 0;
     const int headings = mils(m_tpl.headings.height);
-    const int detail = mils(m_tpl.detailHeight);
-    const int total = m_tpl.hasTotal ? mils(m_tpl.total.height) : 0;
-    const int rows = m_rows.rowCount();
+    const int total = m_tpl.hasTotal ? mils(totalHeight()) : 0;
 
     Page page;
     page.title = title > 0;
@@ -137,9 +471,10 @@ void Renderer::paginate(const std::function<void(int)> &progress)
         y = headings;
     };
     for (int r = 0; r < rows; ++r) {
-        if (y + detail > region && page.rowCount > 0)
+        const int h = m_rowMils.isEmpty() ? detail : m_rowMils.at(r);
+        if (y + h > region && page.rowCount > 0)
             closePage(r);
-        y += detail;
+        y += h;
         ++page.rowCount;
     }
     if (m_tpl.hasTotal) {
@@ -148,10 +483,6 @@ void Renderer::paginate(const std::function<void(int)> &progress)
         page.total = true;
     }
     closePage(rows);
-
-    m_sums.clear();
-    for (const TotalItem &item : m_tpl.totals)
-        m_sums.append(m_rows.sum(item.field));
 }
 
 QString Renderer::totalText(int index) const
@@ -159,9 +490,43 @@ QString Renderer::totalText(int index) const
     if (index < 0 || index >= m_tpl.totals.size())
         return QString();
     const double value = index < m_sums.size() ? m_sums.at(index) : 0.0;
-    if (m_tpl.totals.at(index).format.isEmpty())
+    const QString &format = m_tpl.totals.at(index).format;
+    if (format.isEmpty())
         return core::floatToText(value);
+    if (format == QLatin1String("money"))
+        return core::formatMoney(value);
     return core::formatMoneyPattern(value);
+}
+
+bool Renderer::totalShown(int index) const
+{
+    return index >= 0 && index < m_totalShown.size() && m_totalShown.at(index);
+}
+
+QString Renderer::expand(const QString &text, int page) const
+{
+    if (!text.contains(QLatin1Char('{')))
+        return text;
+    static const QRegularExpression marker(QStringLiteral("\\{(\\w+)\\}"));
+    QString out;
+    qsizetype last = 0;
+    auto it = marker.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        const QString key = m.captured(1);
+        if (key == QLatin1String("pagina"))
+            out += QString::number(page + 1);
+        else if (key == QLatin1String("paginas"))
+            out += QString::number(pageCount());
+        else if (key == QLatin1String("impresso"))
+            out += core::programLocale().toString(m_printedAt, QLocale::ShortFormat);
+        else
+            out += m_parameters.value(key);
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    return out;
 }
 
 void Renderer::paintText(QPainter &painter, double x, double y, double width, double room,
@@ -169,67 +534,82 @@ void Renderer::paintText(QPainter &painter, double x, double y, double width, do
 {
     if (text.isEmpty())
         return;
-    QPaintDevice *device = painter.device();
-    const double dpiX = device->logicalDpiX();
-    const double dpiY = device->logicalDpiY();
-    const QFontMetricsF fm(font, device);
-    const double textWidth = fm.horizontalAdvance(text);
-    if (textWidth <= 0)
+    const double natural = widthOf(font, text);
+    if (natural <= 0)
         return;
-    // Left-aligned text may run past its width into the free room up to the
-    // next item; centred and right-aligned text keeps to its own box.
-    const bool left = (alignment & Qt::AlignHorizontal_Mask) == Qt::AlignLeft
-                      || !(alignment & Qt::AlignHorizontal_Mask);
-    const double space = left ? room : width;
-    const double gap = std::min(kGap, space * 0.4);
-    const double roomPx = std::max(space - gap, 0.001) * dpiX;
-
-    double across = 1.0;   // horizontal scale
-    double down = 1.0;     // vertical scale
-    if (textWidth > roomPx) {
-        across = roomPx / textWidth;
-        // Below kMinStretch the letters would crowd onto each other: the
-        // text shrinks as a whole instead, on the same baseline.
-        if (across < kMinStretch)
-            down = across / kMinStretch;
-    }
-    const double drawn = textWidth * across;
-    const double boxPx = width * dpiX;
-    double left0 = x * dpiX;
-    if (alignment & Qt::AlignHCenter)
-        left0 += (boxPx - drawn) / 2;
-    else if (alignment & Qt::AlignRight)
-        left0 += boxPx - drawn;
-
-    painter.save();
-    painter.setFont(font);
-    painter.translate(left0, y * dpiY + fm.ascent());
-    if (across != 1.0 || down != 1.0)
-        painter.scale(across, down);
-    painter.drawText(QPointF(0, 0), text);
-    painter.restore();
+    const double space = std::max((isLeft(alignment) ? room : width) - kGap, 0.001);
+    // Too wide: the text shrinks as a whole, on the same baseline.
+    const double scale = natural > space ? space / natural : 1.0;
+    const double left = alignedLeft(x, width, natural * scale, alignment);
+    drawRun(painter, font, left, y + ascentOf(font), scale, text);
 }
 
-void Renderer::paintBand(QPainter &painter, const Band &band, double y) const
+// A heading takes one line, or two split after an underscore or at a blank
+// where that lets it print larger, and shrinks until it fits its column and
+// stays above the band's rule.
+void Renderer::paintHeading(QPainter &painter, double x, double y, double room, const ColumnDef &col) const
 {
-    QVector<double> lefts;
-    for (const TextItem &t : band.texts)
-        lefts.append(t.left);
+    const QString &text = col.heading;
+    if (text.isEmpty())
+        return;
+    const QFont &font = m_tpl.headingFont;
+    const double high = m_tpl.headings.lineTop > 0 ? m_tpl.headings.lineTop : m_tpl.headings.height;
+    const double line = lineHeightOf(font);
+    const double natural = widthOf(font, text);
+    double best = std::min({1.0, room / natural, high / line});
+    QStringList lines{text};
+    for (int i = 1; i < text.size(); ++i) {
+        const bool underscore = text.at(i - 1) == QLatin1Char('_');
+        const bool blank = text.at(i) == QLatin1Char(' ');
+        if (!underscore && !blank)
+            continue;
+        const QString first = text.left(i);
+        const QString second = text.mid(blank ? i + 1 : i);
+        if (second.isEmpty())
+            continue;
+        const double wide = std::max(widthOf(font, first), widthOf(font, second));
+        const double scale = std::min({1.0, room / wide, high / (2 * line)});
+        if (scale > best + 1e-9) {
+            best = scale;
+            lines = {first, second};
+        }
+    }
+    const double colWidth = isLeft(col.alignment) ? room + kGap : col.width;
+    for (int i = 0; i < lines.size(); ++i) {
+        const double drawn = widthOf(font, lines.at(i)) * best;
+        // One line keeps the band's baseline; two lines stack from its top.
+        const double baseline = lines.size() == 1 ? y + ascentOf(font) : y + (ascentOf(font) + i * line) * best;
+        drawRun(painter, font, alignedLeft(x, colWidth, drawn, col.alignment), baseline, best, lines.at(i));
+    }
+}
+
+void Renderer::paintBand(QPainter &painter, const Band &band, double y, int page) const
+{
     const bool isTotal = &band == &m_tpl.total;
+    QVector<double> lefts;
+    for (int i = 0; i < band.texts.size(); ++i)
+        if (!isTotal || m_textShown.value(i, true))
+            lefts.append(band.texts.at(i).left);
     if (isTotal)
-        for (const TotalItem &s : m_tpl.totals)
-            lefts.append(s.left);
+        for (int i = 0; i < m_tpl.totals.size(); ++i)
+            if (totalShown(i))
+                lefts.append(m_tpl.totals.at(i).left);
 
     const double x0 = m_tpl.regionLeft;
-    for (const TextItem &t : band.texts) {
+    for (int i = 0; i < band.texts.size(); ++i) {
+        if (isTotal && !m_textShown.value(i, true))
+            continue;
+        const TextItem &t = band.texts.at(i);
         const double room = roomFrom(t.left, lefts, m_tpl.regionWidth);
-        paintText(painter, x0 + t.left, y + t.top, t.width, room, t.font, t.alignment, t.text);
+        paintText(painter, x0 + t.left, y + t.top, t.width, room, t.font, t.alignment, expand(t.text, page));
     }
     if (isTotal) {
         for (int i = 0; i < m_tpl.totals.size(); ++i) {
+            if (!totalShown(i))
+                continue;
             const TotalItem &s = m_tpl.totals.at(i);
             paintText(painter, x0 + s.left, y + s.top, s.width, roomFrom(s.left, lefts, m_tpl.regionWidth),
-                      s.font, Qt::AlignLeft, totalText(i));
+                      s.font, s.alignment, totalText(i));
         }
     }
     if (band.lineTop >= 0) {
@@ -255,38 +635,88 @@ void Renderer::paintPage(QPainter &painter, int pageIndex) const
     const double x0 = m_tpl.regionLeft;
     int y = mils(m_tpl.regionTop);
     if (page.title) {
-        paintBand(painter, m_tpl.title, y / 1000.0);
+        paintBand(painter, m_tpl.title, y / 1000.0, pageIndex);
         y += mils(m_tpl.title.height);
     }
 
-    QVector<double> lefts;
-    for (const ColumnDef &c : m_tpl.columns)
-        lefts.append(c.left);
-    QVector<double> rooms;
-    for (const ColumnDef &c : m_tpl.columns)
-        rooms.append(roomFrom(c.left, lefts, m_tpl.regionWidth));
-
-    for (int c = 0; c < m_tpl.columns.size(); ++c) {
-        const ColumnDef &col = m_tpl.columns.at(c);
-        paintText(painter, x0 + col.left, y / 1000.0, col.width, rooms.at(c), m_tpl.headingFont,
-                  col.alignment, col.heading);
-    }
-    paintBand(painter, m_tpl.headings, y / 1000.0);
+    for (int c = 0; c < m_tpl.columns.size(); ++c)
+        paintHeading(painter, x0 + m_tpl.columns.at(c).left, y / 1000.0, columnRoom(c), m_tpl.columns.at(c));
+    paintBand(painter, m_tpl.headings, y / 1000.0, pageIndex);
     y += mils(m_tpl.headings.height);
 
-    const int detail = mils(m_tpl.detailHeight);
+    const QFont &font = m_tpl.detailFont;
+    const double least = m_tpl.detailMinSize > 0 ? std::min(1.0, m_tpl.detailMinSize / pointSize(font)) : 0.0;
+    QFont small(font);
+    small.setPointSizeF(pointSize(font) * (least > 0 ? least : 1.0));
+    const double line = lineHeightOf(small);
     const QVector<QStringList> rows = m_rows.rows(page.firstRow, page.rowCount);
-    for (const QStringList &texts : rows) {
-        for (int c = 0; c < m_tpl.columns.size() && c < texts.size(); ++c) {
-            const ColumnDef &col = m_tpl.columns.at(c);
-            paintText(painter, x0 + col.left, y / 1000.0, col.width, rooms.at(c), m_tpl.detailFont,
-                      col.alignment, texts.at(c));
+
+    // A column that does not wrap prints at one size on the whole page, the
+    // largest at which its widest value fits, so that right-aligned amounts
+    // keep their decimal separators one under the other; the right-aligned
+    // columns (the amounts) share one size, so that a row's amounts read
+    // alike.
+    const int columns = int(m_tpl.columns.size());
+    QVector<double> scale(columns, 1.0);
+    for (int c = 0; c < columns; ++c) {
+        if (m_tpl.columns.at(c).wrap)
+            continue;
+        for (const QStringList &texts : rows) {
+            if (c >= texts.size() || texts.at(c).isEmpty())
+                continue;
+            const double natural = widthOf(font, texts.at(c));
+            if (natural > columnRoom(c))
+                scale[c] = std::min(scale[c], columnRoom(c) / natural);
         }
-        y += detail;
+    }
+
+    double amounts = 1.0;
+    for (int c = 0; c < columns; ++c)
+        if (!m_tpl.columns.at(c).wrap && (m_tpl.columns.at(c).alignment & Qt::AlignRight))
+            amounts = std::min(amounts, scale[c]);
+    for (int c = 0; c < columns; ++c)
+        if (!m_tpl.columns.at(c).wrap && (m_tpl.columns.at(c).alignment & Qt::AlignRight))
+            scale[c] = amounts;
+
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList &texts = rows.at(i);
+        const double top = y / 1000.0;
+        const double baseline = top + ascentOf(font);
+        for (int c = 0; c < columns && c < texts.size(); ++c) {
+            const ColumnDef &col = m_tpl.columns.at(c);
+            const QString &text = texts.at(c);
+            if (text.isEmpty())
+                continue;
+            const double room = columnRoom(c);
+            const double box = isLeft(col.alignment) ? room + kGap : col.width;
+            const double natural = widthOf(font, text);
+            if (!col.wrap) {
+                drawRun(painter, font, alignedLeft(x0 + col.left, box, natural * scale[c], col.alignment), baseline,
+                        scale[c], text);
+                continue;
+            }
+            const double fit = natural > room ? room / natural : 1.0;
+            if (least <= 0 || fit >= least) {
+                drawRun(painter, font, alignedLeft(x0 + col.left, box, natural * fit, col.alignment), baseline, fit,
+                        text);
+                continue;
+            }
+            // Too long for one line at the smallest size: further lines at
+            // that size, the first on the row's baseline.
+            const QStringList lines = wrapText(font, least, room, text);
+            for (int l = 0; l < lines.size(); ++l) {
+                const double drawn = widthOf(font, lines.at(l)) * least;
+                drawRun(painter, font, alignedLeft(x0 + col.left, box, drawn, col.alignment), baseline + l * line, least,
+                        lines.at(l));
+            }
+        }
+        y += mils(rowHeight(page.firstRow + i));
     }
 
     if (page.total)
-        paintBand(painter, m_tpl.total, y / 1000.0);
+        paintBand(painter, m_tpl.total, y / 1000.0, pageIndex);
+    if (m_tpl.hasFooter)
+        paintBand(painter, m_tpl.footer, m_tpl.regionTop + m_tpl.regionHeight + m_tpl.footerTop, pageIndex);
     painter.restore();
 }
 
@@ -305,26 +735,80 @@ void Renderer::paintPages(QPainter &painter, QPagedPaintDevice &device, int from
     }
 }
 
-bool Renderer::writePdf(const QString &path, const QString &title) const
+bool Renderer::writePdf(const QString &path, const QString &title, QString *error) const
 {
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setPageSize(QPageSize(pageSizeInches(), QPageSize::Inch));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Despacho"));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    paintPages(painter, writer);
-    return painter.end();
+    PdfOptions options;
+    options.title = title;
+    return writePdf(path, options, error);
 }
 
-bool Renderer::writeCsv(const QString &path) const
+bool Renderer::writePdf(const QString &path, const PdfOptions &options, QString *error) const
+{
+    // The PDF goes to a temporary file beside the target, which takes the
+    // target's place only when the painter has ended cleanly and every byte
+    // reached the disk; anything less removes the temporary file.
+    QSaveFile file(path);
+    auto fail = [&](const QString &why) {
+        file.cancelWriting();
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(writeFailure(file));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(options.resolution);
+        if (options.layout) {
+            QPageLayout layout = *options.layout;
+            layout.setMode(QPageLayout::FullPageMode);
+            writer.setPageLayout(layout);
+        } else {
+            writer.setPageLayout(QPageLayout(QPageSize(m_paper, QPageSize::Inch), QPageLayout::Portrait,
+                                             QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
+        }
+        writer.setTitle(options.title);
+        writer.setCreator(QStringLiteral("Despacho"));
+        QVector<int> pages = options.pages;
+        if (pages.isEmpty())
+            for (int p = 1; p <= pageCount(); ++p)
+                pages.append(p);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return fail(writeFailure(file));
+        for (int i = 0; i < pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            if (options.progress)
+                options.progress(pages.at(i));
+            paintPage(painter, pages.at(i) - 1);
+        }
+        if (!painter.end())
+            return fail(writeFailure(file));
+    }
+    // Everything buffered goes to the disk before the file takes the
+    // target's place: an error while the file is closed would not stop it.
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return fail(writeFailure(file));
+    if (!file.commit()) {
+        if (error)
+            *error = writeFailure(file);
+        return false;
+    }
+    return true;
+}
+
+bool Renderer::writeCsv(const QString &path, QString *error) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    auto fail = [&]() {
+        if (error)
+            *error = writeFailure(file);
+        file.cancelWriting();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
     // Where the decimal separator is a comma, spreadsheets expect ';'.
     const QChar separator = core::programLocale().decimalPoint() == QLatin1String(",")
                                 ? QLatin1Char(';') : QLatin1Char(',');
@@ -336,19 +820,27 @@ bool Renderer::writeCsv(const QString &path) const
     const int n = m_rows.rowCount();
     constexpr int chunk = 500;
     for (int first = 0; first < n; first += chunk) {
-        for (const QStringList &texts : m_rows.rows(first, chunk)) {
+        for (const QStringList &texts : m_rows.exportRows(first, chunk)) {
             QStringList fields;
             for (const QString &t : texts)
                 fields.append(csvField(t, separator));
             out += fields.join(separator).toUtf8() + "\r\n";
         }
         if (file.write(out) != out.size())
-            return false;
+            return fail();
         out.clear();
     }
     if (file.write(out) != out.size())
+        return fail();
+    // See writePdf: a failure while closing would go unnoticed.
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return fail();
+    if (!file.commit()) {
+        if (error)
+            *error = writeFailure(file);
         return false;
-    return file.commit();
+    }
+    return true;
 }
 
 } // namespace report

@@ -22,7 +22,23 @@ StatusHook &statusHook()
     return hook;
 }
 
+SavePathHook &savePathHook()
+{
+    static SavePathHook hook;
+    return hook;
+}
+
 } // namespace
+
+void setSavePathHook(SavePathHook hook)
+{
+    savePathHook() = std::move(hook);
+}
+
+const SavePathHook &currentSavePathHook()
+{
+    return savePathHook();
+}
 
 void setPreviewHook(PreviewHook hook)
 {
@@ -70,6 +86,11 @@ void ReportProject::setDataView(const QString &reportName, db::Dataset *dataset)
     m_views.insert(reportName, dataset);
 }
 
+void ReportProject::setParameter(const QString &reportName, const QString &key, const QString &value)
+{
+    m_parameters[reportName].insert(key, value);
+}
+
 void ReportProject::execute(const QString &reportName)
 {
     const ReportTemplate *tpl = reportTemplate(reportName);
@@ -77,6 +98,7 @@ void ReportProject::execute(const QString &reportName)
         return;
     const auto rows = datasetRows(m_views.value(reportName), tpl->columns);
     Renderer renderer(*tpl, *rows);
+    renderer.setParameters(m_parameters.value(reportName));
     QWidget *parent = reportParent();
     {
         StatusWindow status(parent);
@@ -90,7 +112,19 @@ void ReportProject::execute(const QString &reportName)
     preview.exec();
 }
 
-bool ReportProject::renderToPdf(const QString &reportName, const QString &path)
+bool ReportProject::renderToPdf(const QString &reportName, const QString &path, QString *error)
+{
+    const ReportTemplate *tpl = reportTemplate(reportName);
+    if (!tpl)
+        return false;
+    const auto rows = datasetRows(m_views.value(reportName), tpl->columns);
+    Renderer renderer(*tpl, *rows);
+    renderer.setParameters(m_parameters.value(reportName));
+    renderer.paginate();
+    return renderer.writePdf(path, reportName, error);
+}
+
+bool ReportProject::renderToCsv(const QString &reportName, const QString &path, QString *error)
 {
     const ReportTemplate *tpl = reportTemplate(reportName);
     if (!tpl)
@@ -98,34 +132,24 @@ bool ReportProject::renderToPdf(const QString &reportName, const QString &path)
     const auto rows = datasetRows(m_views.value(reportName), tpl->columns);
     Renderer renderer(*tpl, *rows);
     renderer.paginate();
-    return renderer.writePdf(path, reportName);
+    return renderer.writeCsv(path, error);
 }
 
-bool ReportProject::renderToCsv(const QString &reportName, const QString &path)
-{
-    const ReportTemplate *tpl = reportTemplate(reportName);
-    if (!tpl)
-        return false;
-    const auto rows = datasetRows(m_views.value(reportName), tpl->columns);
-    Renderer renderer(*tpl, *rows);
-    renderer.paginate();
-    return renderer.writeCsv(path);
-}
-
-bool ReportProject::print(const QString &reportName, QPrinter *printer)
+bool ReportProject::print(const QString &reportName, QPrinter *printer, QString *error)
 {
     const ReportTemplate *tpl = reportTemplate(reportName);
     if (!tpl || !printer)
         return false;
     const auto rows = datasetRows(m_views.value(reportName), tpl->columns);
     Renderer renderer(*tpl, *rows);
+    renderer.setParameters(m_parameters.value(reportName));
+    renderer.setPaper(printer->pageLayout().fullRect(QPageLayout::Inch).size());
     QWidget *parent = reportParent();
     {
         StatusWindow status(parent);
         renderer.paginate([&status](int page) { status.showPage(QStringLiteral("Generating page %p"), page); });
     }
-    printer->setPageSize(QPageSize(renderer.pageSizeInches(), QPageSize::Inch));
-    return printReport(renderer, *printer, parent);
+    return printReport(renderer, *printer, parent, error);
 }
 
 int ReportProject::pageCount(const QString &reportName) const
@@ -135,6 +159,7 @@ int ReportProject::pageCount(const QString &reportName) const
         return 0;
     const auto rows = datasetRows(m_views.value(reportName), tpl->columns);
     Renderer renderer(*tpl, *rows);
+    renderer.setParameters(m_parameters.value(reportName));
     renderer.paginate();
     return renderer.pageCount();
 }

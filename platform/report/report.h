@@ -2,7 +2,9 @@
 
 #include <QFont>
 #include <QMap>
+#include <QSizeF>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 #include <functional>
 
@@ -16,11 +18,25 @@ class Dataset;
 namespace report {
 
 // A report template: data, not code. Measures in inches.
+
+// An item printed only when some row has `field` equal to `equals`; an
+// empty field: always printed.
+struct Condition {
+    QString field;
+    QVariant equals;
+    bool always() const { return field.isEmpty(); }
+};
+
 struct TextItem {
-    QString text;             // literal text (title, heading, total label)
+    // Literal text (title, heading, total label, footer). "{name}" is
+    // replaced by the report's parameter of that name; the renderer itself
+    // gives "{pagina}", "{paginas}" (page x of y) and "{impresso}" (the
+    // moment printed, in the locale's short form).
+    QString text;
     double left = 0, top = 0, width = 0, height = 0;
     QFont font;
     Qt::Alignment alignment = Qt::AlignLeft;
+    Condition when;
 };
 
 struct ColumnDef {
@@ -28,6 +44,9 @@ struct ColumnDef {
     QString heading;
     double left = 0, width = 0;
     Qt::Alignment alignment = Qt::AlignLeft;
+    // A value too wide for the column at the detail's smallest size goes
+    // on to further lines (the row grows) instead of shrinking further.
+    bool wrap = false;
 };
 
 struct Band {
@@ -39,9 +58,12 @@ struct Band {
 
 struct TotalItem {
     QString field;            // summed over all rows
-    QString format;           // e.g. "R$##,##0.00"
-    double left = 0, top = 0, width = 0;
+    QString subtract;         // a field whose sum is taken off; may be empty
+    QString format;           // "R$##,##0.00", "money" (the locale's), or empty (plain)
+    double left = 0, top = 0, width = 0, height = 0.2;
     QFont font;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    Condition when;
 };
 
 struct ReportTemplate {
@@ -53,10 +75,16 @@ struct ReportTemplate {
     QFont headingFont;
     QFont detailFont;
     double detailHeight = 0.2;
+    // Points below which a value is not shrunk to fit its column (0: no
+    // limit). Headings may shrink further, or take two lines.
+    double detailMinSize = 0;
     QVector<ColumnDef> columns;
     bool hasTotal = false;
-    Band total;               // printed once after the last row
+    Band total;               // printed once after the last row; grows to hold its items shown
     QVector<TotalItem> totals;
+    bool hasFooter = false;
+    Band footer;              // at the foot of every page, below the region
+    double footerTop = 0;     // from the region's bottom edge to the footer's top
 };
 
 // A report project: a set of templates compiled in (a Qt resource), run by
@@ -69,22 +97,29 @@ public:
 
     // Binds the data view to a dataset (rows from the first to the last).
     void setDataView(const QString &reportName, db::Dataset *dataset);
+    // A text the report's items show in place of "{key}" (the period a
+    // page covers, ...). Kept until set again.
+    void setParameter(const QString &reportName, const QString &key, const QString &value);
 
     // Runs the report: status window, then the modal, maximised preview.
     void execute(const QString &reportName);
 
-    // Renders straight to a PDF file (tests, "save").
-    bool renderToPdf(const QString &reportName, const QString &path);
+    // Renders straight to a PDF file on the default paper (see
+    // defaultPaper). The file is replaced only once the whole PDF is
+    // written: on failure (false, with the reason in *error) an existing
+    // file stays as it was.
+    bool renderToPdf(const QString &reportName, const QString &path, QString *error = nullptr);
 
-    // The rows as the report shows them, one line per row after a line of
-    // headings ("save" as CSV). False for an unknown name or a failed write.
-    bool renderToCsv(const QString &reportName, const QString &path);
+    // The rows one line per row after a line of headings ("save" as CSV):
+    // amounts as plain numbers, dates as dd/MM/yyyy HH:mm. False for an
+    // unknown name or a failed write (which leaves an existing file as it was).
+    bool renderToCsv(const QString &reportName, const QString &path, QString *error = nullptr);
 
-    // Prints onto an already set-up printer, on the template's paper (the
-    // orientation stays the printer's), with the status window counting
-    // "Printing page %p". The job is titled "Rave Report". False for an
-    // unknown name.
-    bool print(const QString &reportName, QPrinter *printer);
+    // Prints onto an already set-up printer, on the printer's paper, with
+    // the status window counting "Printing page %p". The job is titled
+    // "Rave Report". A printer that writes a PDF file writes it whole or
+    // not at all. False for an unknown name or a failed print.
+    bool print(const QString &reportName, QPrinter *printer, QString *error = nullptr);
 
     // Pages the report takes with its data view as it is now; 0 for an
     // unknown name.
@@ -96,7 +131,14 @@ private:
     mutable bool m_loaded = false;
     mutable QMap<QString, ReportTemplate> m_templates;
     QMap<QString, db::Dataset *> m_views;
+    QMap<QString, QMap<QString, QString>> m_parameters;
 };
+
+// The paper a report goes on unless a printer says otherwise: the default
+// printer's default paper; with no printer, A4 where the program's locale
+// is Brazilian and the template's paper elsewhere. Always in the
+// template's orientation. In inches.
+QSizeF defaultPaper(const ReportTemplate &tpl);
 
 // Reads the templates of a report project file (JSON, usually a Qt
 // resource). Throws core::Error when the file is missing or malformed.
@@ -110,5 +152,10 @@ using PreviewHook = std::function<void(const QString &reportName, int pages)>;
 void setPreviewHook(PreviewHook hook);
 using StatusHook = std::function<void(const QString &text)>;
 void setStatusHook(StatusHook hook);
+// With a save hook installed, the preview's "save" asks it for the file
+// name (dialog caption, suggested path) in place of the file dialog; an
+// empty answer cancels, as the dialog's Cancel does.
+using SavePathHook = std::function<QString(const QString &caption, const QString &suggested)>;
+void setSavePathHook(SavePathHook hook);
 
 } // namespace report

@@ -7,16 +7,23 @@
 //       "title":    { "height": 0.55, "texts": [ <text> ... ] },
 //       "headings": { "height": 0.233, "font": <font>,
 //                     "line": { "top": 0.231, "width": 1 } },
-//       "detail":   { "height": 0.2, "font": <font> },
+//       "detail":   { "height": 0.2, "font": <font>, "minSize": 8 },
 //       "columns":  [ { "field": "HORA", "heading": "HORA",
-//                       "left": 0, "width": 0.128, "align": "left" } ... ],
+//                       "left": 0, "width": 0.128, "align": "left",
+//                       "wrap": false } ... ],
 //       "total":    { "height": 0.6, "texts": [ <text> ... ],
-//                     "sums": [ { "field": "...", "format": "R$##,##0.00",
+//                     "sums": [ { "field": "...", "subtract": "...",
+//                                 "format": "R$##,##0.00",
 //                                 "left": 1.8, "top": 0.4, "width": 1.0,
-//                                 "font": <font> } ] } } ] }
-// with <text> = { "text", "left", "top", "width", "height", "font", "align" }
-// and <font> = { "family": "Arial", "size": 12, "bold": false }.
-// Measures are inches; a report without "total" has no total band.
+//                                 "height": 0.2, "align": "right",
+//                                 "font": <font>, "when": <when> } ] },
+//       "footer":   { "below": 0.1, "height": 0.4, "texts": [ <text> ... ],
+//                     "line": { "top": 0, "width": 0.5 } } } ] }
+// with <text> = { "text", "left", "top", "width", "height", "font", "align",
+// "when" }, <font> = { "family": "Arial", "size": 12, "bold": false } and
+// <when> = { "field": "Fl_Receita", "equals": false } (printed only when
+// some row has that value). Measures are inches, sizes points; a report
+// without "total" has no total band, one without "footer" no footer.
 
 #include "platform/report/report.h"
 
@@ -58,6 +65,17 @@ Qt::Alignment readAlignment(const QJsonObject &o, const QString &path)
     fail(path, QStringLiteral("unknown alignment '%1'").arg(a));
 }
 
+Condition readCondition(const QJsonObject &o)
+{
+    Condition c;
+    const QJsonObject when = o.value(QStringLiteral("when")).toObject();
+    if (!when.isEmpty()) {
+        c.field = when.value(QStringLiteral("field")).toString();
+        c.equals = when.value(QStringLiteral("equals")).toVariant();
+    }
+    return c;
+}
+
 TextItem readText(const QJsonObject &o, const QString &path)
 {
     TextItem t;
@@ -68,6 +86,7 @@ TextItem readText(const QJsonObject &o, const QString &path)
     t.height = o.value(QStringLiteral("height")).toDouble();
     t.font = readFont(o.value(QStringLiteral("font")).toObject());
     t.alignment = readAlignment(o, path);
+    t.when = readCondition(o);
     return t;
 }
 
@@ -112,6 +131,7 @@ ReportTemplate readReport(const QJsonObject &o, const QString &path)
     if (t.detailHeight <= 0)
         fail(path, QStringLiteral("detail band without height"));
     t.detailFont = readFont(detail.value(QStringLiteral("font")).toObject());
+    t.detailMinSize = detail.value(QStringLiteral("minSize")).toDouble(0);
 
     for (const QJsonValue &v : o.value(QStringLiteral("columns")).toArray()) {
         const QJsonObject c = v.toObject();
@@ -121,6 +141,7 @@ ReportTemplate readReport(const QJsonObject &o, const QString &path)
         col.left = c.value(QStringLiteral("left")).toDouble();
         col.width = c.value(QStringLiteral("width")).toDouble();
         col.alignment = readAlignment(c, path);
+        col.wrap = c.value(QStringLiteral("wrap")).toBool(false);
         if (col.field.isEmpty())
             fail(path, QStringLiteral("a column without field"));
         t.columns.append(col);
@@ -136,15 +157,27 @@ ReportTemplate readReport(const QJsonObject &o, const QString &path)
             const QJsonObject s = v.toObject();
             TotalItem item;
             item.field = s.value(QStringLiteral("field")).toString();
+            item.subtract = s.value(QStringLiteral("subtract")).toString();
             item.format = s.value(QStringLiteral("format")).toString();
             item.left = s.value(QStringLiteral("left")).toDouble();
             item.top = s.value(QStringLiteral("top")).toDouble();
             item.width = s.value(QStringLiteral("width")).toDouble();
+            item.height = s.value(QStringLiteral("height")).toDouble(0.2);
             item.font = readFont(s.value(QStringLiteral("font")).toObject());
-            if (!item.format.isEmpty() && item.format != QLatin1String("R$##,##0.00"))
+            item.alignment = readAlignment(s, path);
+            item.when = readCondition(s);
+            if (!item.format.isEmpty() && item.format != QLatin1String("R$##,##0.00")
+                && item.format != QLatin1String("money"))
                 fail(path, QStringLiteral("unknown total format '%1'").arg(item.format));
             t.totals.append(item);
         }
+    }
+
+    const QJsonObject footer = o.value(QStringLiteral("footer")).toObject();
+    if (!footer.isEmpty()) {
+        t.hasFooter = true;
+        t.footer = readBand(footer, path);
+        t.footerTop = footer.value(QStringLiteral("below")).toDouble(0);
     }
     return t;
 }

@@ -4,6 +4,7 @@
 #include "finance/ucaixadia.h"
 #include "finance/ufrmExtratoMotoqueiro.h"
 
+#include "data/datamodules.h"
 #include "data/udmMotoqueiro.h"
 #include "data/udmfinanceiro.h"
 #include "platform/core/convert.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -93,6 +96,9 @@ private slots:
     void cashReportQueriesTodayEachTime();
     void cashReportFailingQueryRunsNoReport();
     void demoDayReadsBackWhatTheDayWrote();
+    void cashReportDayIsTheServersDay();
+    void statementPageSaysWhoAndWhen_data();
+    void statementPageSaysWhoAndWhen();
 
 private:
     void query(TfrmExtratoMotoqueiro &w, const QString &moto, QDate from, QDate to);
@@ -432,7 +438,9 @@ void TestFinance::demoDayReadsBackWhatTheDayWrote()
         QSKIP("pdftotext is not available");
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     QCOMPARE(out.count(QLatin1Char('\f')), pages);
-    QCOMPARE(out.count(QStringLiteral("DS_TIPO_LANCAMENTO")), pages);
+    // The heading takes two lines, "DS_" over "TIPO_LANCAMENTO", on every page.
+    QCOMPARE(out.count(QStringLiteral("TIPO_LANCAMENTO")), pages);
+    QCOMPARE(out.count(QStringLiteral("Página ")), pages);
     QVERIFY2(out.contains(QStringLiteral("Total de recebimentos")), qPrintable(out));
     QVERIFY2(out.contains(core::formatMoneyPattern(sum)), qPrintable(out));
 
@@ -452,6 +460,120 @@ void TestFinance::demoDayReadsBackWhatTheDayWrote()
     QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), core::floatToText(paid));
     QCOMPARE(m_previews.size(), 2);
     QVERIFY(m_previews.at(1).startsWith(QStringLiteral("rptExtratopagamentoDiaria:")));
+}
+
+namespace {
+
+// The words pdftotext reads from a PDF, page after page.
+QString pdfText(const QString &pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished() || text.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+} // namespace
+
+// "Today" is the database server's day: with the server's clock on another
+// day than the workstation's, the cash report fetches and foots the
+// server's day.
+void TestFinance::cashReportDayIsTheServersDay()
+{
+    cleanup();
+    // A server whose clock says 4 July 2031, 10:00: its procedures, with the
+    // clock's one replaced.
+    QTemporaryDir procedures;
+    for (const QString &name : QDir(QStringLiteral(":/db/sqlite/procedures")).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QStringLiteral(":/db/sqlite/procedures/") + name, procedures.filePath(name)));
+    {
+        QFile clock(procedures.filePath(QStringLiteral("prs_data_servidor.sql")));
+        QVERIFY(clock.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(clock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        clock.write("-- procedure: prs_data_servidor\n-- params:\nSELECT '2031-07-04 10:00:00' AS DATA_SERVIDOR;\n");
+    }
+    m_fixture = std::make_unique<AppFixture>(QStringLiteral(
+        "INSERT INTO tb_lancamento_caixa (id_caixa, id_tipo_lancamento, vl_lancamento, nr_matricula, dt_lancamento, id_usuario) VALUES "
+        "(15, 1, 20, NULL, '2031-07-04 08:00:00', 1), (15, 4, 5, NULL, '2031-07-04 09:00:00', 1), "
+        "(15, 1, 99, NULL, datetime('now', 'localtime'), 1);"), false, false);
+    db::ConnectionSettings settings = m_fixture->settings();
+    settings.procedureDir = procedures.path();
+    CriaDataModules(settings);
+    m_log = std::make_unique<CommandLog>();
+    m_boxes = std::make_unique<ui::ScriptedMessages>();
+    QTemporaryDir dir;
+    QString pdf;
+    report::setPreviewHook([&](const QString &name, int) {
+        pdf = dir.filePath(QStringLiteral("caixa.pdf"));
+        QVERIFY(DmFinanceiro->rvFinanceiro->renderToPdf(name, pdf));
+    });
+
+    ImprimeCaixaDia();
+    report::setPreviewHook({});
+    const auto sent = m_log->events();
+    QStringList order;
+    for (const db::CommandEvent &e : sent)
+        order << e.text.section(QLatin1Char(' '), 0, 0);
+    QCOMPARE(order, QStringList({"prs_data_servidor", "PRS_CONSULTA_CAIXA_RELATORIO"}));
+    const auto caixa = m_log->matching(QStringLiteral("PRS_CONSULTA_CAIXA_RELATORIO"));
+    QCOMPARE(bound(caixa.at(0), 0), QVariant(QStringLiteral("2031/07/04 00:00:00")));
+    QCOMPARE(bound(caixa.at(0), 1), QVariant(QStringLiteral("2031/07/04 23:59:59")));
+    QCOMPARE(DmFinanceiro->cdsCaixa->recordCount(), 2);
+    QVERIFY(!DmFinanceiro->cdsDataServidor->isOpen());
+    DestroiDataModules();
+
+    const QString out = pdfText(pdf);
+    if (out.isEmpty())
+        QSKIP("pdftotext is not available");
+    QVERIFY2(out.contains(QStringLiteral("Caixa do dia 04/07/2031")), qPrintable(out));
+    // The withdrawal of that day: receipts, expenses and the balance.
+    QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Total de recebimentos +R\\$20,00"))), qPrintable(out));
+    QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Total de despesas +R\\$5,00"))), qPrintable(out));
+    QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Saldo +R\\$15,00"))), qPrintable(out));
+}
+
+void TestFinance::statementPageSaysWhoAndWhen_data()
+{
+    QTest::addColumn<QString>("moto");
+    QTest::addColumn<QString>("foot");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("active courier") << "101" << "Motoqueiro 101 - JOAO, de 01/05/2024 a 31/05/2024"
+                                    << "Total pago R$ 1.244,75";
+    QTest::newRow("courier who left") << "555" << "Motoqueiro 555 - ANTIGO, de 01/05/2024 a 31/05/2024"
+                                      << "Total pago R$ 20,50";
+    QTest::newRow("number of nobody") << "999" << "Motoqueiro 999, de 01/05/2024 a 31/05/2024" << "Total pago R$ 0,00";
+}
+
+// The printed statement names the courier and the period at the foot of its
+// pages and ends with the total paid, as the window shows it.
+void TestFinance::statementPageSaysWhoAndWhen()
+{
+    QFETCH(QString, moto);
+    QFETCH(QString, foot);
+    QFETCH(QString, total);
+    QTemporaryDir dir;
+    QString pdf;
+    report::setPreviewHook([&](const QString &name, int) {
+        pdf = dir.filePath(QStringLiteral("extrato.pdf"));
+        QVERIFY(DMMotoqueiro->rvMotoqueiro->renderToPdf(name, pdf));
+    });
+    TfrmExtratoMotoqueiro w;
+    QTest::keyClicks(child<QComboBox>(w, "cbbMotoqueiro")->lineEdit(), moto);
+    child<QDateEdit>(w, "dtpDataI")->setDate(QDate(2024, 5, 1));
+    child<QDateEdit>(w, "dtpdataF")->setDate(QDate(2024, 5, 31));
+    QTest::mouseClick(child<QPushButton>(w, "btnImprimir"), Qt::LeftButton);
+    report::setPreviewHook({});
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QVERIFY(!pdf.isEmpty());
+    QString out = pdfText(pdf);
+    if (out.isEmpty())
+        QSKIP("pdftotext is not available");
+    out.replace(QChar(0x00A0), QLatin1Char(' '));
+    out.replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "));
+    QVERIFY2(out.contains(foot + QStringLiteral(" Página 1 de 1")), qPrintable(out));
+    QVERIFY2(out.contains(total), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("Impresso em ")), qPrintable(out));
 }
 
 QTEST_MAIN(TestFinance)
