@@ -15,12 +15,27 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <cmath>
+
 TfrmRadioDevolucao *frmRadioDevolucao = nullptr;
 
 namespace {
 
 constexpr qint32 Usuario = 1;
 constexpr qint32 StatusDevolvido = 5;
+
+// The radio number as the boards show it: three digits, "007".
+QString numeroDoRadio(const QString &radio)
+{
+    bool numero = false;
+    const int n = radio.toInt(&numero);
+    return numero && n >= 0 ? QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) : radio;
+}
+
+qint64 centavos(double valor)
+{
+    return qint64(std::llround(valor * 100.0));
+}
 
 } // namespace
 
@@ -41,6 +56,7 @@ TfrmRadioDevolucao::TfrmRadioDevolucao(QWidget *parent)
     ui::installEscCloses(this);
 
     ui::on(ui->edtMatricula, &QLineEdit::textChanged, this, [this] { edtMatriculaChange(); });
+    ui::on(ui->edtvalorpagamento, &QLineEdit::textChanged, this, [this] { edtvalorpagamentoChange(); });
     ui::on(ui->btnLocar, &QPushButton::clicked, this, [this] { btnLocarClick(); });
     ui::on(ui->btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
     ui::on(ui->btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
@@ -70,17 +86,40 @@ void TfrmRadioDevolucao::edtMatriculaChange()
     const TDevolucaoRadio devolucao = BuscaDevolucaoRadio(matricula, &encontrada);
     if (matricula.length() == 4 && encontrada) {
         ui->edtMotoqueiro->setText(devolucao.Motoqueiro);
-        ui->edtRadio->setText(devolucao.Radio);
+        ui->edtRadio->setText(numeroDoRadio(devolucao.Radio));
         ui->edtSerialradio->setText(devolucao.Serial);
         ui->edtcategoriaDiaria->setText(devolucao.CategoriaDiaria);
         ui->edtvalorlocacao->setText(core::floatToText(devolucao.ValorLocacao));
         ui->edtlimitedebito->setText(core::floatToText(devolucao.LimiteDebito));
         IdLocacaoAtual = devolucao.IdLocacao;
+        m_saldoCentavos = centavos(BuscaSaldoMotoqueiro(matricula).Saldo);
+        ui->edtsaldoatual->setText(core::floatToText(double(m_saldoCentavos) / 100.0));
         m_matriculaLocacao = matricula;
+        try {
+            edtvalorpagamentoChange();
+        } catch (const core::ConversionError &) {
+            // a payment that is no number: "&Devolver" reports it
+        }
+    } else {
+        // The balance boxes belong to the open rental of the number typed.
+        ui->edtsaldoatual->clear();
+        ui->edtNovoSaldo->clear();
     }
     ui->edttotallocacao->setText(BuscaTotalLocacoes(matricula).Total);
     ui->edttotallocacaomes->setText(BuscaTotalLocacaoMes(matricula).TotalMes);
     ui->edtultimalocao->setText(BuscaUltimaLocacao(matricula).UltimaLocacao);
+}
+
+// "Novo saldo": the balance after the return, the current balance plus the
+// payment typed (an empty box pays 0). A payment that is no number stops
+// with a conversion error and leaves it as it was.
+void TfrmRadioDevolucao::edtvalorpagamentoChange()
+{
+    if (m_matriculaLocacao.isEmpty())
+        return;
+    const QString texto = ui->edtvalorpagamento->text();
+    const double pagamento = texto.isEmpty() ? 0.0 : core::textToFloat(texto);
+    ui->edtNovoSaldo->setText(core::floatToText(double(m_saldoCentavos + centavos(pagamento)) / 100.0));
 }
 
 // The return. It acts only on the open rental found for the number now in
@@ -147,7 +186,7 @@ void TfrmRadioDevolucao::LimpaCampos()
     for (QLineEdit *edit : {ui->edtMatricula, ui->edtMotoqueiro, ui->edtRadio, ui->edtSerialradio,
                             ui->edtcategoriaDiaria, ui->edtvalorlocacao, ui->edttotallocacao,
                             ui->edtultimalocao, ui->edttotallocacaomes, ui->edtlimitedebito,
-                            ui->edtvalorpagamento})
+                            ui->edtvalorpagamento, ui->edtsaldoatual, ui->edtNovoSaldo})
         edit->clear();
     ui->edtMatricula->setFocus();
 }

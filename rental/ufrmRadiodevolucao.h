@@ -22,6 +22,7 @@ public:
 
     // Handlers, public so that tests can drive them as the events would.
     void edtMatriculaChange();
+    void edtvalorpagamentoChange();
     void btnLocarClick();
     void btnLimparClick();
     void btnCancelarClick();
@@ -41,6 +42,9 @@ private:
     // written against it, and only while that number is in the box.
     qint32 IdLocacaoAtual = 0;
     QString m_matriculaLocacao;
+    // That courier's balance when the rental was found, in cents: the
+    // "Saldo atual" box, to which the payment typed is added for "Novo saldo".
+    qint64 m_saldoCentavos = 0;
 };
 
 // Shared instance variable of the class: stays null for the whole run.

@@ -377,7 +377,9 @@ void TstEntradas::entradaRuim_data()
     linha("devolucao.pagamento", comprido, QStringLiteral("12"), false, {});
     linha("devolucao.pagamento", meio, QStringLiteral(",5"), true, {perguntaDevolucao, inteiro(QStringLiteral(",5"))},
           true);
-    linha("devolucao.pagamento", duasLetras, QStringLiteral("ab"), true, {real(QStringLiteral("ab"))}, true);
+    // Its change reckons the new balance, as in the rental window.
+    linha("devolucao.pagamento", duasLetras, QStringLiteral("ab"), true,
+          {real(QStringLiteral("ab")), real(QStringLiteral("ab"))}, true);
 
     // Statement courier: an editable combo of the active couriers.
     linha("extrato.motoqueiro", vazio, QString(), true, {QStringLiteral("info: Infome o motoqueiro!")});

@@ -3,6 +3,7 @@
 #include "tests/rental/apoio.h"
 
 #include "rental/ufrmRadiodevolucao.h"
+#include "platform/core/convert.h"
 #include "platform/ui/messages.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ const QString SemLocacao = QStringLiteral("Nenhuma locação em aberto para a ma
 const char *const Caixas[] = {"edtMatricula", "edtMotoqueiro", "edtRadio", "edtSerialradio",
                               "edtcategoriaDiaria", "edtvalorlocacao", "edttotallocacao",
                               "edtultimalocao", "edttotallocacaomes", "edtlimitedebito",
-                              "edtvalorpagamento"};
+                              "edtvalorpagamento", "edtsaldoatual", "edtNovoSaldo"};
 
 class Janela : public apoio::JanelaAtiva<TfrmRadioDevolucao> {
 public:
@@ -57,6 +58,8 @@ class TstRadioDevolucao : public QObject {
 private slots:
     void abertura();
     void porCaractere();
+    void saldoAntesEDepois_data();
+    void saldoAntesEDepois();
     void devolver_data();
     void devolver();
     void naoDevolve();
@@ -112,6 +115,59 @@ void TstRadioDevolucao::porCaractere()
     QCOMPARE(j.texto("edttotallocacaomes"), QStringLiteral("1"));
     QVERIFY(!j.texto("edtultimalocao").isEmpty());
     QVERIFY(mensagens.boxes().isEmpty());
+}
+
+// The courier's balance before the return and after the payment typed, as
+// the rental window shows it; after the return the database holds that
+// balance. The radio shows as on the boards, three digits.
+void TstRadioDevolucao::saldoAntesEDepois_data()
+{
+    QTest::addColumn<QString>("matricula");
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("saldo");
+    QTest::addColumn<QString>("pagamento");
+    QTest::addColumn<QString>("novoSaldo");
+    QTest::newRow("saldo devedor, pagamento 10") << "1004" << "103" << "-15,2" << "10" << "-5,2";
+    QTest::newRow("rádio 7, sem pagamento") << "1002" << "007" << "0" << "" << "0";
+    QTest::newRow("rádio 7, pagamento 5") << "1002" << "007" << "0" << "5" << "5";
+}
+
+void TstRadioDevolucao::saldoAntesEDepois()
+{
+    QFETCH(QString, matricula);
+    QFETCH(QString, radio);
+    QFETCH(QString, saldo);
+    QFETCH(QString, pagamento);
+    QFETCH(QString, novoSaldo);
+    AppFixture fixture(apoio::dadosLocacao() + QStringLiteral(
+        "INSERT INTO tb_radio (cd_radio, nr_serial, id_status) VALUES (7, 'SN-0007', 2);"
+        "INSERT INTO tb_locacao_radio (nr_matricula, cd_radio, id_tipo_locacao, id_categoria_diaria, vl_locacao, "
+        "vl_pagamento, dt_locacao, id_usuario, id_status) VALUES (1002, 7, 1, 2, 0, 0, datetime('now', 'localtime'), 1, 2);"));
+    ui::ScriptedMessages mensagens;
+    mensagens.answers({ui::Answer::Yes, ui::Answer::No});
+    Janela j;
+    j.digita("edtMatricula", matricula);
+    QCOMPARE(j.texto("edtRadio"), radio);
+    QCOMPARE(j.texto("edtsaldoatual"), saldo);
+    QCOMPARE(j.texto("edtNovoSaldo"), saldo);
+    QVERIFY(j.caixa("edtsaldoatual")->isReadOnly());
+    QVERIFY(j.caixa("edtNovoSaldo")->isReadOnly());
+    QCOMPARE(j.caixa("edtNovoSaldo")->accessibleName(), QStringLiteral("Novo saldo"));
+    j.digita("edtvalorpagamento", pagamento);
+    QCOMPARE(j.texto("edtNovoSaldo"), novoSaldo);
+    QVERIFY(mensagens.errors().isEmpty());
+
+    j.devolver();
+    QVERIFY2(mensagens.errors().isEmpty(), qPrintable(mensagens.texts().join('\n')));
+    QCOMPARE(core::floatToText(fixture.scalar(QStringLiteral("select vl_saldo from tb_motoqueiro where nr_matricula = %1")
+                                                  .arg(matricula)).toDouble()),
+             novoSaldo);
+    QVERIFY(j.vazia());
+
+    // A number without an open rental shows no balance.
+    j.digita("edtMatricula", QStringLiteral("1001"));
+    QVERIFY(j.texto("edtsaldoatual").isEmpty());
+    QVERIFY(j.texto("edtNovoSaldo").isEmpty());
 }
 
 void TstRadioDevolucao::devolver_data()
