@@ -30,6 +30,13 @@ private:
     bool m_marcado = false;
 };
 
+// The beginning of PROC_CAD_CLIENTE's refusal of a save made over another
+// station's save of the same client (both dialects send this text).
+inline QString clienteGravadoEmOutraEstacao()
+{
+    return QStringLiteral("O cliente deste telefone foi gravado em outra estação");
+}
+
 // Refuses (core::Refusal) a text longer than its parameter's size, naming
 // the field as its label shows it.
 void verificaTamanho(const QString &campo, const QString &texto, int tamanho);

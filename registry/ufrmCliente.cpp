@@ -8,6 +8,7 @@
 #include "platform/core/convert.h"
 #include "platform/core/errors.h"
 #include "platform/db/directstatement.h"
+#include "platform/db/errors.h"
 #include "platform/db/gridlink.h"
 #include "platform/db/likepattern.h"
 #include "platform/db/procedurecomponent.h"
@@ -124,6 +125,10 @@ TfrmCliente::TfrmCliente(QWidget *parent)
     proc_CadCliente->addParam(QStringLiteral("ID_CATEGORIA"), db::ParamType::Integer);
     proc_CadCliente->addParam(QStringLiteral("ID_USUARIO"), db::ParamType::Integer);
     proc_CadCliente->addParam(QStringLiteral("Referencia"), db::ParamType::String, 300);
+    proc_CadCliente->addParam(QStringLiteral("VERSAO"), db::ParamType::Integer);
+    QryClienteAtual = new db::DirectStatement(DM->SQLConnection(), QStringLiteral("QryClienteAtual"), this);
+    QryClienteAtual->setText(QStringLiteral(
+        "select top 1 nome, versao from VW_CONSULTA_CLIENTE_TEL where fone= :aTelefone order by id_cliente desc"));
 
     dsCliente = new db::GridLink(DMBUSCA->CdsCliente, this);
     dsListaUltimos1000 = new db::GridLink(DMBUSCA->CdsListaUltimos1000cad, this);
@@ -292,6 +297,8 @@ void TfrmCliente::edtTelefoneChange()
     form->cbbCategoriaTelefone->setEditText(cliente.CategoriaTelefone);
     form->edtReferencia->setText(cliente.PontoReferencia);
 
+    m_telefoneMostrado = telefone;
+    m_versaoMostrada = achado->isEmpty() ? 0 : idOuZero(achado->field(QStringLiteral("versao")));
     if (!achado->isEmpty()) {
         m_idsCliente = idsCliente;
         m_idCategoriaCliente = categoriaCliente;
@@ -420,7 +427,32 @@ void TfrmCliente::btnCadastrarClick()
     proc_CadCliente->setInteger(10, categoria);
     proc_CadCliente->setInteger(11, 1);
     proc_CadCliente->setString(12, form->edtReferencia->text());
-    proc_CadCliente->exec();
+    // The version of the client this window showed for this phone; a phone
+    // not looked up here showed none.
+    qint32 versao = form->edtTelefone->text() == m_telefoneMostrado ? m_versaoMostrada : 0;
+    for (;;) {
+        proc_CadCliente->setInteger(13, versao);
+        try {
+            proc_CadCliente->exec();
+            break;
+        } catch (const db::DbError &e) {
+            if (!e.message().startsWith(registro::clienteGravadoEmOutraEstacao()))
+                throw;
+        }
+        // Another station saved this phone's client after it was shown here:
+        // nothing was written. Overwrite only when the operator says so, and
+        // only the version now read (a further save in between asks again).
+        const QString telefoneTexto = form->edtTelefone->text();
+        const ClienteAtual atual = LeClienteAtual(telefoneTexto);
+        const QString quem = atual.nome.isEmpty() ? QString()
+                                                  : QStringLiteral(" (agora em nome de \"%1\")").arg(atual.nome);
+        const QString oQue = versao == 0
+            ? QStringLiteral("O telefone %1 foi cadastrado em outra estação depois de aberta esta tela%2.")
+            : QStringLiteral("O cliente do telefone %1 foi gravado em outra estação depois de mostrado aqui%2.");
+        if (!ui::confirm(oQue.arg(telefoneTexto, quem) + QStringLiteral("\n\nGravar por cima com os dados desta tela?")))
+            return;   // the window stays as it is, nothing written
+        versao = atual.versao;
+    }
 
     ui::information(QStringLiteral("Pedido do cliente cadastrado com sucesso"));
 
@@ -434,6 +466,20 @@ void TfrmCliente::btnCadastrarClick()
     if (pnPedido && edtSolicitante && pnPedido->isVisible())
         edtSolicitante->setFocus();
     close();
+}
+
+// The phone's newest client as it stands now; version 0 when there is none.
+TfrmCliente::ClienteAtual TfrmCliente::LeClienteAtual(const QString &telefone)
+{
+    QryClienteAtual->setString(QStringLiteral("aTelefone"), telefone);
+    QryClienteAtual->open();
+    ClienteAtual atual;
+    if (!QryClienteAtual->isEmpty()) {
+        atual.versao = idOuZero(QryClienteAtual->field(QStringLiteral("versao")));
+        atual.nome = QryClienteAtual->field(QStringLiteral("nome")).asString();
+    }
+    QryClienteAtual->close();
+    return atual;
 }
 
 void TfrmCliente::btnCadlogradouroClick()

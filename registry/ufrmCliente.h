@@ -9,6 +9,7 @@ namespace Ui {
 class TfrmCliente;
 }
 namespace db {
+class DirectStatement;
 class GridLink;
 class ProcedureComponent;
 }
@@ -29,8 +30,12 @@ public:
     // ends here: FormClose runs before the window hides.
     void done(int result) override;
 
-    // PROC_CAD_CLIENTE: 13 parameters bound by position.
+    // PROC_CAD_CLIENTE: 14 parameters bound by position (the 14th, VERSAO,
+    // the client's version this window showed).
     db::ProcedureComponent *proc_CadCliente;
+    // The phone's client as it stands now, read when a save finds that
+    // another station saved it after this window showed it.
+    db::DirectStatement *QryClienteAtual;
 
 private:
     void FormCreate();
@@ -54,6 +59,11 @@ private:
     void btnConsultaClick();
     void lblDesativarFiltroClick();
 
+    struct ClienteAtual {
+        qint32 versao = 0;
+        QString nome;
+    };
+    ClienteAtual LeClienteAtual(const QString &telefone);
     void ConsultaNome();
     void ConsultaEndereco();
     struct IdsEndereco {
@@ -78,6 +88,10 @@ private:
     registro::ComboResolvido m_categoriaCliente;
     IdsEndereco m_idsCliente;
     qint32 m_idCategoriaCliente = 0;
+    // The phone last looked up and the version of its client then shown
+    // (0: no client). A save of another phone says it showed none.
+    QString m_telefoneMostrado;
+    qint32 m_versaoMostrada = 0;
 };
 
 // Shared instance variable of the class: stays null for the whole run

@@ -89,7 +89,11 @@ CREATE TABLE dbo.cliente (
     datacad         datetime NOT NULL CONSTRAINT df_cliente_datacad DEFAULT GETDATE(),
     -- The orders registered for this phone (CHAMADAS of the phone lookup),
     -- kept up to date by the triggers below the orders table.
-    chamadas        int NOT NULL CONSTRAINT df_cliente_chamadas DEFAULT 0
+    chamadas        int NOT NULL CONSTRAINT df_cliente_chamadas DEFAULT 0,
+    -- The row's version: 1 when made, one more at every save through
+    -- PROC_CAD_CLIENTE, which refuses a save made over a version other than
+    -- the one the saving window showed (another station saved in between).
+    versao          int NOT NULL CONSTRAINT df_cliente_versao DEFAULT 1
 );
 GO
 -- Databases made before the calls were kept with the client.

@@ -57,7 +57,8 @@ SELECT c.id_cliente          AS id_cliente,
                  + CASE WHEN ISNULL(c.numero, N'') <> N'' THEN N', ' + c.numero ELSE N'' END
        END                   AS endereco,
        u.nm_usuario          AS USUARIO,
-       c.datacad             AS DATACAD
+       c.datacad             AS DATACAD,
+       c.versao              AS versao
   FROM dbo.cliente c
   LEFT JOIN dbo.logradouro l          ON l.id_logradouro = c.id_logradouro
   LEFT JOIN dbo.bairro b              ON b.id_bairro = c.id_bairro

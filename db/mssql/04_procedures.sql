@@ -310,6 +310,12 @@ GO
 -- newest record is brought up to date instead of a second one being made, so
 -- the lookup by phone shows what was saved last. Neighbourhood and city not
 -- informed (0) are taken from the street. Returns ID_CLIENTE.
+-- @VERSAO is the client's version (cliente.versao) the caller showed, 0 when
+-- it showed no client for the phone: when the phone's client is at another
+-- version (another station saved it, or registered the phone, in between)
+-- nothing is written and the call is refused with the message below, which
+-- the client window recognises. A caller that sends no version (an older
+-- program) is not checked. Every save adds one to the version.
 CREATE OR ALTER PROCEDURE dbo.PROC_CAD_CLIENTE
     @TELEFONE int,
     @NOME nvarchar(80),
@@ -323,7 +329,8 @@ CREATE OR ALTER PROCEDURE dbo.PROC_CAD_CLIENTE
     @CEP nvarchar(20),
     @ID_CATEGORIA int,
     @ID_USUARIO int,
-    @Referencia nvarchar(300)
+    @Referencia nvarchar(300),
+    @VERSAO int = NULL
 AS
 BEGIN
     SET NOCOUNT ON;
@@ -348,6 +355,9 @@ BEGIN
 
     BEGIN TRANSACTION;
     SELECT @id = MAX(id_cliente) FROM dbo.cliente WITH (UPDLOCK, HOLDLOCK) WHERE telefone = @TELEFONE;
+    IF @VERSAO IS NOT NULL AND @id IS NOT NULL
+       AND EXISTS (SELECT 1 FROM dbo.cliente WHERE id_cliente = @id AND versao <> @VERSAO)
+        THROW 50002, N'O cliente deste telefone foi gravado em outra estação depois de ser mostrado.', 1;
     IF @id IS NULL
     BEGIN
         INSERT INTO dbo.cliente (telefone, nome, id_logradouro, numero, complemento, antiga,
@@ -366,7 +376,7 @@ BEGIN
                antiga = ISNULL(@ANTIGA, N''), id_bairro = @bairro, id_cidade = @cidade,
                uf = ISNULL(@UF, N''), cep = ISNULL(@CEP, N''),
                id_categoria = NULLIF(@ID_CATEGORIA, 0), referencia = ISNULL(@Referencia, N''),
-               id_usuario = NULLIF(@ID_USUARIO, 0)
+               id_usuario = NULLIF(@ID_USUARIO, 0), versao = versao + 1
          WHERE id_cliente = @id;
     COMMIT TRANSACTION;
     SELECT @id AS ID_CLIENTE;

@@ -55,7 +55,8 @@ MERGE dbo.tb_versao_esquema AS alvo
 USING (VALUES (1, N'esquema inicial'),
               (2, N'saldo do motoqueiro guardado'),
               (3, N'ids nunca reaproveitados'),
-              (4, N'destino e trajeto nos últimos pedidos')) AS origem (versao, descricao)
+              (4, N'destino e trajeto nos últimos pedidos'),
+              (5, N'versão da linha do cliente')) AS origem (versao, descricao)
    ON alvo.versao = origem.versao
  WHEN NOT MATCHED THEN INSERT (versao, descricao) VALUES (origem.versao, origem.descricao);
 GO

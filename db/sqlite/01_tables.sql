@@ -78,7 +78,11 @@ CREATE TABLE IF NOT EXISTS cliente (
     datacad         DATETIME NOT NULL DEFAULT (datetime('now','localtime')),
     -- The orders registered for this phone (CHAMADAS of the phone lookup),
     -- kept up to date by the triggers below the orders table.
-    chamadas        INTEGER NOT NULL DEFAULT 0
+    chamadas        INTEGER NOT NULL DEFAULT 0,
+    -- The row's version: 1 when made, one more at every save through
+    -- PROC_CAD_CLIENTE, which refuses a save made over a version other than
+    -- the one the saving window showed (another station saved in between).
+    versao          INTEGER NOT NULL DEFAULT 1
 );
 
 -- Fare categories: a day and a night fare.

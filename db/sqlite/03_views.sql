@@ -53,7 +53,8 @@ SELECT c.id_cliente          AS id_cliente,
        END
                              AS endereco,
        u.nm_usuario          AS USUARIO,
-       c.datacad             AS DATACAD
+       c.datacad             AS DATACAD,
+       c.versao              AS versao
   FROM cliente c
   LEFT JOIN logradouro l          ON l.id_logradouro = c.id_logradouro
   LEFT JOIN bairro b              ON b.id_bairro = c.id_bairro

@@ -4,6 +4,7 @@
 
 #include "data/UDMBUSCA.h"
 #include "platform/ui/messages.h"
+#include "registry/comum.h"
 #include "registry/estado.h"
 #include "registry/ufrmCliente.h"
 
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -507,13 +509,13 @@ private slots:
         QCOMPARE(execs.first().text, QStringLiteral("PROC_CAD_CLIENTE"));
         QCOMPARE(apoio::valores(execs.first()),
                  (QVariantList{39999999, "Maria Clara", 102, "15", "fundos", "8", 12, 1, "SP", "03000-000", 3, 1,
-                               "Casa azul"}));
+                               "Casa azul", 0}));   // 0: no client was shown for the phone
         QStringList nomes;
         for (const db::Param &p : execs.first().params)
             nomes << p.name;
         QCOMPARE(nomes, (QStringList{"TELEFONE", "NOME", "ID_LOGRADOURO", "NUMERO", "COMPLEMENTO", "ANTIGA",
                                      "ID_BAIRRO", "ID_CIDADE", "UF", "CEP", "ID_CATEGORIA", "ID_USUARIO",
-                                     "Referencia"}));
+                                     "Referencia", "VERSAO"}));
         QCOMPARE(mensagens.texts().first(), QStringLiteral("Pedido do cliente cadastrado com sucesso"));
         const auto gravado = fixture->rows(QStringLiteral(
             "select nome, id_logradouro, numero, complemento, antiga, id_bairro, id_cidade, id_categoria, "
@@ -809,6 +811,99 @@ private slots:
             vistos << celula(janela.get(), "grdNome", i, 2);
         QCOMPARE(vistos, nomes);
         QCOMPARE(texto(janela.get(), "lbltotalnome"), QString::number(nomes.size()));
+    }
+
+    // Two stations save the same phone: the second is asked before it
+    // overwrites what the first saved after the second window showed the
+    // client; No writes nothing, Yes overwrites that save (and only that).
+    void doisOperadoresMesmoTelefone_data()
+    {
+        QTest::addColumn<QString>("telefone");
+        QTest::addColumn<QString>("outro");      // what the other station does meanwhile
+        QTest::addColumn<QString>("resposta");   // "" when no question is expected
+        QTest::addColumn<QString>("nome");       // the name the phone's client ends with
+        QTest::addColumn<int>("versao");
+        QTest::addColumn<int>("perguntas");
+        QTest::newRow("nobody else saved") << "32345678" << "" << "" << "DESTA TELA" << 2 << 0;
+        QTest::newRow("another window saved, answered No") << "32345678" << "janela" << "nao" << "DA OUTRA" << 2 << 1;
+        QTest::newRow("another window saved, answered Yes") << "32345678" << "janela" << "sim" << "DESTA TELA" << 3 << 1;
+        QTest::newRow("saved twice meanwhile, answered Yes") << "32345678" << "duas" << "sim" << "DESTA TELA" << 4 << 1;
+        // Saved once more while the question was open: asked again.
+        QTest::newRow("saved again while asking") << "32345678" << "durante" << "sim" << "DESTA TELA" << 4 << 2;
+        QTest::newRow("phone registered elsewhere, answered No") << "39999999" << "cadastro" << "nao" << "DA OUTRA" << 1 << 1;
+        QTest::newRow("phone registered elsewhere, answered Yes") << "39999999" << "cadastro" << "sim" << "DESTA TELA" << 2 << 1;
+    }
+
+    void doisOperadoresMesmoTelefone()
+    {
+        QFETCH(QString, telefone);
+        QFETCH(QString, outro);
+        QFETCH(QString, resposta);
+        QFETCH(QString, nome);
+        QFETCH(int, versao);
+        QFETCH(int, perguntas);
+        ui::ScriptedMessages mensagens;
+        auto janela = abre(telefone);
+        auto *edtCliente = filho<QLineEdit>(janela.get(), "edtCliente");
+        edtCliente->setText(QStringLiteral("DESTA TELA"));
+        if (outro == QLatin1String("janela") || outro == QLatin1String("duas") || outro == QLatin1String("durante")) {
+            // The other operator's window, on the same client, saves first.
+            auto outra = abre(telefone);
+            filho<QLineEdit>(outra.get(), "edtCliente")->setText(QStringLiteral("DA OUTRA"));
+            filho<QPushButton>(outra.get(), "btnCadastrar")->click();
+            QVERIFY2(mensagens.errors().isEmpty(), qPrintable(mensagens.errors().join('|')));
+            if (outro == QLatin1String("duas"))
+                fixture->exec(QStringLiteral("UPDATE cliente SET versao = versao + 1 WHERE telefone = ") + telefone);
+            QVERIFY(janela->isVisible() || apoio::ativa(janela.get()));
+        } else if (outro == QLatin1String("cadastro")) {
+            fixture->exec(QStringLiteral("INSERT INTO cliente (telefone, nome) VALUES (%1, 'DA OUTRA')").arg(telefone));
+        }
+        const QString linha = QStringLiteral("select nome, versao, numero from cliente where telefone = ") + telefone;
+        const QString antes = fixture->snapshot({linha});
+        mensagens.clear();
+        if (resposta == QLatin1String("nao"))
+            mensagens.answer(ui::Answer::No);
+        bool salvouDurante = false;
+        if (outro == QLatin1String("durante"))
+            mensagens.onBox = [&](const ui::BoxRecord &b) {
+                if (b.kind == ui::BoxRecord::Kind::Confirmation && !salvouDurante) {
+                    salvouDurante = true;
+                    fixture->exec(QStringLiteral("UPDATE cliente SET versao = versao + 1 WHERE telefone = ") + telefone);
+                }
+            };
+        testsupport::CommandLog log;
+        filho<QPushButton>(janela.get(), "btnCadastrar")->click();
+        QVERIFY2(mensagens.errors().isEmpty(), qPrintable(mensagens.errors().join('|')));
+
+        QStringList feitas;
+        for (const ui::BoxRecord &b : mensagens.boxes())
+            if (b.kind == ui::BoxRecord::Kind::Confirmation)
+                feitas << b.text;
+        QCOMPARE(feitas.size(), perguntas);
+        for (const QString &p : feitas) {
+            QVERIFY2(p.contains(telefone), qPrintable(p));
+            QVERIFY2(p.contains(QStringLiteral("\"DA OUTRA\"")), qPrintable(p));
+            QVERIFY2(p.endsWith(QStringLiteral("Gravar por cima com os dados desta tela?")), qPrintable(p));
+        }
+        QCOMPARE(fixture->scalar(QStringLiteral("select count(*) from cliente where telefone = ") + telefone).toInt(), 1);
+        QCOMPARE(fixture->scalar(QStringLiteral("select nome from cliente where telefone = ") + telefone).toString(), nome);
+        QCOMPARE(fixture->scalar(QStringLiteral("select versao from cliente where telefone = ") + telefone).toInt(), versao);
+        const bool gravou = resposta != QLatin1String("nao");
+        QCOMPARE(mensagens.texts().contains(QStringLiteral("Pedido do cliente cadastrado com sucesso")), gravou);
+        QCOMPARE(janela->isVisible(), !gravou);
+        if (!gravou) {
+            QCOMPARE(fixture->snapshot({linha}), antes);
+            QCOMPARE(edtCliente->text(), QStringLiteral("DESTA TELA"));
+        }
+    }
+
+    // The SQL Server procedure refuses with the text the window recognises.
+    void recusaDoServidorReconhecida()
+    {
+        QFile procedimentos(qEnvironmentVariable("DESPACHO_SOURCE_DIR") + QStringLiteral("/db/mssql/04_procedures.sql"));
+        QVERIFY(procedimentos.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(procedimentos.readAll());
+        QVERIFY(texto.contains(QStringLiteral("THROW 50002, N'") + registro::clienteGravadoEmOutraEstacao()));
     }
 
     void cadastroErroDoServidor()

@@ -274,7 +274,7 @@ void TestParidade::objetosDoPrograma_data()
         {"Proc_atualiza_limite_motoqueiro", 1}, {"proc_Total_locacao_motoqueiro_mes", 3},
         {"proc_Total_locacao_motoqueiro", 1}, {"proc_consulta_devolucao_radio", 1},
         {"prs_verifica_radio_locado", 1}, {"PRC_SEL_RADIO_DISPONIVEL", 1}, {"PRS_CONSULTA_CAIXA_RELATORIO", 2},
-        {"proc_extrato_diaria", 3}, {"prs_data_servidor", 0}, {"pri_pedido_ins", 14}, {"PROC_CAD_CLIENTE", 13}, {"proc_cad_logradouro", 9},
+        {"proc_extrato_diaria", 3}, {"prs_data_servidor", 0}, {"pri_pedido_ins", 14}, {"PROC_CAD_CLIENTE", 14}, {"proc_cad_logradouro", 9},
         {"pri_locacao", 7}, {"pri_motoqueiro_movimento", 6}, {"pri_movimento_Caixa", 5}, {"pri_devolucao", 4}};
     for (const auto &[p, n] : procedimentos)
         QTest::newRow(qPrintable(p)) << "procedimento" << p << n;

@@ -14,6 +14,8 @@
 #include "db/embedded.h"
 #include "platform/core/errors.h"
 #include "platform/db/connection.h"
+#include "platform/db/errors.h"
+#include "platform/db/types.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +98,7 @@ private slots:
     void idsNuncaReaproveitados();
     void passo003MantemLinhasEIds();
     void passo004DestinoETrajetoDosPedidos();
+    void passo005VersaoDoCliente();
 };
 
 void TestVersoes::novoBancoRegistraCadaVersao()
@@ -481,6 +484,43 @@ void TestVersoes::passo004DestinoETrajetoDosPedidos()
                              " FROM (SELECT * FROM VW_PEDIDO_NEW WHERE telefone LIKE '32221111' ORDER BY id_pedido)"))
                  .toString(),
              QStringLiteral("1:S1:A:BATEL:CENTRO/BATEL 2:S2:B:-:-"));
+}
+
+// Step 005: every client at version 1, its rows otherwise as they were, and
+// the phone lookup's view showing the version the procedure checks.
+void TestVersoes::passo005VersaoDoCliente()
+{
+    QTemporaryDir dir;
+    auto c = testsupport::criaBancoNaVersao(dir.filePath(QStringLiteral("despacho.db")), 4);
+    executa(*c, QString::fromUtf8(kLinhasComIds));
+    executa(*c, QStringLiteral("INSERT INTO cliente (telefone, nome, numero) VALUES (32226666, 'ANA', '7');"));
+    const QStringList antes = linhasDe(*c, QStringLiteral("cliente"));
+
+    dbscripts::AtualizaBancoEmbutido(*c, 5);
+    QCOMPARE(dbscripts::VersaoEsquemaBanco(*c), 5);
+    QStringList esperado;
+    for (const QString &linha : antes)
+        esperado << linha + QStringLiteral("|1");
+    QCOMPARE(linhasDe(*c, QStringLiteral("cliente")), esperado);
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT nome || '|' || numero || '|' || nome_logradouro || '|' || versao"
+                                        " FROM VW_CONSULTA_CLIENTE_TEL WHERE fone = 32225555")).toString(),
+             QStringLiteral("JOÃO|12|das Flores|1"));
+
+    // A save over the version shown goes through and counts one more; a
+    // save over an older version is refused and writes nothing.
+    auto salva = [&](const QString &nome, int versao) {
+        QVector<db::Param> valores(14);
+        valores[0].value = 32226666;
+        valores[1].value = nome;
+        valores[13].value = versao;
+        c->callProcedure(QStringLiteral("t"), QStringLiteral("PROC_CAD_CLIENTE"), valores);
+    };
+    salva(QStringLiteral("ANA MARIA"), 1);
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT nome || '|' || versao FROM cliente WHERE telefone = 32226666")).toString(),
+             QStringLiteral("ANA MARIA|2"));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, salva(QStringLiteral("OUTRA"), 1));
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT nome || '|' || versao FROM cliente WHERE telefone = 32226666")).toString(),
+             QStringLiteral("ANA MARIA|2"));
 }
 
 QTEST_MAIN(TestVersoes)

@@ -1,9 +1,21 @@
 -- procedure: PROC_CAD_CLIENTE
--- params: @TELEFONE integer, @NOME text, @ID_LOGRADOURO integer, @NUMERO text, @COMPLEMENTO text, @ANTIGA text, @ID_BAIRRO integer, @ID_CIDADE integer, @UF text, @CEP text, @ID_CATEGORIA integer, @ID_USUARIO integer, @Referencia text
+-- params: @TELEFONE integer, @NOME text, @ID_LOGRADOURO integer, @NUMERO text, @COMPLEMENTO text, @ANTIGA text, @ID_BAIRRO integer, @ID_CIDADE integer, @UF text, @CEP text, @ID_CATEGORIA integer, @ID_USUARIO integer, @Referencia text, @VERSAO integer
 -- Registers a client. A phone that is already registered is one client: its
 -- newest record is brought up to date instead of a second one being made, so
 -- the lookup by phone shows what was saved last. Neighbourhood and city not
 -- informed (0) are taken from the street. Returns ID_CLIENTE.
+-- @VERSAO is the client's version (cliente.versao) the caller showed, 0 when
+-- it showed no client for the phone: when the phone's client is at another
+-- version (another station saved it, or registered the phone, in between)
+-- nothing is written and the call is refused with the message below, which
+-- the client window recognises. A caller that sends no version (null) is not
+-- checked. Every save adds one to the version.
+SELECT raise_error('O cliente deste telefone foi gravado em outra estação depois de ser mostrado.')
+ WHERE @VERSAO IS NOT NULL
+   AND EXISTS (SELECT 1 FROM cliente
+                WHERE id_cliente = (SELECT max(id_cliente) FROM cliente
+                                     WHERE telefone = CAST(@TELEFONE AS INTEGER))
+                  AND versao <> CAST(@VERSAO AS INTEGER));
 SELECT raise_error('Logradouro não cadastrado')
  WHERE coalesce(CAST(@ID_LOGRADOURO AS INTEGER), 0) <> 0
    AND NOT EXISTS (SELECT 1 FROM logradouro WHERE id_logradouro = CAST(@ID_LOGRADOURO AS INTEGER));
@@ -33,7 +45,8 @@ UPDATE cliente
        cep           = coalesce(@CEP, ''),
        id_categoria  = nullif(CAST(@ID_CATEGORIA AS INTEGER), 0),
        referencia    = coalesce(@Referencia, ''),
-       id_usuario    = nullif(CAST(@ID_USUARIO AS INTEGER), 0)
+       id_usuario    = nullif(CAST(@ID_USUARIO AS INTEGER), 0),
+       versao        = versao + 1
  WHERE id_cliente = (SELECT max(id_cliente) FROM cliente WHERE telefone = CAST(@TELEFONE AS INTEGER));
 INSERT INTO cliente (telefone, nome, id_logradouro, numero, complemento, antiga,
                      id_bairro, id_cidade, uf, cep, id_categoria, referencia,
