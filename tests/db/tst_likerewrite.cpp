@@ -234,6 +234,10 @@ void TestLikeRewrite::usesTheIndex_data()
         << true;
     QTest::newRow("view column, prefix") << "select * from v where nome like :p"
                                          << QVariant(QStringLiteral("Á%")) << "ix_t_name" << false;
+    // A search by typed text: the pattern's wildcards escaped, the escape
+    // character written in the text.
+    QTest::newRow("escaped typed prefix") << "select * from v where nome like :p escape '\\'"
+                                          << QVariant(QStringLiteral("JO\\%%")) << "ix_t_name" << false;
 }
 
 void TestLikeRewrite::usesTheIndex()
