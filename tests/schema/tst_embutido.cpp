@@ -2,9 +2,14 @@
 // the columns its callers read, what one window writes the others read back,
 // rentals are refused when the radio or the courier is taken (also when two
 // workstations race), day ranges hold their first and last second, and the
-// demo database is complete.
+// demo database is complete. The chains that matter most (an order and the
+// lists that show it, a client registered and found by phone, a rental and
+// its return with the reports' procedures, balances, the cash report) run
+// once per configured database (tests/support/bancos.h): on a SQL Server too
+// when DESPACHO_TEST_MSSQL names one.
 
 #include "db/embedded.h"
+#include "tests/support/bancos.h"
 #include "platform/core/errors.h"
 #include "platform/db/connection.h"
 #include "platform/db/directstatement.h"
@@ -251,8 +256,10 @@ private slots:
     void colunasDosLeitores_data();
     void colunasDosLeitores();
     void bancoDemonstracao();
+    void pedidoApareceNasConsultas_data() { testsupport::linhasPorBanco(); }
     void pedidoApareceNasConsultas();
     void pedidoRecusaIdInexistente();
+    void clienteCadastradoEEncontrado_data() { testsupport::linhasPorBanco(); }
     void clienteCadastradoEEncontrado();
     void clienteMesmoTelefoneAtualiza();
     void chamadasDoTelefone();
@@ -260,6 +267,7 @@ private slots:
     void buscaPorNomeIgnoraCaixa();
     void logradouroNaListaDeRuas();
     void trajetoMudaDeCategoria();
+    void locacaoEDevolucao_data() { testsupport::linhasPorBanco(); }
     void locacaoEDevolucao();
     void locacaoRecusada_data();
     void locacaoRecusada();
@@ -268,6 +276,7 @@ private slots:
     void locacaoDisputadaPorDuasEstacoes();
     void devolucaoRecusada();
     void movimentoDeOutraLocacaoRecusado();
+    void saldoEPagamentoNaLocacao_data() { testsupport::linhasPorBanco(); }
     void saldoEPagamentoNaLocacao();
     void saldoGuardadoSegueOsMovimentos_data();
     void saldoGuardadoSegueOsMovimentos();
@@ -275,6 +284,7 @@ private slots:
     void proximoLimite();
     void intervaloDoDia_data();
     void intervaloDoDia();
+    void caixaComSaldoAcumulado_data() { testsupport::linhasPorBanco(); }
     void caixaComSaldoAcumulado();
 
 private:
@@ -454,8 +464,12 @@ void TestEmbutido::bancoDemonstracao()
 
 void TestEmbutido::pedidoApareceNasConsultas()
 {
-    Banco banco(false, QString::fromUtf8(kCidade));
-    db::Connection &c = banco.conexao();
+    QFETCH(QString, banco);
+    testsupport::BancoDeTeste b(banco);
+    b.dados(QString::fromUtf8(kCidade));
+    if (QTest::currentTestFailed())
+        return;
+    db::Connection &c = b.conexao();
     registraCliente(c, 32221111, "ANA", 1, 0, 0, "", 1);
     registraPedido(c, 32221111, "ANA", 1, 1, 2, 1, 7.0, "1001", "PRIMEIRO");
     registraPedido(c, 32221111, "BETO", 0, 0, 0, 0, 12.5, "", "");   // nothing resolved in the console yet
@@ -531,8 +545,12 @@ void TestEmbutido::pedidoRecusaIdInexistente()
 
 void TestEmbutido::clienteCadastradoEEncontrado()
 {
-    Banco banco(false, QString::fromUtf8(kCidade));
-    db::Connection &c = banco.conexao();
+    QFETCH(QString, banco);
+    testsupport::BancoDeTeste b(banco);
+    b.dados(QString::fromUtf8(kCidade));
+    if (QTest::currentTestFailed())
+        return;
+    db::Connection &c = b.conexao();
     // Neighbourhood, city and state code not informed: taken from the street and its city.
     registraCliente(c, 32225555, QStringLiteral("JOÃO PEREIRA"), 2, 0, 0, QString(), 2);
 
@@ -682,8 +700,12 @@ void TestEmbutido::trajetoMudaDeCategoria()
 
 void TestEmbutido::locacaoEDevolucao()
 {
-    Banco banco(false, QString::fromUtf8(kCidade));
-    db::Connection &c = banco.conexao();
+    QFETCH(QString, banco);
+    testsupport::BancoDeTeste b(banco);
+    b.dados(QString::fromUtf8(kCidade));
+    if (QTest::currentTestFailed())
+        return;
+    db::Connection &c = b.conexao();
     QCOMPARE(abre(c, "PRC_SEL_RADIO_DISPONIVEL :aRadio", {{"aRadio", "012"}})->field("NR_SERIAL").asString(),
              QStringLiteral("SN-0012"));
 
@@ -868,8 +890,12 @@ void TestEmbutido::saldoEPagamentoNaLocacao()
     // movement and the payment made at the rental is credited by pri_locacao;
     // without a price, the payment is the movement. Either way the balance is
     // the window's new balance S + P - V.
-    Banco banco(false, QString::fromUtf8(kCidade));
-    db::Connection &c = banco.conexao();
+    QFETCH(QString, banco);
+    testsupport::BancoDeTeste b(banco);
+    b.dados(QString::fromUtf8(kCidade));
+    if (QTest::currentTestFailed())
+        return;
+    db::Connection &c = b.conexao();
     const int comPreco = abre(c, kLocacao, locacao(12, 1001, 10, 15))->field("ID_LOCACAO").valueAsInteger();
     abre(c, kMovimento, {{"aMatricula", 1001}, {"aidlocacao", comPreco}, {"atipocredito", 0}, {"aVlMovimento", 15.0},
                          {"atipomovimento", 3}, {"aUsuario", 1}});
@@ -1010,13 +1036,17 @@ void TestEmbutido::intervaloDoDia()
 
 void TestEmbutido::caixaComSaldoAcumulado()
 {
-    Banco banco(false, QString::fromUtf8(kCidade) + QStringLiteral(R"SQL(
+    QFETCH(QString, banco);
+    testsupport::BancoDeTeste b(banco);
+    b.dados(QString::fromUtf8(kCidade) + QStringLiteral(R"SQL(
 INSERT INTO tb_lancamento_caixa (id_caixa, id_tipo_lancamento, vl_lancamento, nr_matricula, dt_lancamento, id_usuario)
 VALUES (15, 1, 10, 1001, '2024-03-15 09:05:00', 1),
        (15, 2, 4.5, NULL, '2024-03-15 08:40:00', 1),
        (15, 1, 15, 1002, '2024-03-15 17:20:00', 1);
 )SQL"));
-    auto st = abre(banco.conexao(), "PRS_CONSULTA_CAIXA_RELATORIO :datainicial ,:datafinal ",
+    if (QTest::currentTestFailed())
+        return;
+    auto st = abre(b.conexao(), "PRS_CONSULTA_CAIXA_RELATORIO :datainicial ,:datafinal ",
                    {{"datainicial", "2024/03/15 00:00:00"}, {"datafinal", "2024/03/15 23:59:59"}});
     QCOMPARE(st->recordCount(), 3);
     const QList<std::tuple<QString, double, double, double, bool>> esperado = {
