@@ -304,13 +304,13 @@ void TfrmPrincipal::configuraControles()
     grd->setMinimumHeight(altura);
     grd->setMaximumHeight(altura);
     ui->grdPedido->horizontalHeader()->setStretchLastSection(true);
-    ui->grdPedido->setColumnWidth(0, 70);
-    ui->grdPedido->setColumnWidth(1, 260);
-    ui->grdPedido->setColumnWidth(2, 90);
-    ui->grdPedido->setColumnWidth(3, 120);
-    ui->grdPedido->setColumnWidth(4, 160);
-    ui->grdPedido->setColumnWidth(5, 200);
-    ui->grdPedido->setColumnWidth(6, 150);
+    ui->grdPedido->setColumnWidth(0, 60);
+    ui->grdPedido->setColumnWidth(1, 170);
+    ui->grdPedido->setColumnWidth(2, 70);
+    ui->grdPedido->setColumnWidth(3, 100);
+    ui->grdPedido->setColumnWidth(4, 130);
+    ui->grdPedido->setColumnWidth(5, 190);
+    ui->grdPedido->setColumnWidth(6, 130);
 
     configuraTeclas();
 }
@@ -695,13 +695,17 @@ void TfrmPrincipal::informaId(const QString &texto)
 
 void TfrmPrincipal::mostraAviso(const QString &texto)
 {
+    m_aviso = texto;
     statusBar()->showMessage(texto);
 }
 
 void TfrmPrincipal::limpaAviso()
 {
-    if (QStatusBar *barra = findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly))
+    // Only the console's own note: the status bar also carries other news.
+    QStatusBar *barra = findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
+    if (barra && !m_aviso.isEmpty() && barra->currentMessage() == m_aviso)
         barra->clearMessage();
+    m_aviso.clear();
 }
 
 bool TfrmPrincipal::pedidoEmAndamento() const

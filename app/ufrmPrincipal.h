@@ -87,6 +87,8 @@ private:
     qint32 m_idLogradouroCliente = 0;
     qint32 m_idBairroCliente = 0;
     qint32 m_idCategoriaCliente = 0;
+    // The note after an order registered with "No", until the next action.
+    QString m_aviso;
     // The phone box's text was typed (not written by code).
     bool m_telefoneDigitado = false;
 

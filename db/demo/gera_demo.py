@@ -178,7 +178,9 @@ clientes = []   # (id, phone, name, street, number, category, bairro, city)
 fones = set()
 while len(clientes) < 200:
     cat = rnd.choices([1, 2, 3, 4, 5], weights=[50, 15, 30, 4, 1])[0]
-    fone = rnd.randint(30000000, 39999999) if cat != 3 else rnd.randint(91000000, 99999999)
+    # Landlines have eight digits; mobiles nine, beginning with 9 (drawn as
+    # 9 before eight digits, so the rest of the demo stays the same).
+    fone = rnd.randint(30000000, 39999999) if cat != 3 else 900000000 + rnd.randint(91000000, 99999999)
     if fone in fones:
         continue
     fones.add(fone)

@@ -444,8 +444,14 @@ void TestEmbutido::bancoDemonstracao()
         QCOMPARE(conta(c, QStringLiteral("select count(*) from ") + tabela), n);
     QCOMPARE(conta(c, "select count(*) from tb_locacao_radio where dt_devolucao is null"), 8);
     QVERIFY(conta(c, "select count(*) from tb_motoqueiro where dt_saida is not null") > 0);
-    // Every phone has 8 digits; every route is named ORIGEM/DESTINO after its neighbourhoods.
-    QCOMPARE(conta(c, "select count(*) from cliente where telefone not between 10000000 and 99999999"), 0);
+    // Every phone is one the console can type: a landline of 8 digits, or a
+    // mobile of 9 that begins with 9 (an 8-digit one beginning with 9 would
+    // wait for a ninth digit); every route is named ORIGEM/DESTINO after its
+    // neighbourhoods.
+    QCOMPARE(conta(c, "select count(*) from cliente where telefone not between 10000000 and 89999999"
+                      " and telefone not between 900000000 and 999999999"),
+             0);
+    QVERIFY(conta(c, "select count(*) from cliente where telefone between 900000000 and 999999999") > 0);
     QCOMPARE(conta(c, "select count(*) from trajeto2009 t join bairro o on o.id_bairro = t.id_bairro_origem "
                       "join bairro d on d.id_bairro = t.id_bairro_destino where t.trajeto <> o.bairro || '/' || d.bairro"),
              0);
