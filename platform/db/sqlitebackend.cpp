@@ -215,6 +215,11 @@ private:
     std::shared_ptr<ResultSet> runProcedure(const ProcedureFile &proc, const QVector<QVariant> &args);
     void simple(const char *sql);
     bool inMemory() const;
+    // columnHasType, remembered per FROM clause and column while the
+    // schema (its version number in the file) stays the same.
+    bool columnTyped(const QString &from, const QString &column);
+    QHash<QString, bool> m_typedColumns;
+    qint64 m_typedSchema = -1;
 
     ConnectionSettings m_settings;
     QString m_name;
@@ -449,10 +454,8 @@ std::shared_ptr<ResultSet> SqliteBackend::run(const QString &text, const QVector
         if (call->explicitExec)
             throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(call->name), text);
     }
-    sqlite3 *const handle = m_handle;
     const EmbeddedStatement statement = embeddedStatement(
-        text, markers, params,
-        [handle](const QString &from, const QString &column) { return columnHasType(handle, from, column); });
+        text, markers, params, [this](const QString &from, const QString &column) { return columnTyped(from, column); });
     const Binder bind = [&](sqlite3_stmt *st, const QString &shown) {
         const int n = sqlite3_bind_parameter_count(st);
         for (int k = 1; k <= n; ++k) {
@@ -535,6 +538,27 @@ std::shared_ptr<ResultSet> SqliteBackend::runProcedure(const ProcedureFile &proc
         }
         throw;
     }
+}
+
+bool SqliteBackend::columnTyped(const QString &from, const QString &column)
+{
+    qint64 schema = -2;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(m_handle, "PRAGMA schema_version", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        schema = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    if (schema != m_typedSchema) {
+        m_typedColumns.clear();
+        m_typedSchema = schema;
+    }
+    const QString key = from + QLatin1Char('\n') + column;
+    const auto it = m_typedColumns.constFind(key);
+    if (it != m_typedColumns.constEnd())
+        return it.value();
+    const bool typed = columnHasType(m_handle, from, column);
+    m_typedColumns.insert(key, typed);
+    return typed;
 }
 
 void SqliteBackend::runScript(const QString &sql)

@@ -90,6 +90,7 @@ private slots:
     void usesTheIndex();
     void leftAlone_data();
     void leftAlone();
+    void typeChangedWithTheSchema();
 
 private:
     std::unique_ptr<dbtest::TempDb> m_db;
@@ -294,6 +295,20 @@ void TestLikeRewrite::leftAlone()
     for (const QVariant &v : values)
         params.append(bound(v));
     m_connection->query(QStringLiteral("t"), text, params, false);
+}
+
+void TestLikeRewrite::typeChangedWithTheSchema()
+{
+    // Whether a column has a type is remembered; a table made again without
+    // the type must not keep the old answer, or the integer row is lost.
+    m_connection->runScript(QStringLiteral("CREATE TABLE u (id INTEGER PRIMARY KEY, x INTEGER);"
+                                           "INSERT INTO u VALUES (1, 77);"));
+    const QString text = QStringLiteral("select id from u where x like :p order by id");
+    QCOMPARE(ids(m_connection->query(QStringLiteral("t"), text, {bound(QVariant(77))}, false)), QVector<int>{1});
+    m_connection->runScript(QStringLiteral("DROP TABLE u; CREATE TABLE u (id INTEGER PRIMARY KEY, x);"
+                                           "INSERT INTO u VALUES (1, 77), (2, '77');"));
+    QCOMPARE(ids(m_connection->query(QStringLiteral("t"), text, {bound(QVariant(77))}, false)), (QVector<int>{1, 2}));
+    m_connection->runScript(QStringLiteral("DROP TABLE u;"));
 }
 
 QTEST_GUILESS_MAIN(TestLikeRewrite)
