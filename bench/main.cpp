@@ -657,6 +657,91 @@ int run(const Options &o)
             say(QStringLiteral("  plan: %1").arg(line));
         say(QStringLiteral("  %1 rows a search on average").arg(double(rows) / names.size(), 0, 'f', 0));
         report(QStringLiteral("name search, 4 characters (CdsClienteNome)"), s, &b, 2.0, 10.0);
+        // The worst keystroke an operator makes all day: the commonest
+        // prefix, MARIA's.
+        qint64 mari = 0;
+        const QStringList common(reps(o, 20), QStringLiteral("MARI"));
+        const auto [sm, bm] = prefixSearch(q, common, &mari);
+        report(QStringLiteral("name search \"MARI\", %1 rows (CdsClienteNome)").arg(locale.toString(mari / common.size())),
+               sm, &bm, 2.0, 20.0);
+        q->close();
+    }
+    // ---- address search ("RUA MARIA"): the client file's view by its
+    // address, against the best form, driven by the streets: the streets
+    // whose text matches, then their clients by ix_cliente_logradouro.
+    {
+        db::CachedQuery *q = DMBUSCA->CdsclienteEndereco;
+        QStringList streets;
+        for (const QString &a : raw.column("select trim(trim(logradouro) || ' ' || nome_logradouro) from logradouro"
+                                           " where logradouro = 'RUA' and nome_logradouro like 'MARIA %'"
+                                           " order by id_logradouro limit 40")) {
+            const QStringList words = a.split(QLatin1Char(' '));
+            if (words.size() >= 3)
+                streets << words.mid(0, 3).join(QLatin1Char(' '));   // "RUA MARIA DA", "RUA MARIA SILVA"
+        }
+        streets.prepend(QStringLiteral("RUA MARIA"));
+        const QByteArray bestSql =
+            "select c.telefone, c.nome,"
+            "       trim(trim(l.logradouro) || ' ' || l.nome_logradouro)"
+            "       || case when coalesce(c.numero, '') <> '' then ', ' || c.numero else '' end,"
+            "       c.antiga, b.bairro, ci.cidade, c.cep, ct.categoria_telefone, u.nm_usuario, c.datacad,"
+            "       c.referencia, c.id_cliente"
+            "  from logradouro l"
+            "  join cliente c on c.id_logradouro = l.id_logradouro"
+            "  left join bairro b on b.id_bairro = c.id_bairro"
+            "  left join cidade ci on ci.id_cidade = c.id_cidade"
+            "  left join categoria_telefone ct on ct.id_categoria = c.id_categoria"
+            "  left join usuario u on u.id_usuario = c.id_usuario"
+            " where l.logradouro = ?2 and l.nome_logradouro like ?3";
+        Samples s, b, best;
+        qint64 rows = 0;
+        const int n = reps(o, 60);
+        for (int i = 0; i < n; ++i) {
+            const QString &street = streets.at(i % streets.size());
+            const QString value = street + QLatin1Char('%');
+            const int blank = int(street.indexOf(QLatin1Char(' ')));
+            const QVector<QVariant> bestValues{value, street.left(blank), street.mid(blank + 1) + QLatin1Char('%')};
+            const auto st = statementFor(q->commandText(), {value});
+            auto layer = [&] {
+                return timed([&] {
+                    q->close();
+                    q->setParamString(0, value);
+                    q->open();
+                    rows += q->recordCount();
+                });
+            };
+            auto base = [&] { return timed([&] { raw.run(st.sql.toUtf8(), st.values); }); };
+            auto fast = [&] { return timed([&] { raw.run(bestSql, bestValues); }); };
+            if (i % 2) {
+                s.add(layer());
+                b.add(base());
+                best.add(fast());
+            } else {
+                best.add(fast());
+                b.add(base());
+                s.add(layer());
+            }
+        }
+        const auto st = statementFor(q->commandText(), {streets.first() + QLatin1Char('%')});
+        say(QStringLiteral("Address search, as prepared: %1").arg(st.sql));
+        for (const QString &line : raw.plan(st.sql.toUtf8(), st.values))
+            say(QStringLiteral("  plan: %1").arg(line));
+        for (const QString &line : raw.plan(bestSql, {QStringLiteral("RUA MARIA%"), QStringLiteral("RUA"), QStringLiteral("MARIA%")}))
+            say(QStringLiteral("  best query plan: %1").arg(line));
+        // The best form must find the same rows, or it is no baseline.
+        bool same = true;
+        for (const QString &street : streets) {
+            const int blank = int(street.indexOf(QLatin1Char(' ')));
+            const auto program = statementFor(q->commandText(), {street + QLatin1Char('%')});
+            const auto mine = raw.run(program.sql.toUtf8(), program.values);
+            const auto theirs = raw.run(bestSql, {street + QLatin1Char('%'), street.left(blank),
+                                                  street.mid(blank + 1) + QLatin1Char('%')});
+            same = same && mine.rows == theirs.rows && mine.checksum == theirs.checksum;
+        }
+        say(QStringLiteral("  %1 rows a search on average; the best form finds the same rows: %2")
+                .arg(double(rows) / n, 0, 'f', 0).arg(same ? QStringLiteral("yes") : QStringLiteral("NO")));
+        report(QStringLiteral("address search, \"RUA MARIA...\" (CdsclienteEndereco)"), s, &b, 2.0, 10.0, same,
+               QStringLiteral("best form finds the same rows"), &best, 0);
         q->close();
     }
     {
@@ -758,7 +843,7 @@ int run(const Options &o)
         QSqlDatabase::removeDatabase(QStringLiteral("bench-qt"));
 
         const QString rows = locale.toString(clients->recordCount());
-        report(QStringLiteral("page Filtra: CdsCliente open, %1 rows (vs sqlite3 step)").arg(rows), s, &b, 1.5, 0);
+        report(QStringLiteral("page Filtra: CdsCliente open, %1 rows (vs sqlite3 step)").arg(rows), s, &b, 1.5, 500.0);
         report(QStringLiteral("page Filtra: CdsCliente open (vs QSqlQueryModel, %1 rows fetched)").arg(locale.toString(qtRows)),
                s, &qt, 1.0, 0);
         if (s.median() >= qt.median())
@@ -777,8 +862,8 @@ int run(const Options &o)
         r.baseline = QStringLiteral("%1 B").arg(textPerRow, 0, 'f', 0);
         const double ratio = textPerRow > 0 ? perRow / textPerRow : 0;
         r.ratio = QStringLiteral("%1x").arg(ratio, 0, 'f', 2);
-        r.target = QStringLiteral("<= 2.5x");
-        r.pass = packed && ratio <= 2.5;
+        r.target = QStringLiteral("<= 1.2x");
+        r.pass = packed && ratio <= 1.2;
         table().push_back(r);
     }
 
