@@ -36,6 +36,12 @@
 #ifdef DESPACHO_HAVE_UTILITIES
 #include "utilities/utilitarios.h"
 #endif
+#ifdef DESPACHO_HAVE_HISTORY
+#include "history/ufrmEstatisticas.h"
+#include "history/ufrmFinanceiro.h"
+#include "history/ufrmHistoricoCorridas.h"
+#include "history/ufrmSituacaoRadios.h"
+#endif
 
 #include <QApplication>
 #include <QClipboard>
@@ -378,6 +384,34 @@ void TfrmPrincipal::configuraAcoes()
 #else
     liga(ui->ac_CaixaDia, false, {});
     liga(ui->ac_MExtrato, false, {});
+#endif
+#ifdef DESPACHO_HAVE_HISTORY
+    using Ag = TDMHistorico::Agrupamento;
+    const struct {
+        QAction *acao;
+        PresetPeriodo periodo;
+        int agrupamento;
+    } corridas[] = {
+        {ui->ac_CCorridasData, PresetPeriodo::Dia, 0},
+        {ui->ac_cCorridasMes, PresetPeriodo::Mes, int(Ag::Dia)},
+        {ui->ac_cCorridasAno, PresetPeriodo::Ano, int(Ag::Dia)},
+        {ui->ac_cCorridasUltimaNoite, PresetPeriodo::PlantaoNoite, 0},
+        {ui->ac_corridasUltimoDia, PresetPeriodo::PlantaoDia, 0},
+        {ui->ac_cRua, PresetPeriodo::Mes, int(Ag::Rua)},
+        {ui->ac_cBairro, PresetPeriodo::Mes, int(Ag::Bairro)},
+        {ui->ac_cSetor, PresetPeriodo::Mes, int(Ag::Setor)},
+        {ui->ac_RPedido, PresetPeriodo::Dia, 0},
+    };
+    for (const auto &c : corridas) {
+        const PresetPeriodo periodo = c.periodo;
+        const int agrupamento = c.agrupamento;
+        liga(c.acao, true, [periodo, agrupamento] { AbreHistoricoCorridas(periodo, agrupamento); });
+    }
+    liga(ui->ac_REstatisticas, true, [] { AbreEstatisticas(); });
+    liga(ui->ac_RRadio, true, [] { AbreSituacaoRadios(TfrmSituacaoRadios::Radios); });
+    liga(ui->ac_MnaoTrabalhando, true, [] { AbreSituacaoRadios(TfrmSituacaoRadios::SemRadio); });
+    liga(ui->ac_MPlantao, true, [] { AbreSituacaoRadios(TfrmSituacaoRadios::Plantao); });
+    liga(ui->ac_RFinanceiro, true, [] { AbreFinanceiro(); });
 #endif
 #ifdef DESPACHO_HAVE_UTILITIES
     liga(ui->ac_CopiaSeguranca, true, [] { CopiaAgora(); });

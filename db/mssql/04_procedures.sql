@@ -624,3 +624,317 @@ BEGIN
             GETDATE(), NULLIF(@aUsuario, 0));
 END;
 GO
+
+-- The rides' history and the company's figures: read-only procedures of the
+-- history, statistics, radio situation and financial windows. Periods come
+-- as 'yyyy/mm/dd hh:mm:ss', both ends included; ids 0 and '' mean "any".
+-- The orders between two moments, newest first, optionally of one pickup
+-- street, pickup neighbourhood, courier, operator. SETOR is the courier stand
+-- of the pickup neighbourhood.
+CREATE OR ALTER PROCEDURE dbo.prs_corridas_periodo
+    @dt_inicio nvarchar(30),
+    @dt_fim nvarchar(30),
+    @id_logradouro int,
+    @id_bairro int,
+    @motoqueiro nvarchar(4),
+    @id_usuario int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
+    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
+    SELECT p.id_pedido AS ID_PEDIDO,
+           p.data AS DATA,
+           p.telefone AS TELEFONE,
+           ISNULL(p.solicitante, N'') AS SOLICITANTE,
+           ISNULL(l.logradouro + N' ' + l.nome_logradouro, N'')
+               + CASE WHEN ISNULL(p.numero, N'') <> N'' THEN N', ' + p.numero ELSE N'' END AS ENDERECO,
+           ISNULL(b.bairro, N'') AS BAIRRO,
+           ISNULL(b.ponto, N'') AS SETOR,
+           ISNULL(d.bairro, N'') AS DESTINO,
+           p.valor AS VALOR,
+           ISNULL(p.id_motoqueiro, N'') AS MOTOQUEIRO,
+           ISNULL(u.nm_usuario, N'') AS OPERADOR
+      FROM dbo.pedido p
+      LEFT JOIN dbo.logradouro l ON l.id_logradouro = p.id_logradouro
+      LEFT JOIN dbo.bairro b     ON b.id_bairro = p.id_bairro
+      LEFT JOIN dbo.bairro d     ON d.id_bairro = p.id_destino
+      LEFT JOIN dbo.usuario u    ON u.id_usuario = p.id_usuario
+     WHERE p.data >= @ini
+       AND p.data < @fim
+       AND (ISNULL(@id_logradouro, 0) = 0 OR p.id_logradouro = @id_logradouro)
+       AND (ISNULL(@id_bairro, 0) = 0 OR p.id_bairro = @id_bairro)
+       AND (ISNULL(@motoqueiro, N'') = N'' OR p.id_motoqueiro = @motoqueiro)
+       AND (ISNULL(@id_usuario, 0) = 0 OR p.id_usuario = @id_usuario)
+     ORDER BY p.data DESC, p.id_pedido DESC;
+END;
+GO
+
+-- The orders of prs_corridas_periodo counted and summed per group:
+-- @agrupamento 1 day, 2 pickup street, 3 pickup neighbourhood, 4 sector, 5
+-- courier, 6 operator. ORDEM sorts days in calendar order; the other groups
+-- come busiest first.
+CREATE OR ALTER PROCEDURE dbo.prs_corridas_agrupadas
+    @dt_inicio nvarchar(30),
+    @dt_fim nvarchar(30),
+    @id_logradouro int,
+    @id_bairro int,
+    @motoqueiro nvarchar(4),
+    @id_usuario int,
+    @agrupamento int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
+    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
+    SELECT g.GRUPO, g.ORDEM, COUNT(*) AS CORRIDAS, CAST(SUM(g.VALOR) AS decimal(14,2)) AS VALOR
+      FROM (SELECT CASE @agrupamento
+                       WHEN 1 THEN CONVERT(nchar(10), p.data, 103)
+                       WHEN 2 THEN ISNULL(l.logradouro + N' ' + l.nome_logradouro, N'(não informada)')
+                       WHEN 3 THEN ISNULL(b.bairro, N'(não informado)')
+                       WHEN 4 THEN ISNULL(NULLIF(b.ponto, N''), N'(sem setor)')
+                       WHEN 5 THEN ISNULL(NULLIF(p.id_motoqueiro, N''), N'(sem motoqueiro)')
+                       ELSE ISNULL(u.nm_usuario, N'(não informado)')
+                   END AS GRUPO,
+                   CASE WHEN @agrupamento = 1 THEN CONVERT(nchar(10), p.data, 120) ELSE N'' END AS ORDEM,
+                   p.valor AS VALOR
+      FROM dbo.pedido p
+          LEFT JOIN dbo.logradouro l ON l.id_logradouro = p.id_logradouro
+          LEFT JOIN dbo.bairro b     ON b.id_bairro = p.id_bairro
+          LEFT JOIN dbo.bairro d     ON d.id_bairro = p.id_destino
+          LEFT JOIN dbo.usuario u    ON u.id_usuario = p.id_usuario
+     WHERE p.data >= @ini
+           AND p.data < @fim
+           AND (ISNULL(@id_logradouro, 0) = 0 OR p.id_logradouro = @id_logradouro)
+           AND (ISNULL(@id_bairro, 0) = 0 OR p.id_bairro = @id_bairro)
+           AND (ISNULL(@motoqueiro, N'') = N'' OR p.id_motoqueiro = @motoqueiro)
+           AND (ISNULL(@id_usuario, 0) = 0 OR p.id_usuario = @id_usuario)) g
+     GROUP BY g.GRUPO, g.ORDEM
+     ORDER BY g.ORDEM, CORRIDAS DESC, g.GRUPO;
+END;
+GO
+
+-- Calls per hour of the day over a period: CHAVE 0 to 23.
+CREATE OR ALTER PROCEDURE dbo.prs_estatistica_hora
+    @dt_inicio nvarchar(30),
+    @dt_fim nvarchar(30)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
+    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
+    SELECT DATEPART(HOUR, p.data) AS CHAVE, COUNT(*) AS QUANTIDADE, CAST(SUM(p.valor) AS decimal(14,2)) AS VALOR
+      FROM dbo.pedido p
+     WHERE p.data >= @ini
+       AND p.data < @fim
+     GROUP BY DATEPART(HOUR, p.data)
+     ORDER BY CHAVE;
+END;
+GO
+
+-- Calls per weekday over a period: CHAVE 0 (Sunday) to 6 (Saturday),
+-- whatever the server's DATEFIRST.
+CREATE OR ALTER PROCEDURE dbo.prs_estatistica_dia_semana
+    @dt_inicio nvarchar(30),
+    @dt_fim nvarchar(30)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
+    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
+    SELECT (DATEPART(WEEKDAY, p.data) + @@DATEFIRST - 1) % 7 AS CHAVE, COUNT(*) AS QUANTIDADE,
+           CAST(SUM(p.valor) AS decimal(14,2)) AS VALOR
+      FROM dbo.pedido p
+     WHERE p.data >= @ini
+       AND p.data < @fim
+     GROUP BY (DATEPART(WEEKDAY, p.data) + @@DATEFIRST - 1) % 7
+     ORDER BY CHAVE;
+END;
+GO
+
+-- Calls and fares per day over a period: CHAVE the day as yyyy-mm-dd.
+CREATE OR ALTER PROCEDURE dbo.prs_estatistica_dia
+    @dt_inicio nvarchar(30),
+    @dt_fim nvarchar(30)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
+    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
+    SELECT CONVERT(nchar(10), p.data, 120) AS CHAVE, COUNT(*) AS QUANTIDADE, CAST(SUM(p.valor) AS decimal(14,2)) AS VALOR
+      FROM dbo.pedido p
+     WHERE p.data >= @ini
+       AND p.data < @fim
+     GROUP BY CONVERT(nchar(10), p.data, 120)
+     ORDER BY CHAVE;
+END;
+GO
+
+-- The ten couriers with most orders over a period: CHAVE the registration
+-- number as typed on the order, ROTULO with the courier's name.
+CREATE OR ALTER PROCEDURE dbo.prs_estatistica_motoqueiros
+    @dt_inicio nvarchar(30),
+    @dt_fim nvarchar(30)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
+    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
+    SELECT c.CHAVE AS CHAVE,
+           c.CHAVE + CASE WHEN m.nome IS NOT NULL THEN N' ' + m.nome ELSE N'' END AS ROTULO,
+           c.QUANTIDADE AS QUANTIDADE,
+           c.VALOR AS VALOR
+      FROM (SELECT TOP (10) p.id_motoqueiro AS CHAVE, COUNT(*) AS QUANTIDADE,
+                   CAST(SUM(p.valor) AS decimal(14,2)) AS VALOR
+                FROM dbo.pedido p
+           WHERE p.data >= @ini
+             AND p.data < @fim
+               AND ISNULL(p.id_motoqueiro, N'') <> N''
+             GROUP BY p.id_motoqueiro
+             ORDER BY COUNT(*) DESC, p.id_motoqueiro) c
+      LEFT JOIN dbo.tb_motoqueiro m ON m.nr_matricula = TRY_CONVERT(int, c.CHAVE)
+     ORDER BY c.QUANTIDADE DESC, c.CHAVE;
+END;
+GO
+
+-- The ten destinations (neighbourhoods) with most orders over a period.
+CREATE OR ALTER PROCEDURE dbo.prs_estatistica_destinos
+    @dt_inicio nvarchar(30),
+    @dt_fim nvarchar(30)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
+    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
+    SELECT c.CHAVE AS CHAVE, ISNULL(b.bairro, N'') AS ROTULO, c.QUANTIDADE AS QUANTIDADE, c.VALOR AS VALOR
+      FROM (SELECT TOP (10) p.id_destino AS CHAVE, COUNT(*) AS QUANTIDADE,
+                   CAST(SUM(p.valor) AS decimal(14,2)) AS VALOR
+                FROM dbo.pedido p
+           WHERE p.data >= @ini
+             AND p.data < @fim
+               AND p.id_destino IS NOT NULL
+             GROUP BY p.id_destino
+             ORDER BY COUNT(*) DESC, p.id_destino) c
+      JOIN dbo.bairro b ON b.id_bairro = c.CHAVE
+     ORDER BY c.QUANTIDADE DESC, b.bairro;
+END;
+GO
+
+-- Per day over a period: the radio rentals made (QUANTIDADE) and the money
+-- received in the cash book (VALOR, entries whose type is money in).
+CREATE OR ALTER PROCEDURE dbo.prs_estatistica_radios
+    @dt_inicio nvarchar(30),
+    @dt_fim nvarchar(30)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
+    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
+    WITH locacoes AS (
+        SELECT CONVERT(nchar(10), dt_locacao, 120) AS dia, COUNT(*) AS n
+          FROM dbo.tb_locacao_radio
+         WHERE dt_locacao >= @ini AND dt_locacao < @fim
+         GROUP BY CONVERT(nchar(10), dt_locacao, 120)),
+    recebimentos AS (
+        SELECT CONVERT(nchar(10), c.dt_lancamento, 120) AS dia, CAST(SUM(c.vl_lancamento) AS decimal(14,2)) AS v
+          FROM dbo.tb_lancamento_caixa c
+          JOIN dbo.tb_tipo_lancamento t ON t.id_tipo_lancamento = c.id_tipo_lancamento
+         WHERE t.fl_receita = 1 AND c.dt_lancamento >= @ini AND c.dt_lancamento < @fim
+         GROUP BY CONVERT(nchar(10), c.dt_lancamento, 120)),
+    dias AS (SELECT dia FROM locacoes UNION SELECT dia FROM recebimentos)
+    SELECT dias.dia AS CHAVE, ISNULL(locacoes.n, 0) AS QUANTIDADE, ISNULL(recebimentos.v, 0) AS VALOR
+      FROM dias
+      LEFT JOIN locacoes ON locacoes.dia = dias.dia
+      LEFT JOIN recebimentos ON recebimentos.dia = dias.dia
+     ORDER BY dias.dia;
+END;
+GO
+
+-- The radios out with couriers now, by radio number, with since when.
+CREATE OR ALTER PROCEDURE dbo.prs_situacao_radios
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SELECT r.cd_radio AS CD_RADIO, ISNULL(t.nr_serial, N'') AS NR_SERIAL, r.nr_matricula AS NR_MATRICULA,
+           m.nome AS NOME, r.dt_locacao AS DT_LOCACAO
+      FROM dbo.tb_locacao_radio r
+      JOIN dbo.tb_motoqueiro m ON m.nr_matricula = r.nr_matricula
+      LEFT JOIN dbo.tb_radio t ON t.cd_radio = r.cd_radio
+     WHERE r.dt_devolucao IS NULL
+     ORDER BY r.cd_radio;
+END;
+GO
+
+-- The working couriers (not left) who hold no radio now and took none on
+-- the day @dia ('yyyy/mm/dd ...'): the ones not working that day.
+CREATE OR ALTER PROCEDURE dbo.prs_motoqueiros_sem_radio
+    @dia nvarchar(30)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @d datetime = TRY_CONVERT(datetime, LEFT(REPLACE(@dia, N'/', N'-'), 10), 120);
+    SELECT m.nr_matricula AS NR_MATRICULA, m.nome AS NOME, ISNULL(m.telefone, N'') AS TELEFONE,
+           (SELECT MAX(x.dt_locacao) FROM dbo.tb_locacao_radio x WHERE x.nr_matricula = m.nr_matricula) AS ULTIMA_LOCACAO
+      FROM dbo.tb_motoqueiro m
+     WHERE m.dt_saida IS NULL
+       AND NOT EXISTS (SELECT 1 FROM dbo.tb_locacao_radio a
+                        WHERE a.nr_matricula = m.nr_matricula
+                          AND (a.dt_devolucao IS NULL
+                               OR (a.dt_locacao >= @d AND a.dt_locacao < DATEADD(DAY, 1, @d))))
+     ORDER BY m.nr_matricula;
+END;
+GO
+
+-- The couriers on shift now (holding a radio), with the radio, since when
+-- and the balance of their account.
+CREATE OR ALTER PROCEDURE dbo.prs_motoqueiros_plantao
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SELECT m.nr_matricula AS NR_MATRICULA, m.nome AS NOME, r.cd_radio AS CD_RADIO,
+           r.dt_locacao AS DT_LOCACAO, m.vl_saldo AS VL_SALDO
+      FROM dbo.tb_locacao_radio r
+      JOIN dbo.tb_motoqueiro m ON m.nr_matricula = r.nr_matricula
+     WHERE r.dt_devolucao IS NULL
+     ORDER BY m.nr_matricula;
+END;
+GO
+
+-- The cash book per day over a period: money in, money out, the day's
+-- balance and the balance accumulated from the first day of the period.
+CREATE OR ALTER PROCEDURE dbo.prs_caixa_por_dia
+    @dt_inicio nvarchar(30),
+    @dt_fim nvarchar(30)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
+    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
+    SELECT d.DIA, d.RECEITAS, d.DESPESAS,
+           CAST(d.RECEITAS - d.DESPESAS AS decimal(14,2)) AS SALDO_DIA,
+           CAST(SUM(d.RECEITAS - d.DESPESAS) OVER (ORDER BY d.ORDEM ROWS UNBOUNDED PRECEDING) AS decimal(14,2)) AS SALDO
+      FROM (SELECT CONVERT(nchar(10), c.dt_lancamento, 103) AS DIA,
+                   CONVERT(nchar(10), c.dt_lancamento, 120) AS ORDEM,
+                   CAST(SUM(CASE WHEN t.fl_receita = 1 THEN c.vl_lancamento ELSE 0 END) AS decimal(14,2)) AS RECEITAS,
+                   CAST(SUM(CASE WHEN t.fl_receita = 0 THEN c.vl_lancamento ELSE 0 END) AS decimal(14,2)) AS DESPESAS
+              FROM dbo.tb_lancamento_caixa c
+              JOIN dbo.tb_tipo_lancamento t ON t.id_tipo_lancamento = c.id_tipo_lancamento
+             WHERE c.dt_lancamento >= @ini AND c.dt_lancamento < @fim
+             GROUP BY CONVERT(nchar(10), c.dt_lancamento, 103), CONVERT(nchar(10), c.dt_lancamento, 120)) d
+     ORDER BY d.ORDEM;
+END;
+GO
+
+-- Every courier's account: debit limit and balance (negative: owes), the
+-- working ones first, by registration number.
+CREATE OR ALTER PROCEDURE dbo.prs_saldo_motoqueiros
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SELECT m.nr_matricula AS NR_MATRICULA, m.nome AS NOME, m.vl_limite_debito AS VL_LIMITE_DEBITO,
+           m.vl_saldo AS VL_SALDO,
+           CASE WHEN m.dt_saida IS NULL THEN N'ATIVO' ELSE N'DESLIGADO' END AS SITUACAO
+      FROM dbo.tb_motoqueiro m
+     ORDER BY CASE WHEN m.dt_saida IS NULL THEN 0 ELSE 1 END, m.nr_matricula;
+END;
+GO

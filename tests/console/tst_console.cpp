@@ -936,7 +936,11 @@ void TstConsole::menuEAcoes()
     Console c;
     const QStringList comComportamento{"ac_Cadastro", "ac_CCliente", "ac_Logradouro", "ac_cTrajeto",
                                        "ac_cmovimento100Corridas", "ac_rdLocar", "ac_Rddevolver",
-                                       "ac_CaixaDia", "ac_MExtrato"};
+                                       "ac_CaixaDia", "ac_MExtrato",
+                                       "ac_CCorridasData", "ac_cCorridasMes", "ac_cCorridasAno",
+                                       "ac_cCorridasUltimaNoite", "ac_corridasUltimoDia", "ac_cRua", "ac_cBairro",
+                                       "ac_cSetor", "ac_RPedido", "ac_REstatisticas", "ac_RRadio",
+                                       "ac_MnaoTrabalhando", "ac_MPlantao", "ac_RFinanceiro"};
     // The console's one action manager holds its forty actions; the
     // program's own additions (ac_Sobre) stand beside it.
     const QList<QAction *> acoes = c.get<QActionGroup>("ActionManager1")->actions();

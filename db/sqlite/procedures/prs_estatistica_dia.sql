@@ -1,0 +1,11 @@
+-- procedure: prs_estatistica_dia
+-- params: @dt_inicio text, @dt_fim text
+-- Calls and fares per day over a period: CHAVE the day as yyyy-mm-dd.
+SELECT substr(p.data, 1, 10) AS CHAVE,
+       count(*) AS QUANTIDADE,
+       round(sum(p.valor), 2) AS VALOR
+  FROM pedido p
+ WHERE p.data >= replace(@dt_inicio, '/', '-')
+   AND p.data < datetime(replace(@dt_fim, '/', '-'), '+1 second')
+ GROUP BY 1
+ ORDER BY 1;

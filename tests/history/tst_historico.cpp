@@ -1,0 +1,357 @@
+// The rides' history and the company's figures on a small town with
+// hand-counted figures: shift boundaries at 19:00 and 07:00, a period across
+// two months, groups by day, neighbourhood and sector, the filters, counts
+// per hour and weekday, the busiest couriers and destinations, radios and
+// receipts per day, the cash per day and the couriers of today; the windows
+// show them and print them.
+#include "data/udmHistorico.h"
+#include "data/UDM.h"
+#include "history/impressao.h"
+#include "history/periodos.h"
+#include "history/ufrmEstatisticas.h"
+#include "history/ufrmFinanceiro.h"
+#include "history/ufrmHistoricoCorridas.h"
+#include "history/ufrmSituacaoRadios.h"
+#include "platform/db/cachedquery.h"
+#include "platform/ui/messages.h"
+#include "tests/support/fixture.h"
+
+#include <QComboBox>
+#include <QtCharts/QChartView>
+#include <QDateTimeEdit>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using testsupport::AppFixture;
+using Ag = TDMHistorico::Agrupamento;
+
+namespace {
+
+// 30/11/2026 is a Monday, 01/12 a Tuesday, 02/12 a Wednesday.
+const char *kCidade = R"SQL(
+INSERT INTO cidade (id_cidade, cidade, uf) VALUES (1, 'VALE SERENO', 'MG');
+INSERT INTO bairro (id_bairro, bairro, id_cidade, ponto) VALUES
+    (1, 'CENTRO', 1, 'PONTO 1'), (2, 'SÃO JOSÉ', 1, 'PONTO 2'), (3, 'ÁGUA VIVA', 1, NULL);
+INSERT INTO logradouro (id_logradouro, logradouro, nome_logradouro, id_bairro, id_cidade) VALUES
+    (1, 'Rua', 'das Flores', 1, 1), (2, 'Avenida', 'Brasil', 2, 1);
+INSERT INTO tb_categoria_diaria (id_categoria_diaria, ds_categoria_diaria, vl_categoria) VALUES (1, 'DIÁRIA', 15);
+INSERT INTO tb_motoqueiro (nr_matricula, nome, id_categoria_diaria, vl_limite_debito, dt_saida, vl_saldo) VALUES
+    (1001, 'JOÃO DA SILVA', 1, 20, NULL, -15),
+    (1002, 'MARIA SOUZA', 1, 10, NULL, 0),
+    (1003, 'PEDRO DESLIGADO', 1, 20, '2026-01-31 18:00:00', 0),
+    (1004, 'ANA SEM RADIO', 1, 20, NULL, 5),
+    (1005, 'CAIO MANHÃ', 1, 20, NULL, 0);
+INSERT INTO tb_radio (cd_radio, nr_serial, id_status) VALUES (12, 'SN-12', 2), (13, 'SN-13', 2), (14, 'SN-14', 1);
+INSERT INTO pedido (id_pedido, telefone, solicitante, id_logradouro, numero, id_bairro, id_destino, valor, id_motoqueiro, id_usuario, data) VALUES
+    (1, 33330001, 'ANA',   1, '10', 1, 2,    10.00, '1001', 1, '2026-11-30 18:59:59'),
+    (2, 33330002, 'BIA',   2, '20', 2, 1,    12.50, '1002', 1, '2026-11-30 19:00:00'),
+    (3, 33330001, 'ANA',   1, '10', 1, 3,     7.00, '1001', 1, '2026-12-01 06:59:59'),
+    (4, 33330003, 'CAIO',  1, '30', 1, 2,    15.00, '1001', 1, '2026-12-01 07:00:00'),
+    (5, 33330004, 'DUDA',  2, '40', 2, 2,     8.00, '',     1, '2026-12-01 13:30:00'),
+    (6, 33330005, 'EDU',   NULL, NULL, NULL, NULL, 5.00, '1002', 1, '2026-12-02 23:00:00');
+INSERT INTO tb_locacao_radio (id_locacao, nr_matricula, cd_radio, vl_locacao, dt_locacao, dt_devolucao) VALUES
+    (1, 1001, 12, 15, '2026-12-01 10:00:00', '2026-12-01 18:00:00'),
+    (2, 1002, 13, 15, '2026-12-01 11:00:00', NULL),
+    (3, 1005, 14, 15, '2026-12-01 08:00:00', '2026-12-01 09:00:00'),
+    (4, 1001, 12, 15, '2026-12-02 09:00:00', NULL);
+INSERT INTO tb_lancamento_caixa (id_caixa, id_tipo_lancamento, vl_lancamento, nr_matricula, dt_lancamento) VALUES
+    (15, 1, 15, 1001, '2026-12-01 10:00:00'),
+    (15, 2,  4, NULL, '2026-12-01 12:00:00'),
+    (15, 1, 20, 1001, '2026-12-02 09:00:00'),
+    (15, 4,  5, NULL, '2026-12-02 10:00:00');
+)SQL";
+
+QDateTime dt(const char *texto)
+{
+    return QDateTime::fromString(QString::fromLatin1(texto), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+TDMHistorico::Filtro periodo(const char *inicio, const char *fim)
+{
+    TDMHistorico::Filtro f;
+    f.inicio = dt(inicio);
+    f.fim = dt(fim);
+    return f;
+}
+
+// "grupo=n/valor" per row.
+QStringList linhas(db::Dataset *ds, const QStringList &campos)
+{
+    QStringList r;
+    for (int i = 0; i < ds->recordCount(); ++i) {
+        QStringList partes;
+        for (const QString &c : campos)
+            partes << ds->value(i, ds->fieldIndex(c)).toString();
+        r << partes.join(QLatin1Char('|'));
+    }
+    return r;
+}
+
+} // namespace
+
+class TstHistorico : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_fx = std::make_unique<AppFixture>(QString::fromUtf8(kCidade)); m_d = std::make_unique<TDMHistorico>(DM->SQLConnection()); }
+    void cleanup() { m_d.reset(); m_fx.reset(); }
+
+    void presets_data();
+    void presets();
+    void corridasDoPeriodo_data();
+    void corridasDoPeriodo();
+    void agrupadas_data();
+    void agrupadas();
+    void estatisticas();
+    void radiosEMotoqueiros();
+    void caixaPorDia();
+    void janelaDeCorridas();
+    void janelaDeEstatisticas();
+    void relatorioEmPdf();
+
+private:
+    std::unique_ptr<AppFixture> m_fx;
+    std::unique_ptr<TDMHistorico> m_d;
+};
+
+void TstHistorico::presets_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<QString>("agora");
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QString>("fim");
+    QTest::newRow("day") << int(PresetPeriodo::Dia) << "2026-12-20 15:00:00" << "2026-12-20 00:00:00" << "2026-12-20 23:59:59";
+    QTest::newRow("month") << int(PresetPeriodo::Mes) << "2026-02-10 08:00:00" << "2026-02-01 00:00:00" << "2026-02-28 23:59:59";
+    QTest::newRow("year") << int(PresetPeriodo::Ano) << "2026-07-01 08:00:00" << "2026-01-01 00:00:00" << "2026-12-31 23:59:59";
+    QTest::newRow("night, after 19:00: tonight") << int(PresetPeriodo::PlantaoNoite) << "2026-12-20 19:00:00"
+                                                 << "2026-12-20 19:00:00" << "2026-12-21 06:59:59";
+    QTest::newRow("night, before 07:00: running since yesterday") << int(PresetPeriodo::PlantaoNoite) << "2026-12-21 06:59:59"
+                                                                  << "2026-12-20 19:00:00" << "2026-12-21 06:59:59";
+    QTest::newRow("night, in the day: last night") << int(PresetPeriodo::PlantaoNoite) << "2026-12-21 12:00:00"
+                                                   << "2026-12-20 19:00:00" << "2026-12-21 06:59:59";
+    QTest::newRow("night across a month") << int(PresetPeriodo::PlantaoNoite) << "2026-12-01 03:00:00"
+                                          << "2026-11-30 19:00:00" << "2026-12-01 06:59:59";
+    QTest::newRow("day shift, from 07:00") << int(PresetPeriodo::PlantaoDia) << "2026-12-20 07:00:00"
+                                           << "2026-12-20 07:00:00" << "2026-12-20 18:59:59";
+    QTest::newRow("day shift, at night: yesterday's") << int(PresetPeriodo::PlantaoDia) << "2026-12-20 06:00:00"
+                                                      << "2026-12-19 07:00:00" << "2026-12-19 18:59:59";
+}
+
+void TstHistorico::presets()
+{
+    QFETCH(int, preset);
+    QFETCH(QString, agora);
+    QFETCH(QString, inicio);
+    QFETCH(QString, fim);
+    const Periodo p = PeriodoPreset(PresetPeriodo(preset), dt(agora.toLatin1().constData()));
+    QCOMPARE(p.inicio, dt(inicio.toLatin1().constData()));
+    QCOMPARE(p.fim, dt(fim.toLatin1().constData()));
+}
+
+void TstHistorico::corridasDoPeriodo_data()
+{
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QString>("fim");
+    QTest::addColumn<int>("logradouro");
+    QTest::addColumn<int>("bairro");
+    QTest::addColumn<QString>("moto");
+    QTest::addColumn<QString>("ids");
+    QTest::addColumn<double>("total");
+    QTest::newRow("night shift: 19:00 in, 07:00 out") << "2026-11-30 19:00:00" << "2026-12-01 06:59:59" << 0 << 0 << ""
+                                                     << "3,2" << 19.5;
+    QTest::newRow("day shift: 07:00 in, 19:00 out") << "2026-12-01 07:00:00" << "2026-12-01 18:59:59" << 0 << 0 << ""
+                                                   << "5,4" << 23.0;
+    QTest::newRow("across two months") << "2026-11-30 00:00:00" << "2026-12-01 23:59:59" << 0 << 0 << ""
+                                       << "5,4,3,2,1" << 52.5;
+    QTest::newRow("one courier") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 0 << 0 << "1001" << "4,3,1" << 32.0;
+    QTest::newRow("one street") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 2 << 0 << "" << "5,2" << 20.5;
+    QTest::newRow("one neighbourhood") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 0 << 1 << "" << "4,3,1" << 32.0;
+    QTest::newRow("nothing") << "2025-01-01 00:00:00" << "2025-01-31 23:59:59" << 0 << 0 << "" << "" << 0.0;
+}
+
+void TstHistorico::corridasDoPeriodo()
+{
+    QFETCH(QString, inicio);
+    QFETCH(QString, fim);
+    QFETCH(int, logradouro);
+    QFETCH(int, bairro);
+    QFETCH(QString, moto);
+    QFETCH(QString, ids);
+    QFETCH(double, total);
+    TDMHistorico::Filtro f = periodo(inicio.toLatin1().constData(), fim.toLatin1().constData());
+    f.idLogradouro = logradouro;
+    f.idBairro = bairro;
+    f.motoqueiro = moto;
+    m_d->AbreCorridas(f);
+    QCOMPARE(linhas(m_d->cdsCorridas, {QStringLiteral("ID_PEDIDO")}).join(QLatin1Char(',')), ids);
+    QCOMPARE(m_d->cdsCorridas->aggregateValue(QStringLiteral("TotalValor")).toDouble(), total);
+}
+
+void TstHistorico::agrupadas_data()
+{
+    QTest::addColumn<int>("agrupamento");
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QStringList>("esperado");
+    QTest::newRow("by day, across months, in calendar order")
+        << int(Ag::Dia) << "2026-11-30 00:00:00" << QStringList{"30/11/2026|2|22.5", "01/12/2026|3|30", "02/12/2026|1|5"};
+    QTest::newRow("by neighbourhood, busiest first")
+        << int(Ag::Bairro) << "2026-11-01 00:00:00" << QStringList{"CENTRO|3|32", "SÃO JOSÉ|2|20.5", "(não informado)|1|5"};
+    QTest::newRow("by sector")
+        << int(Ag::Setor) << "2026-11-01 00:00:00" << QStringList{"PONTO 1|3|32", "PONTO 2|2|20.5", "(sem setor)|1|5"};
+    QTest::newRow("by courier")
+        << int(Ag::Motoqueiro) << "2026-11-01 00:00:00" << QStringList{"1001|3|32", "1002|2|17.5", "(sem motoqueiro)|1|8"};
+}
+
+void TstHistorico::agrupadas()
+{
+    QFETCH(int, agrupamento);
+    QFETCH(QString, inicio);
+    QFETCH(QStringList, esperado);
+    m_d->AbreCorridasAgrupadas(periodo(inicio.toLatin1().constData(), "2026-12-31 23:59:59"), Ag(agrupamento));
+    QCOMPARE(linhas(m_d->cdsCorridasAgrupadas, {QStringLiteral("GRUPO"), QStringLiteral("CORRIDAS"), QStringLiteral("VALOR")}),
+             esperado);
+}
+
+void TstHistorico::estatisticas()
+{
+    const QDateTime ini = dt("2026-11-01 00:00:00"), fim = dt("2026-12-31 23:59:59");
+    m_d->AbreEstatistica(m_d->cdsEstatHora, ini, fim);
+    const SerieEstatistica hora = SerieDe(TipoEstatistica::Hora, m_d->cdsEstatHora);
+    QCOMPARE(hora.rotulos.size(), 24);
+    QCOMPARE(hora.rotulos.at(7), QStringLiteral("07"));
+    QVector<double> porHora(24, 0);
+    for (int h : {18, 19, 6, 7, 13, 23})
+        porHora[h] = 1;
+    QCOMPARE(hora.quantidades, porHora);
+    QCOMPARE(hora.valores.at(19), 12.5);
+
+    m_d->AbreEstatistica(m_d->cdsEstatDiaSemana, ini, fim);
+    const SerieEstatistica semana = SerieDe(TipoEstatistica::DiaSemana, m_d->cdsEstatDiaSemana);
+    QCOMPARE(semana.rotulos, (QStringList{"dom", "seg", "ter", "qua", "qui", "sex", "sáb"}));
+    QCOMPARE(semana.quantidades, (QVector<double>{0, 2, 3, 1, 0, 0, 0}));
+
+    m_d->AbreEstatistica(m_d->cdsEstatDia, ini, fim);
+    const SerieEstatistica dia = SerieDe(TipoEstatistica::Dia, m_d->cdsEstatDia);
+    QCOMPARE(dia.rotulos, (QStringList{"30/11", "01/12", "02/12"}));
+    QCOMPARE(dia.quantidades, (QVector<double>{2, 3, 1}));
+    QCOMPARE(dia.valores, (QVector<double>{22.5, 30, 5}));
+
+    m_d->AbreEstatistica(m_d->cdsEstatMotoqueiros, ini, fim);
+    const SerieEstatistica motos = SerieDe(TipoEstatistica::Motoqueiros, m_d->cdsEstatMotoqueiros);
+    QCOMPARE(motos.rotulos, (QStringList{"1001 JOÃO DA SILVA", "1002 MARIA SOUZA"}));
+    QCOMPARE(motos.quantidades, (QVector<double>{3, 2}));
+
+    m_d->AbreEstatistica(m_d->cdsEstatDestinos, ini, fim);
+    const SerieEstatistica destinos = SerieDe(TipoEstatistica::Destinos, m_d->cdsEstatDestinos);
+    QCOMPARE(destinos.rotulos.size(), 3);
+    QCOMPARE(destinos.rotulos.first(), QStringLiteral("SÃO JOSÉ"));
+    QCOMPARE(destinos.quantidades, (QVector<double>{3, 1, 1}));
+
+    m_d->AbreEstatistica(m_d->cdsEstatRadios, ini, fim);
+    const SerieEstatistica radios = SerieDe(TipoEstatistica::Radios, m_d->cdsEstatRadios);
+    QCOMPARE(radios.rotulos, (QStringList{"01/12", "02/12"}));
+    QCOMPARE(radios.quantidades, (QVector<double>{3, 1}));
+    QCOMPARE(radios.valores, (QVector<double>{15, 20}));
+}
+
+void TstHistorico::radiosEMotoqueiros()
+{
+    m_d->cdsSituacaoRadios->open();
+    QCOMPARE(linhas(m_d->cdsSituacaoRadios, {QStringLiteral("CD_RADIO"), QStringLiteral("NR_MATRICULA")}),
+             (QStringList{"12|1001", "13|1002"}));
+    m_d->cdsPlantao->open();
+    QCOMPARE(linhas(m_d->cdsPlantao, {QStringLiteral("NR_MATRICULA"), QStringLiteral("CD_RADIO"), QStringLiteral("VL_SALDO")}),
+             (QStringList{"1001|12|-15", "1002|13|0"}));
+    // On 01/12 courier 1005 rode (and returned); on 02/12 he did not. The
+    // one who left never shows.
+    m_d->AbreSemRadio(QDate(2026, 12, 1));
+    QCOMPARE(linhas(m_d->cdsSemRadio, {QStringLiteral("NR_MATRICULA")}), QStringList{"1004"});
+    m_d->AbreSemRadio(QDate(2026, 12, 2));
+    QCOMPARE(linhas(m_d->cdsSemRadio, {QStringLiteral("NR_MATRICULA")}), (QStringList{"1004", "1005"}));
+}
+
+void TstHistorico::caixaPorDia()
+{
+    m_d->AbreCaixaPorDia(dt("2026-12-01 00:00:00"), dt("2026-12-02 23:59:59"));
+    QCOMPARE(linhas(m_d->cdsCaixaPorDia, {QStringLiteral("DIA"), QStringLiteral("RECEITAS"), QStringLiteral("DESPESAS"),
+                                          QStringLiteral("SALDO_DIA"), QStringLiteral("SALDO")}),
+             (QStringList{"01/12/2026|15|4|11|11", "02/12/2026|20|5|15|26"}));
+    m_d->cdsSaldoMotoqueiros->open();
+    QCOMPARE(m_d->cdsSaldoMotoqueiros->recordCount(), 5);
+    QCOMPARE(linhas(m_d->cdsSaldoMotoqueiros, {QStringLiteral("NR_MATRICULA"), QStringLiteral("SITUACAO")}).last(),
+             QStringLiteral("1003|DESLIGADO"));
+}
+
+void TstHistorico::janelaDeCorridas()
+{
+    ui::ScriptedMessages boxes;
+    TfrmHistoricoCorridas w(PresetPeriodo::Mes, int(Ag::Bairro));
+    w.findChild<QDateTimeEdit *>(QStringLiteral("dtpInicio"))->setDateTime(dt("2026-11-30 00:00:00"));
+    w.findChild<QDateTimeEdit *>(QStringLiteral("dtpFim"))->setDateTime(dt("2026-12-01 23:59:59"));
+    auto *moto = w.findChild<QComboBox *>(QStringLiteral("cbbMotoqueiro"));
+    moto->setEditText(QStringLiteral("1001"));
+    w.findChild<QPushButton *>(QStringLiteral("btnConsultar"))->click();
+    QVERIFY2(boxes.errors().isEmpty(), qPrintable(boxes.errors().join('\n')));
+    QCOMPARE(w.findChild<QTableView *>(QStringLiteral("grdCorridas"))->model()->rowCount(), 3);
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblTotal"))->text(), QStringLiteral("3 corridas — R$\u00A032,00"));
+    QCOMPARE(w.findChild<QTableView *>(QStringLiteral("grdGrupos"))->model()->rowCount(), 1);
+
+    // A street typed that is no street of the list is refused by name.
+    auto *rua = w.findChild<QComboBox *>(QStringLiteral("cbbRua"));
+    rua->setEditText(QStringLiteral("RUA QUE NÃO EXISTE"));
+    w.findChild<QPushButton *>(QStringLiteral("btnConsultar"))->click();
+    QCOMPARE(boxes.errors().size(), 1);
+    QVERIFY2(boxes.errors().first().contains(QStringLiteral("RUA QUE NÃO EXISTE")), qPrintable(boxes.errors().first()));
+    // The grid still shows the last good query.
+    QCOMPARE(w.findChild<QTableView *>(QStringLiteral("grdCorridas"))->model()->rowCount(), 3);
+}
+
+void TstHistorico::janelaDeEstatisticas()
+{
+    ui::ScriptedMessages boxes;
+    TfrmEstatisticas w;
+    w.findChild<QDateTimeEdit *>(QStringLiteral("dtpInicio"))->setDateTime(dt("2026-11-01 00:00:00"));
+    w.findChild<QDateTimeEdit *>(QStringLiteral("dtpFim"))->setDateTime(dt("2026-12-31 23:59:59"));
+    w.findChild<QPushButton *>(QStringLiteral("btnAtualizar"))->click();
+    QVERIFY2(boxes.errors().isEmpty(), qPrintable(boxes.errors().join('\n')));
+    QCOMPARE(w.serie(TipoEstatistica::Dia).quantidades, (QVector<double>{2, 3, 1}));
+    QVERIFY(w.grafico(TipoEstatistica::Hora)->chart());
+    w.resize(900, 600);
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("grafico.png"));
+    QString erro;
+    QVERIFY2(w.SalvaImagem(png, &erro), qPrintable(erro));
+    QImage imagem(png);
+    QVERIFY(!imagem.isNull());
+    QVERIFY(imagem.width() > 100);
+    // A folder that does not exist: false, and nothing is left.
+    QVERIFY(!w.SalvaImagem(dir.filePath(QStringLiteral("nao/existe.png")), &erro));
+    QVERIFY(!erro.isEmpty());
+}
+
+void TstHistorico::relatorioEmPdf()
+{
+    m_d->AbreCorridas(periodo("2026-11-30 00:00:00", "2026-12-01 23:59:59"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("corridas.pdf"));
+    QString erro;
+    QVERIFY2(HistoricoEmPdf(QStringLiteral("Corridas do período"), m_d->cdsCorridas,
+                            {{QStringLiteral("periodo"), QStringLiteral("de 30/11/2026 00:00 a 01/12/2026 23:59")},
+                             {QStringLiteral("resumo"), QStringLiteral(" — 5 corridas")}},
+                            pdf, &erro),
+             qPrintable(erro));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(20000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *esperado : {"Corridas do período", "de 30/11/2026 00:00 a 01/12/2026 23:59 — 5 corridas",
+                                 "CAIO", "Avenida Brasil, 20", "52,50", "Página 1 de 1"})
+        QVERIFY2(texto.contains(QString::fromUtf8(esperado)), qPrintable(QString::fromUtf8(esperado) + "\n" + texto));
+}
+
+QTEST_MAIN(TstHistorico)
+#include "tst_historico.moc"
