@@ -2,12 +2,17 @@
 // columns), views (with the same columns, in order), indexes and procedures
 // (with the same parameters, in order, of the same kind), and every object the
 // program calls. The embedded scripts are read from the resources the program
-// uses, the SQL Server ones from the source tree.
+// uses; the SQL Server ones are read from the source tree by the T-SQL
+// grammar (their parse trees, whatever their layout).
 
 #include "db/embedded.h"
+#include "tests/support/tsql.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
 #include <QtTest>
@@ -26,6 +31,7 @@ struct Dialeto {
     QStringList indices;
     QMap<QString, QString> nomes;                // lower-case -> as written
     QStringList semNocount;                      // SQL Server procedures without SET NOCOUNT ON first
+    QString erro;                                // why a dialect could not be read
 };
 
 QString le(const QString &caminho)
@@ -177,45 +183,43 @@ Dialeto leSqlite()
     return d;
 }
 
+// The SQL Server side as the T-SQL grammar reads it (tests/support/tsql.h):
+// the parse trees of the numbered scripts, not their layout.
 Dialeto leSqlServer()
 {
     Dialeto d;
-    QString texto;
-    for (const QString &f : arquivos(QStringLiteral(DESPACHO_FONTES "/db/mssql")))
-        texto += le(f) + QLatin1Char('\n');
-    static const QRegularExpression tabela(QStringLiteral("CREATE TABLE dbo\\.(\\w+) \\((.*?)\\n\\);"),
-                                           QRegularExpression::DotMatchesEverythingOption);
-    for (auto it = tabela.globalMatch(texto); it.hasNext();) {
-        const auto m = it.next();
-        d.tabelas[m.captured(1).toLower()] = colunasDaTabela(m.captured(2));
-        d.nomes[m.captured(1).toLower()] = m.captured(1);
-    }
-    static const QRegularExpression visao(QStringLiteral("CREATE OR ALTER VIEW dbo\\.(\\w+) AS(.*?);\\nGO"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-    for (auto it = visao.globalMatch(texto); it.hasNext();) {
-        const auto m = it.next();
-        d.visoes[m.captured(1).toLower()] = colunasDaVisao(m.captured(2));
-        d.nomes[m.captured(1).toLower()] = m.captured(1);
-    }
-    static const QRegularExpression indice(QStringLiteral("CREATE (?:UNIQUE )?NONCLUSTERED INDEX (\\w+)"));
-    for (auto it = indice.globalMatch(texto); it.hasNext();)
-        d.indices << it.next().captured(1).toLower();
-
-    static const QRegularExpression procedimento(
-        QStringLiteral("CREATE OR ALTER PROCEDURE dbo\\.(\\w+)(.*?)\\nAS\\s*\\nBEGIN\\s*\\n(\\s*SET NOCOUNT ON;)?"),
-        QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression parametro(QStringLiteral("@(\\w+)\\s+(\\w+)"));
-    for (auto it = procedimento.globalMatch(texto); it.hasNext();) {
-        const auto m = it.next();
+    QStringList scripts;
+    for (const QString &f : testsupport::scriptsSqlServer())
+        if (QFileInfo(f).dir() == QDir(testsupport::fontesDoProjeto() + QStringLiteral("/db/mssql")))
+            scripts << f;
+    const testsupport::ResultadoTsql r = testsupport::verificaTsql(scripts);
+    d.erro = r.erro;
+    const QJsonObject defs = r.json.value(QStringLiteral("definicoes")).toObject();
+    const auto nomes = [](const QJsonValue &v) {
+        QStringList out;
+        for (const QJsonValue &x : v.toArray())
+            out << x.toString();
+        return out;
+    };
+    const QJsonObject tabelas = defs.value(QStringLiteral("tabelas")).toObject();
+    for (auto it = tabelas.begin(); it != tabelas.end(); ++it)
+        d.tabelas[it.key()] = nomes(it.value());
+    const QJsonObject visoes = defs.value(QStringLiteral("visoes")).toObject();
+    for (auto it = visoes.begin(); it != visoes.end(); ++it)
+        d.visoes[it.key()] = nomes(it.value());
+    d.indices = nomes(defs.value(QStringLiteral("indices")));
+    const QJsonObject escritos = defs.value(QStringLiteral("nomes")).toObject();
+    for (auto it = escritos.begin(); it != escritos.end(); ++it)
+        d.nomes[it.key()] = it.value().toString();
+    const QJsonObject procs = defs.value(QStringLiteral("procedimentos")).toObject();
+    for (auto it = procs.begin(); it != procs.end(); ++it) {
         QList<Parametro> ps;
-        for (auto ip = parametro.globalMatch(m.captured(2)); ip.hasNext();) {
-            const auto mp = ip.next();
-            ps << Parametro{mp.captured(1).toLower(), familia(mp.captured(2))};
-        }
-        d.procedimentos[m.captured(1).toLower()] = ps;
-        d.nomes[m.captured(1).toLower()] = m.captured(1);
-        if (m.captured(3).isEmpty())
-            d.semNocount << m.captured(1);
+        for (const QJsonValue &p : it.value().toObject().value(QStringLiteral("parametros")).toArray())
+            ps << Parametro{p.toObject().value(QStringLiteral("nome")).toString(),
+                            familia(p.toObject().value(QStringLiteral("tipo")).toString())};
+        d.procedimentos[it.key()] = ps;
+        if (!it.value().toObject().value(QStringLiteral("nocount")).toBool())
+            d.semNocount << d.nomes.value(it.key(), it.key());
     }
     return d;
 }
@@ -252,6 +256,7 @@ void TestParidade::initTestCase()
 {
     m_sqlite = leSqlite();
     m_mssql = leSqlServer();
+    QVERIFY2(m_mssql.erro.isEmpty(), qPrintable(m_mssql.erro));
     QVERIFY2(m_sqlite.tabelas.size() > 10, "embedded scripts not found in the resources");
     QVERIFY2(m_mssql.tabelas.size() > 10, "SQL Server scripts not found");
 }

@@ -15,6 +15,7 @@
 #include "platform/db/cachedquery.h"
 #include "platform/db/procedurecomponent.h"
 #include "tests/support/fixture.h"
+#include "tests/support/tsql.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,7 +31,7 @@
 
 namespace {
 
-const QString kFontes = QStringLiteral(DESPACHO_FONTES);
+const QString kFontes = testsupport::fontesDoProjeto();
 
 QString tipo(db::ParamType t)
 {
@@ -41,20 +42,6 @@ QString tipo(db::ParamType t)
     case db::ParamType::Decimal: return QStringLiteral("Decimal");
     }
     return QStringLiteral("?");
-}
-
-// The scripts in the order sqlcmd runs them: the numbered files, then the
-// upgrade steps.
-QStringList scripts()
-{
-    QStringList out;
-    const QDir base(kFontes + QStringLiteral("/db/mssql"));
-    for (const QString &f : base.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        out << base.filePath(f);
-    const QDir steps(base.filePath(QStringLiteral("upgrade")));
-    for (const QString &f : steps.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        out << steps.filePath(f);
-    return out;
 }
 
 // Adjacent C++ string literals joined: "a" "b" -> ab (escapes kept as written,
@@ -136,50 +123,7 @@ QJsonArray comandosDosModulos()
     return out;
 }
 
-struct Resultado {
-    QJsonObject json;
-    QString erro;    // why the checker gave no result
-};
-
-// Runs the checker over `arquivos`, with `comandos` when given; with
-// `casos`, `arquivos` are folders checked each on its own.
-Resultado verifica(const QStringList &arquivos, const QJsonArray &comandos = {}, bool casos = false)
-{
-    QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    if (node.isEmpty())
-        node = QStandardPaths::findExecutable(QStringLiteral("nodejs"));
-    if (node.isEmpty())
-        return {{}, QStringLiteral("Node.js is not installed (Debian packages nodejs and npm; tools/setup installs them)")};
-    QTemporaryDir tmp;
-    QStringList args{kFontes + QStringLiteral("/tests/schema/verifica_tsql.js")};
-    if (!comandos.isEmpty()) {
-        QFile f(tmp.filePath(QStringLiteral("comandos.json")));
-        if (!f.open(QIODevice::WriteOnly))
-            return {{}, QStringLiteral("cannot write %1").arg(f.fileName())};
-        f.write(QJsonDocument(comandos).toJson());
-        args << QStringLiteral("--comandos") << f.fileName();
-    }
-    if (casos)
-        args << QStringLiteral("--casos");
-    args << arquivos;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("NODE_PATH"), QStringLiteral(DESPACHO_TSQL_MODULES));
-    p.setProcessEnvironment(env);
-    p.start(node, args);
-    if (!p.waitForFinished(240000))
-        return {{}, QStringLiteral("the checker did not finish: %1").arg(p.errorString())};
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {{}, QStringLiteral("the checker failed (exit %1): %2\nInstall the grammar with tools/setup, or: "
-                                   "npm install --prefix %3 antlr4ts-sql@1.1.0 antlr4ts@0.5.0-alpha.4")
-                        .arg(p.exitCode()).arg(err, QFileInfo(QStringLiteral(DESPACHO_TSQL_MODULES)).path())};
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(p.readAllStandardOutput(), &pe);
-    if (!doc.isObject())
-        return {{}, QStringLiteral("the checker printed no result: %1 %2").arg(pe.errorString(), err)};
-    return {doc.object(), {}};
-}
+using Resultado = testsupport::ResultadoTsql;
 
 QStringList lista(const QJsonValue &v)
 {
@@ -337,7 +281,7 @@ void TestTsql::initTestCase()
     for (const QJsonValue &v : textosDiretos())
         m_comandos.append(v);
     QVERIFY2(m_comandos.size() > 30, qPrintable(QString::number(m_comandos.size())));
-    m_real = verifica(scripts(), m_comandos);
+    m_real = testsupport::verificaTsql(testsupport::scriptsSqlServer(), m_comandos);
     QVERIFY2(m_real.erro.isEmpty(), qPrintable(m_real.erro));
 
     // The planted faults, each in a folder of its own, in one run.
@@ -356,13 +300,13 @@ void TestTsql::initTestCase()
         }
         pastas << pasta;
     }
-    m_casos = verifica(pastas, {}, true);
+    m_casos = testsupport::verificaTsql(pastas, {}, true);
 }
 
 void TestTsql::sintaxe_data()
 {
     QTest::addColumn<QString>("arquivo");
-    for (const QString &f : scripts())
+    for (const QString &f : testsupport::scriptsSqlServer())
         QTest::newRow(qPrintable(QDir(kFontes).relativeFilePath(f))) << f;
 }
 

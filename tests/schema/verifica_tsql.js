@@ -9,7 +9,11 @@
 //   { "sintaxe":     { "<script>": ["line:col: message", ...], ... },
 //     "referencias": ["<script>:line:col: message", ...],
 //     "comandos":    ["<dataset>: message", ...],
-//     "catalogo":    { "tabelas": n, "visoes": n, "procedimentos": n } }
+//     "catalogo":    { "tabelas": n, "visoes": n, "procedimentos": n },
+//     "definicoes":  { "tabelas": { name: [columns] }, "visoes": { name: [columns] },
+//                      "procedimentos": { name: { "parametros": [{ nome, tipo, tamanho }],
+//                                                 "nocount": bool } },
+//                      "indices": [names], "nomes": { name: as written } } }
 // and exits 0; exits 3 when the grammar packages cannot be loaded (NODE_PATH
 // names the node_modules folder they were installed into).
 //
@@ -216,7 +220,25 @@ function typeOf(dt) {
 // ------------------------------------------------------------- catalogue
 
 function newCatalogue() {
-    return { tables: new Map(), views: new Map(), procedures: new Map(), functions: new Set(), triggers: [] };
+    return { tables: new Map(), views: new Map(), procedures: new Map(), functions: new Set(), triggers: [],
+             indexes: [], written: new Map() };
+}
+
+// A name as the script writes it (brackets and quotes off, case kept).
+const writtenName = n => { const t = n.text.split('.').pop(); return /^[\["]/.test(t) ? t.slice(1, -1) : t; };
+
+// Whether a procedure's body begins with SET NOCOUNT ON (inside its first
+// BEGIN, if any): a procedure that writes before it selects would otherwise
+// hand the program row counts as results.
+function startsWithNocount(proc) {
+    const leaves = [];
+    const walk = n => { for (const c of kids(n)) isTerminal(c) ? leaves.push(c) : walk(c); };
+    walk(proc);
+    const as = kids(proc).findIndex(c => isTerminal(c) && c.symbol.type === L.AS);
+    const words = leaves.slice(leaves.indexOf(kids(proc)[as]) + 1).map(t => t.text.toUpperCase());
+    while (words[0] === 'BEGIN')
+        words.shift();
+    return words[0] === 'SET' && words[1] === 'NOCOUNT' && words[2] === 'ON';
 }
 
 // Output columns of a query: a list of lower-case names (null where a
@@ -305,8 +327,10 @@ function catalogue(trees, cat) {
     for (const { tree } of trees) {
         for (const t of find(tree, 'create_table')) {
             const name = lastId(kid(t, 'table_name'));
-            if (!name.startsWith('#'))
+            if (!name.startsWith('#')) {
                 cat.tables.set(name, columnsOfDefinition(kid(t, 'column_def_table_constraints')));
+                cat.written.set(name, writtenName(kid(t, 'table_name')));
+            }
         }
         for (const a of find(tree, 'alter_table')) {
             const tn = kid(a, 'table_name');
@@ -322,12 +346,16 @@ function catalogue(trees, cat) {
                 optional: !!kid(pp, 'default_value'),
                 output: hasToken(pp, L.OUT) || hasToken(pp, L.OUTPUT),
             }));
-            cat.procedures.set(nameParts(kid(p, 'func_proc_name_schema')).pop(), { params, node: p });
+            const pn = kid(p, 'func_proc_name_schema');
+            cat.procedures.set(nameParts(pn).pop(), { params, node: p, nocount: startsWithNocount(p) });
+            cat.written.set(nameParts(pn).pop(), writtenName(pn));
         }
         for (const f of find(tree, 'create_or_alter_function'))
             cat.functions.add(nameParts(kid(f, 'func_proc_name_schema')).pop());
         for (const tg of find(tree, 'create_or_alter_dml_trigger'))
             cat.triggers.push(tg);
+        for (const ix of find(tree, 'create_index'))
+            cat.indexes.push(idName(kid(ix, 'id')));
     }
     // Views last, in order of definition: a view over a view sees its columns.
     for (const { tree } of trees)
@@ -340,6 +368,9 @@ function catalogue(trees, cat) {
                 if (c)
                     m.set(c, { base: '?', size: 0 });
             cat.views.set(lastId(kid(v, 'simple_name')), names ? m : null);
+            cat.viewColumns = cat.viewColumns || new Map();
+            cat.viewColumns.set(lastId(kid(v, 'simple_name')), names);
+            cat.written.set(lastId(kid(v, 'simple_name')), writtenName(kid(v, 'simple_name')));
         }
 }
 
@@ -847,7 +878,21 @@ function checkAll(files, commands) {
     if (commands)
         result.comandos = checkCommands(commands, cat);
     result.catalogo = { tabelas: cat.tables.size, visoes: cat.views.size, procedimentos: cat.procedures.size };
+    result.definicoes = definitions(cat);
     return result;
+}
+
+// The catalogue as the dialect comparison reads it: lower-case names, each
+// object's columns or parameters in order, as written names beside.
+function definitions(cat) {
+    const obj = m => Object.fromEntries([...m]);
+    const tables = obj([...cat.tables].map(([k, cols]) => [k, [...cols.keys()]]));
+    const views = obj([...(cat.viewColumns || new Map())].map(([k, cols]) => [k, cols ? cols.map(c => c || '?') : ['?']]));
+    const procedures = obj([...cat.procedures].map(([k, d]) => [k, {
+        parametros: d.params.map(p => ({ nome: p.name, tipo: p.type.base, tamanho: p.type.size })),
+        nocount: d.nocount,
+    }]));
+    return { tabelas: tables, visoes: views, procedimentos: procedures, indices: cat.indexes, nomes: obj(cat.written) };
 }
 
 // --casos DIR...: each folder checked on its own (its *.sql files in name
