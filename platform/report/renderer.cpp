@@ -345,11 +345,17 @@ Renderer::Renderer(const ReportTemplate &tpl, const RowSource &rows)
     QVector<double> lefts;
     for (const ColumnDef &c : m_tpl.columns)
         lefts.append(c.left);
-    for (const ColumnDef &c : m_tpl.columns) {
+    for (int i = 0; i < m_tpl.columns.size(); ++i) {
+        const ColumnDef &c = m_tpl.columns.at(i);
         // Left-aligned text may run into free room up to the next column;
-        // centred and right-aligned text keeps to its own box.
+        // centred and right-aligned text keeps to its own box. Left-aligned
+        // text right after an amount keeps a gap from it, so that the two do
+        // not read as one.
+        const bool afterAmount = i > 0 && isLeft(c.alignment) && (m_tpl.columns.at(i - 1).alignment & Qt::AlignRight);
+        const double inset = afterAmount ? kGap : 0.0;
         const double space = isLeft(c.alignment) ? roomFrom(c.left, lefts, m_tpl.regionWidth) : c.width;
-        m_rooms.append(std::max(space - kGap, 0.001));
+        m_insets.append(inset);
+        m_rooms.append(std::max(space - kGap - inset, 0.001));
     }
 }
 
@@ -640,7 +646,8 @@ void Renderer::paintPage(QPainter &painter, int pageIndex) const
     }
 
     for (int c = 0; c < m_tpl.columns.size(); ++c)
-        paintHeading(painter, x0 + m_tpl.columns.at(c).left, y / 1000.0, columnRoom(c), m_tpl.columns.at(c));
+        paintHeading(painter, x0 + m_tpl.columns.at(c).left + m_insets.at(c), y / 1000.0, columnRoom(c),
+                     m_tpl.columns.at(c));
     paintBand(painter, m_tpl.headings, y / 1000.0, pageIndex);
     y += mils(m_tpl.headings.height);
 
@@ -689,16 +696,16 @@ void Renderer::paintPage(QPainter &painter, int pageIndex) const
                 continue;
             const double room = columnRoom(c);
             const double box = isLeft(col.alignment) ? room + kGap : col.width;
+            const double left = x0 + col.left + m_insets.at(c);
             const double natural = widthOf(font, text);
             if (!col.wrap) {
-                drawRun(painter, font, alignedLeft(x0 + col.left, box, natural * scale[c], col.alignment), baseline,
-                        scale[c], text);
+                drawRun(painter, font, alignedLeft(left, box, natural * scale[c], col.alignment), baseline, scale[c],
+                        text);
                 continue;
             }
             const double fit = natural > room ? room / natural : 1.0;
             if (least <= 0 || fit >= least) {
-                drawRun(painter, font, alignedLeft(x0 + col.left, box, natural * fit, col.alignment), baseline, fit,
-                        text);
+                drawRun(painter, font, alignedLeft(left, box, natural * fit, col.alignment), baseline, fit, text);
                 continue;
             }
             // Too long for one line at the smallest size: further lines at
@@ -706,7 +713,7 @@ void Renderer::paintPage(QPainter &painter, int pageIndex) const
             const QStringList lines = wrapText(font, least, room, text);
             for (int l = 0; l < lines.size(); ++l) {
                 const double drawn = widthOf(font, lines.at(l)) * least;
-                drawRun(painter, font, alignedLeft(x0 + col.left, box, drawn, col.alignment), baseline + l * line, least,
+                drawRun(painter, font, alignedLeft(left, box, drawn, col.alignment), baseline + l * line, least,
                         lines.at(l));
             }
         }

@@ -141,6 +141,7 @@ private:
     QVector<bool> m_textShown;       // one per text of the total band
     QVector<int> m_rowMils;          // row heights when some column wraps; else empty
     QVector<double> m_rooms;         // per column, inches
+    QVector<double> m_insets;        // per column: where its text begins, from its left edge
     mutable QHash<QString, int> m_lineCache;   // column + text -> lines
 };
 
