@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <array>
 
 namespace report {
 
@@ -30,29 +31,45 @@ constexpr double kGap = 0.04;
 // Room kept under a row's last wrapped line.
 constexpr double kWrapPad = 0.03;
 
-// Text is measured on the font at this pixel size and drawn through a scale
-// down to its point size, on every device: widths do not depend on a
-// device's resolution or hinting, so pagination, preview and paper agree.
+// Text is measured on the font at this pixel size, where hinting plays no
+// part: widths do not depend on a device's resolution, so pagination,
+// preview and paper agree (text is drawn unhinted on paper, and at most a
+// pixel off on screen).
 constexpr int kUnitPx = 1000;
 
-QFont unitFont(const QFont &font)
+// The font at the measuring size, its metrics and the advances of the
+// Latin-1 characters, per font; kept for the whole run (never destroyed, so
+// nothing touches the font database after the application has gone).
+// Kerning is off in every report font, so a text's width is the sum of its
+// characters' advances: summing cached advances spares the text shaping and
+// glyph loading that measuring each cell would cost (the font engine keeps
+// no glyph cache at this size).
+struct UnitFont {
+    QFont font;
+    QFontMetricsF metrics;
+    std::array<double, 256> advances;
+};
+
+const UnitFont &unitFor(const QFont &font)
 {
+    // A report uses a handful of fonts: a list searched by comparison is
+    // cheaper than building a key for every text measured.
+    static auto *cache = new QVector<QPair<QFont, UnitFont *>>();
+    for (const auto &[known, entry] : *cache)
+        if (known == font)
+            return *entry;
     QFont unit(font);
     unit.setPixelSize(kUnitPx);
-    return unit;
+    auto *entry = new UnitFont{unit, QFontMetricsF(unit), {}};
+    for (int c = 0; c < 256; ++c)
+        entry->advances[c] = entry->metrics.horizontalAdvance(QChar(c));
+    cache->append({font, entry});
+    return *entry;
 }
 
-// Metrics per font, kept for the whole run (never destroyed, so nothing
-// touches the font database after the application has gone).
 const QFontMetricsF &metrics(const QFont &font)
 {
-    static auto *cache = new QHash<QString, QFontMetricsF *>();
-    const QFont unit = unitFont(font);
-    const QString key = unit.key();
-    auto it = cache->constFind(key);
-    if (it == cache->constEnd())
-        it = cache->insert(key, new QFontMetricsF(unit));
-    return **it;
+    return unitFor(font).metrics;
 }
 
 double pointSize(const QFont &font)
@@ -68,7 +85,14 @@ double unitInches(const QFont &font)
 
 double widthOf(const QFont &font, const QString &text)
 {
-    return metrics(font).horizontalAdvance(text) * unitInches(font);
+    const UnitFont &unit = unitFor(font);
+    double units = 0;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xff)
+            return unit.metrics.horizontalAdvance(text) * unitInches(font);
+        units += unit.advances[c.unicode()];
+    }
+    return units * unitInches(font);
 }
 
 double ascentOf(const QFont &font)
@@ -87,13 +111,20 @@ double lineHeightOf(const QFont &font)
 void drawRun(QPainter &painter, const QFont &font, double x, double baseline, double scale, const QString &text)
 {
     QPaintDevice *device = painter.device();
-    const double k = unitInches(font) * scale;
-    painter.save();
-    painter.setFont(unitFont(font));
-    painter.translate(x * device->logicalDpiX(), baseline * device->logicalDpiY());
-    painter.scale(k * device->logicalDpiX(), k * device->logicalDpiY());
+    const double dpiX = device->logicalDpiX();
+    const double dpiY = device->logicalDpiY();
+    if (painter.font() != font)
+        painter.setFont(font);
+    if (scale == 1.0) {
+        painter.drawText(QPointF(x * dpiX, baseline * dpiY), text);
+        return;
+    }
+    // The transform is set and put back by hand: a save and restore of the
+    // whole painter per cell costs more than the text itself.
+    const QTransform base = painter.transform();
+    painter.setTransform(QTransform(scale, 0, 0, scale, x * dpiX, baseline * dpiY) * base);
     painter.drawText(QPointF(0, 0), text);
-    painter.restore();
+    painter.setTransform(base);
 }
 
 // The left end of a text `drawn` wide in a box from `left`, `width` wide.
@@ -366,16 +397,25 @@ double Renderer::columnRoom(int column) const
 
 bool Renderer::shown(const Condition &when) const
 {
-    return when.always() || m_rows.any(when.field, when.equals);
+    if (when.always())
+        return true;
+    // Several items share a condition: each is asked of the rows once.
+    const QString key = when.field + QChar(0x1f) + when.equals.toString();
+    auto it = m_conditions.constFind(key);
+    if (it == m_conditions.constEnd())
+        it = m_conditions.insert(key, m_rows.any(when.field, when.equals));
+    return *it;
 }
 
 int Renderer::wrapLines(int column, const QString &text) const
 {
     if (text.isEmpty())
         return 1;
-    const QString key = QString::number(column) + QChar(0x1f) + text;
-    auto it = m_lineCache.constFind(key);
-    if (it != m_lineCache.constEnd())
+    if (m_lineCache.size() <= column)
+        m_lineCache.resize(column + 1);
+    QHash<QString, int> &cache = m_lineCache[column];
+    auto it = cache.constFind(text);
+    if (it != cache.constEnd())
         return *it;
     const QFont &font = m_tpl.detailFont;
     const double room = columnRoom(column);
@@ -384,7 +424,7 @@ int Renderer::wrapLines(int column, const QString &text) const
     int lines = 1;
     if (width > room && least > 0 && width * least > room)
         lines = int(wrapText(font, least, room, text).size());
-    m_lineCache.insert(key, lines);
+    cache.insert(text, lines);
     return lines;
 }
 
@@ -416,10 +456,18 @@ void Renderer::paginate(const std::function<void(int)> &progress)
     // depends on them.
     m_sums.clear();
     m_totalShown.clear();
+    m_conditions.clear();
+    QHash<QString, double> sums;
+    auto sumOf = [&](const QString &field) {
+        auto it = sums.constFind(field);
+        if (it == sums.constEnd())
+            it = sums.insert(field, m_rows.sum(field));
+        return *it;
+    };
     for (const TotalItem &item : m_tpl.totals) {
-        double value = m_rows.sum(item.field);
+        double value = sumOf(item.field);
         if (!item.subtract.isEmpty())
-            value -= m_rows.sum(item.subtract);
+            value -= sumOf(item.subtract);
         m_sums.append(value);
         m_totalShown.append(shown(item.when));
     }
@@ -442,6 +490,7 @@ void Renderer::paginate(const std::function<void(int)> &progress)
         small.setPointSizeF(pointSize(font) * least);
         const double line = lineHeightOf(small);
         const double below = lineHeightOf(small) - ascentOf(small);
+        const double ascent = ascentOf(font);
         constexpr int chunk = 1000;
         for (int c = 0; c < m_tpl.columns.size(); ++c) {
             if (!m_tpl.columns.at(c).wrap)
@@ -452,7 +501,7 @@ void Renderer::paginate(const std::function<void(int)> &progress)
                     const int lines = wrapLines(c, texts.at(i));
                     if (lines > 1) {
                         // The first line keeps the row's baseline.
-                        const double h = ascentOf(font) + (lines - 1) * line + below + kWrapPad;
+                        const double h = ascent + (lines - 1) * line + below + kWrapPad;
                         m_rowMils[first + i] = std::max(m_rowMils[first + i], mils(h));
                     }
                 }
@@ -664,14 +713,17 @@ void Renderer::paintPage(QPainter &painter, int pageIndex) const
     // columns (the amounts) share one size, so that a row's amounts read
     // alike.
     const int columns = int(m_tpl.columns.size());
+    QVector<double> widths(rows.size() * columns, 0.0);
+    for (int i = 0; i < rows.size(); ++i)
+        for (int c = 0; c < columns && c < rows.at(i).size(); ++c)
+            if (!rows.at(i).at(c).isEmpty())
+                widths[i * columns + c] = widthOf(font, rows.at(i).at(c));
     QVector<double> scale(columns, 1.0);
     for (int c = 0; c < columns; ++c) {
         if (m_tpl.columns.at(c).wrap)
             continue;
-        for (const QStringList &texts : rows) {
-            if (c >= texts.size() || texts.at(c).isEmpty())
-                continue;
-            const double natural = widthOf(font, texts.at(c));
+        for (int i = 0; i < rows.size(); ++i) {
+            const double natural = widths.at(i * columns + c);
             if (natural > columnRoom(c))
                 scale[c] = std::min(scale[c], columnRoom(c) / natural);
         }
@@ -697,7 +749,7 @@ void Renderer::paintPage(QPainter &painter, int pageIndex) const
             const double room = columnRoom(c);
             const double box = isLeft(col.alignment) ? room + kGap : col.width;
             const double left = x0 + col.left + m_insets.at(c);
-            const double natural = widthOf(font, text);
+            const double natural = widths.at(i * columns + c);
             if (!col.wrap) {
                 drawRun(painter, font, alignedLeft(left, box, natural * scale[c], col.alignment), baseline, scale[c],
                         text);

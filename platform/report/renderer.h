@@ -142,7 +142,8 @@ private:
     QVector<int> m_rowMils;          // row heights when some column wraps; else empty
     QVector<double> m_rooms;         // per column, inches
     QVector<double> m_insets;        // per column: where its text begins, from its left edge
-    mutable QHash<QString, int> m_lineCache;   // column + text -> lines
+    mutable QVector<QHash<QString, int>> m_lineCache;   // per column: text -> lines
+    mutable QHash<QString, bool> m_conditions;          // condition -> holds, per pagination
 };
 
 } // namespace report
