@@ -16,17 +16,24 @@
 #include "platform/ui/modal.h"
 
 #ifdef DESPACHO_HAVE_REGISTRY
+#include "registry/ufrmCadMotoqueiro.h"
 #include "registry/ufrmCliente.h"
 #include "registry/ufrmcadLogradouro.h"
 #endif
 #ifdef DESPACHO_HAVE_ROUTES
+#include "routes/ufrmCadBairro.h"
+#include "routes/ufrmCadCidade.h"
+#include "routes/ufrmCadTrajeto.h"
 #include "routes/ufrmTrajeto.h"
 #endif
 #ifdef DESPACHO_HAVE_RIDES
 #include "rides/ufrmMovimentoCorridas.h"
 #endif
 #ifdef DESPACHO_HAVE_RENTAL
+#include "rental/ufrmCadRadio.h"
+#include "rental/ufrmRadioCancelar.h"
 #include "rental/ufrmRadioLocar.h"
+#include "rental/ufrmRadioReceber.h"
 #include "rental/ufrmRadiodevolucao.h"
 #endif
 #ifdef DESPACHO_HAVE_FINANCE
@@ -230,6 +237,21 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
     m_preferencias = carregaPreferenciasConsole();
     ui::guarded([this] { FormCreate(); });
 
+    // A neighbourhood or route registered while the console runs is offered
+    // at once; the text typed in the combo stays.
+    if (DMBUSCA) {
+        connect(DMBUSCA, &TDMBUSCA::listaAtualizada, this, [this](db::CachedQuery *lista) {
+            ui::guarded([this, lista] {
+                if (lista == DMBUSCA->CdsListaBairro) {
+                    ui::replaceItems(ui->cbbDestino, CarregaBairros());
+                } else if (lista == DMBUSCA->CdsListaTrajeto) {
+                    ui->lstTrajeto->clear();
+                    ui->lstTrajeto->addItems(CarregaTrajetos());
+                }
+            });
+        });
+    }
+
     Timer1->start();
     timer->start();
     ui->edtTelefone->setFocus();
@@ -356,15 +378,23 @@ void TfrmPrincipal::configuraAcoes()
     liga(ui->ac_Cadastro, true, [] { AbreFormModal(frmCliente); });
     liga(ui->ac_CCliente, true, [] { AbreFormModal(frmCliente); });
     liga(ui->ac_Logradouro, true, [] { AbreFormModal(frmCadLogradouro); });
+    liga(ui->ac_Motoqueiro, true, [] { AbreFormModal(frmCadMotoqueiro); });
 #else
     liga(ui->ac_Cadastro, false, {});
     liga(ui->ac_CCliente, false, {});
     liga(ui->ac_Logradouro, false, {});
+    liga(ui->ac_Motoqueiro, false, {});
 #endif
 #ifdef DESPACHO_HAVE_ROUTES
     liga(ui->ac_cTrajeto, true, [] { AbreFormModal(frmTrajeto); });
+    liga(ui->ac_Bairro, true, [] { AbreFormModal(frmCadBairro); });
+    liga(ui->ac_Cidade, true, [] { AbreFormModal(frmCadCidade); });
+    liga(ui->ac_Trajeto, true, [] { AbreFormModal(frmCadTrajeto); });
 #else
     liga(ui->ac_cTrajeto, false, {});
+    liga(ui->ac_Bairro, false, {});
+    liga(ui->ac_Cidade, false, {});
+    liga(ui->ac_Trajeto, false, {});
 #endif
 #ifdef DESPACHO_HAVE_RIDES
     liga(ui->ac_cmovimento100Corridas, true, [] { AbreFormModal(frmMovimentoCorridas); });
@@ -374,9 +404,15 @@ void TfrmPrincipal::configuraAcoes()
 #ifdef DESPACHO_HAVE_RENTAL
     liga(ui->ac_rdLocar, true, [] { AbreFormModal(frmRadioLocar); });
     liga(ui->ac_Rddevolver, true, [] { AbreFormModal(frmRadioDevolucao); });
+    liga(ui->ac_rdCancelar, true, [] { AbreFormModal(frmRadioCancelar); });
+    liga(ui->ac_rdReceber, true, [] { AbreFormModal(frmRadioReceber); });
+    liga(ui->ac_rdCadastro, true, [] { AbreFormModal(frmCadRadio); });
 #else
     liga(ui->ac_rdLocar, false, {});
     liga(ui->ac_Rddevolver, false, {});
+    liga(ui->ac_rdCancelar, false, {});
+    liga(ui->ac_rdReceber, false, {});
+    liga(ui->ac_rdCadastro, false, {});
 #endif
 #ifdef DESPACHO_HAVE_FINANCE
     liga(ui->ac_CaixaDia, true, [] { ImprimeCaixaDia(); });

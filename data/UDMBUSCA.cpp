@@ -138,3 +138,10 @@ TDMBUSCA::TDMBUSCA(db::Connection &connection, QObject *parent)
     // Opened at load: the rental windows read it as it stands.
     cdsRelRadioLocado->open();
 }
+
+void TDMBUSCA::AtualizaLista(db::CachedQuery *lista)
+{
+    lista->close();
+    lista->open();
+    emit listaAtualizada(lista);
+}

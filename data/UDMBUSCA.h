@@ -37,6 +37,16 @@ public:
 
     db::GridLink *dsUltimos10pedidos;
     db::GridLink *dsMovPedido;
+
+    // After a registry window saved a row of a shared list (neighbourhoods,
+    // cities, routes, fare categories): fetches the list anew and tells the
+    // windows that copied it into a control (listaAtualizada), so that a new
+    // entry is offered without a restart. A failing fetch leaves the list
+    // closed and emits nothing; its next reader opens it.
+    void AtualizaLista(db::CachedQuery *lista);
+
+signals:
+    void listaAtualizada(db::CachedQuery *lista);
 };
 
 extern TDMBUSCA *DMBUSCA;

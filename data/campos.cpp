@@ -56,4 +56,12 @@ db::FieldDef logico(const QString &name, int flags)
     return make(name, db::FieldType::Boolean, 0, flags);
 }
 
+db::GridLink::Column coluna(const QString &field, const QString &title)
+{
+    db::GridLink::Column c;
+    c.field = field;
+    c.title = title;
+    return c;
+}
+
 } // namespace campos

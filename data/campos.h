@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/gridlink.h"
 #include "platform/db/types.h"
 
 #include <QString>
@@ -16,5 +17,8 @@ db::FieldDef textoLargo(const QString &name, int size, int flags = Nenhum);
 db::FieldDef decimal(const QString &name, int precision, int scale, int flags = Nenhum);
 db::FieldDef dataHora(const QString &name, int flags = Nenhum);
 db::FieldDef logico(const QString &name, int flags = Nenhum);
+
+// A grid column, left-aligned, without a background of its own.
+db::GridLink::Column coluna(const QString &field, const QString &title);
 
 } // namespace campos

@@ -64,4 +64,30 @@ TdmLocacao::TdmLocacao(db::Connection &connection, QObject *parent)
     qryMovMotoqueiro = direct(connection, "qryMovMotoqueiro", this);
     qrylancaCaixa = direct(connection, "qrylancaCaixa", this);
     QryLancaDevoluca = direct(connection, "QryLancaDevoluca", this);
+
+    CdsListaRadio = cached(connection, "CdsListaRadio",
+                           "select r.cd_radio, r.nr_serial, r.ds_modelo, s.ds_status "
+                           "from tb_radio r left join tb_status_radio s on s.id_status = r.id_status "
+                           "order by r.cd_radio",
+                           {}, this);
+    dsListaRadio = new db::GridLink(CdsListaRadio, this);
+    dsListaRadio->setObjectName(QStringLiteral("dsListaRadio"));
+    dsListaRadio->setColumns({
+        coluna(QStringLiteral("cd_radio"), QStringLiteral("Rádio")),
+        coluna(QStringLiteral("nr_serial"), QStringLiteral("Serial")),
+        coluna(QStringLiteral("ds_modelo"), QStringLiteral("Modelo")),
+        coluna(QStringLiteral("ds_status"), QStringLiteral("Situação")),
+    });
+    QryRadio = direct(connection, "QryRadio", this);
+    QryRadio->setText(QStringLiteral(
+        "select r.cd_radio, r.nr_serial, r.ds_modelo, r.id_status, l.nr_matricula as matricula_locacao "
+        "from tb_radio r left join tb_locacao_radio l on l.cd_radio = r.cd_radio and l.dt_devolucao is null "
+        "where r.cd_radio = :aRadio"));
+    QryLocacaoAberta = direct(connection, "QryLocacaoAberta", this);
+    QryLocacaoAberta->setText(QStringLiteral(
+        "select l.id_locacao, l.cd_radio, l.dt_locacao, l.vl_locacao, l.vl_pagamento, "
+        "m.nome, r.nr_serial "
+        "from tb_locacao_radio l join tb_motoqueiro m on m.nr_matricula = l.nr_matricula "
+        "join tb_radio r on r.cd_radio = l.cd_radio "
+        "where l.nr_matricula = :aMatricula and l.dt_devolucao is null"));
 }

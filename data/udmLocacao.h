@@ -2,6 +2,7 @@
 
 #include "platform/db/cachedquery.h"
 #include "platform/db/directstatement.h"
+#include "platform/db/gridlink.h"
 
 #include <QObject>
 
@@ -25,6 +26,14 @@ public:
     db::DirectStatement *qryMovMotoqueiro;
     db::DirectStatement *qrylancaCaixa;
     db::DirectStatement *QryLancaDevoluca;
+
+    // The radio registry: every radio with its status (its grid) and the
+    // radio of a number. The open rental of a courier with what it was paid,
+    // for the cancellation of a rental.
+    db::CachedQuery *CdsListaRadio;
+    db::GridLink *dsListaRadio;
+    db::DirectStatement *QryRadio;
+    db::DirectStatement *QryLocacaoAberta;
 };
 
 extern TdmLocacao *dmLocacao;

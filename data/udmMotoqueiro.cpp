@@ -38,6 +38,34 @@ TDMMotoqueiro::TDMMotoqueiro(db::Connection &connection, QObject *parent)
     // Text set on every call of the last-rental lookup.
     qryUltimalocacao = new db::DirectStatement(connection, QStringLiteral("qryUltimalocacao"), this);
 
+    CdsListaCategoriaDiaria = new db::CachedQuery(
+        connection, QStringLiteral("CdsListaCategoriaDiaria"),
+        QStringLiteral("select * from tb_categoria_diaria order by ds_categoria_diaria"), this);
+    QryMotoqueiro = new db::DirectStatement(connection, QStringLiteral("QryMotoqueiro"), this);
+    QryMotoqueiro->setText(QStringLiteral(
+        "select m.nr_matricula, m.nome, m.telefone, m.id_categoria_diaria, m.vl_limite_debito, "
+        "m.dt_entrada, m.dt_saida, c.ds_categoria_diaria "
+        "from tb_motoqueiro m left join tb_categoria_diaria c on c.id_categoria_diaria = m.id_categoria_diaria "
+        "where m.nr_matricula = :aMatricula"));
+    CdsConsultaMotoqueiro = new db::CachedQuery(
+        connection, QStringLiteral("CdsConsultaMotoqueiro"),
+        QStringLiteral("select * from VW_CAD_MOTOQUEIRO where nome like :aNome order by nome"), this);
+    CdsConsultaMotoqueiro->declareParam(0, db::ParamType::String);
+    CdsConsultaMotoqueiro->declareField(inteiro(QStringLiteral("matricula"), Obrigatorio));
+    CdsConsultaMotoqueiro->declareField(texto(QStringLiteral("nome"), 80, Obrigatorio));
+    CdsConsultaMotoqueiro->declareField(texto(QStringLiteral("Diaria"), 50));
+    CdsConsultaMotoqueiro->declareField(decimal(QStringLiteral("LIMITE_DEBITO"), 12, 2, Moeda));
+    CdsConsultaMotoqueiro->declareField(dataHora(QStringLiteral("dt_saida")));
+    dsConsultaMotoqueiro = new db::GridLink(CdsConsultaMotoqueiro, this);
+    dsConsultaMotoqueiro->setObjectName(QStringLiteral("dsConsultaMotoqueiro"));
+    dsConsultaMotoqueiro->setColumns({
+        coluna(QStringLiteral("matricula"), QStringLiteral("Matrícula")),
+        coluna(QStringLiteral("nome"), QStringLiteral("Nome")),
+        coluna(QStringLiteral("Diaria"), QStringLiteral("Categoria diária")),
+        coluna(QStringLiteral("LIMITE_DEBITO"), QStringLiteral("Limite de débito")),
+        coluna(QStringLiteral("dt_saida"), QStringLiteral("Saída")),
+    });
+
     dsExtratoDiaria = new db::GridLink(CdsExtratoDiaria, this);
     dsExtratoDiaria->setObjectName(QStringLiteral("dsExtratoDiaria"));
     const Qt::Alignment esquerda = Qt::AlignLeft | Qt::AlignVCenter;

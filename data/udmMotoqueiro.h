@@ -21,6 +21,14 @@ public:
     db::CachedQuery *CdsExtratoDiaria;     // aggregate "Vl_pago"
     db::CachedQuery *CdsNomeMotoqueiro;    // nome of one courier (aMoto)
     db::DirectStatement *qryUltimalocacao;
+
+    // The courier registry: the daily-fare categories (its pick list), the
+    // courier of a registration number, whether working or not, and the
+    // search by name shown in its grid.
+    db::CachedQuery *CdsListaCategoriaDiaria;
+    db::DirectStatement *QryMotoqueiro;
+    db::CachedQuery *CdsConsultaMotoqueiro;
+    db::GridLink *dsConsultaMotoqueiro;
     db::GridLink *dsExtratoDiaria;
     std::unique_ptr<report::ReportProject> rvMotoqueiro;   // "rptExtratopagamentoDiaria"
 };

@@ -232,7 +232,8 @@ CREATE TABLE dbo.tb_motoqueiro (
 GO
 
 -- Status of a radio and of a rental: 1 available, 2 rented, 3 in repair,
--- 4 lost, 5 returned. Radios in status 3 or 4 cannot be rented.
+-- 4 lost, 5 returned, 6 cancelled (a rental only). Radios in status 3 or 4
+-- cannot be rented.
 IF OBJECT_ID(N'dbo.tb_status_radio', N'U') IS NULL
 CREATE TABLE dbo.tb_status_radio (
     id_status       int NOT NULL CONSTRAINT pk_tb_status_radio PRIMARY KEY,
@@ -260,6 +261,10 @@ GO
 --   vl_locacao             price of the rental
 --   vl_pagamento           paid when rented
 --   vl_pagamento_devolucao paid when returned
+--   dt_cancelamento       set when a rental made by mistake was cancelled
+--                         (pri_locacao_cancela); it is then closed too
+--                         (dt_devolucao) with status 6, and its movements and
+--                         cash entry have counter-entries
 IF OBJECT_ID(N'dbo.tb_locacao_radio', N'U') IS NULL
 CREATE TABLE dbo.tb_locacao_radio (
     id_locacao              int IDENTITY(1,1) NOT NULL CONSTRAINT pk_tb_locacao_radio PRIMARY KEY,
@@ -274,12 +279,15 @@ CREATE TABLE dbo.tb_locacao_radio (
     id_status               int NULL CONSTRAINT fk_locacao_status REFERENCES dbo.tb_status_radio (id_status),
     dt_devolucao            datetime NULL,
     vl_pagamento_devolucao  decimal(12,2) NULL,
-    id_usuario_devolucao    int NULL CONSTRAINT fk_locacao_usuario_devolucao REFERENCES dbo.usuario (id_usuario)
+    id_usuario_devolucao    int NULL CONSTRAINT fk_locacao_usuario_devolucao REFERENCES dbo.usuario (id_usuario),
+    dt_cancelamento         datetime NULL,
+    ds_motivo_cancelamento  nvarchar(200) COLLATE Latin1_General_CI_AS NULL,
+    id_usuario_cancelamento int NULL CONSTRAINT fk_locacao_usuario_cancelamento REFERENCES dbo.usuario (id_usuario)
 );
 GO
 
 -- Movement types of the courier account: 1 payment, 2 payment at rental,
--- 3 rental debit, 4 adjustment.
+-- 3 rental debit, 4 adjustment, 5 counter-entry of a cancelled rental.
 IF OBJECT_ID(N'dbo.tb_tipo_movimento', N'U') IS NULL
 CREATE TABLE dbo.tb_tipo_movimento (
     id_tipo_movimento   int NOT NULL CONSTRAINT pk_tb_tipo_movimento PRIMARY KEY,
@@ -335,6 +343,7 @@ CREATE TABLE dbo.tb_caixa (
 GO
 
 -- Entry types of the cash book; fl_receita 1 for money in, 0 for money out.
+-- Type 5 takes back the payment of a cancelled rental: money in, negative.
 IF OBJECT_ID(N'dbo.tb_tipo_lancamento', N'U') IS NULL
 CREATE TABLE dbo.tb_tipo_lancamento (
     id_tipo_lancamento  int NOT NULL CONSTRAINT pk_tb_tipo_lancamento PRIMARY KEY,

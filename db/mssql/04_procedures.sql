@@ -116,11 +116,12 @@ BEGIN
       FROM dbo.tb_locacao_radio
      WHERE nr_matricula = @moto
        AND dt_locacao >= @ini
-       AND dt_locacao < @fim;
+       AND dt_locacao < @fim
+       AND dt_cancelamento IS NULL;
 END;
 GO
 
--- Number of rentals of a courier, ever.
+-- Number of rentals of a courier, ever; a cancelled rental does not count.
 CREATE OR ALTER PROCEDURE dbo.proc_Total_locacao_motoqueiro
     @aMoto int
 AS
@@ -128,7 +129,8 @@ BEGIN
     SET NOCOUNT ON;
     SELECT COUNT(*) AS total
       FROM dbo.tb_locacao_radio
-     WHERE nr_matricula = @aMoto;
+     WHERE nr_matricula = @aMoto
+       AND dt_cancelamento IS NULL;
 END;
 GO
 
@@ -234,7 +236,9 @@ END;
 GO
 
 -- The courier's payments between two moments, both included: the credits of
--- the courier account with a value, in time order.
+-- the courier account with a value, in time order. The movements of a
+-- cancelled rental and their counter-entries are left out: together they
+-- come to nothing.
 CREATE OR ALTER PROCEDURE dbo.proc_extrato_diaria
     @aMoto int,
     @aDataI nvarchar(30),
@@ -256,6 +260,8 @@ BEGIN
        AND m.vl_movimento > 0
        AND m.dt_lancamento >= @ini
        AND m.dt_lancamento < @fim
+       AND NOT EXISTS (SELECT 1 FROM dbo.tb_locacao_radio r
+                        WHERE r.id_locacao = m.id_locacao AND r.dt_cancelamento IS NOT NULL)
      ORDER BY m.dt_lancamento, m.id_movimentacao;
 END;
 GO
@@ -936,5 +942,423 @@ BEGIN
            CASE WHEN m.dt_saida IS NULL THEN N'ATIVO' ELSE N'DESLIGADO' END AS SITUACAO
       FROM dbo.tb_motoqueiro m
      ORDER BY CASE WHEN m.dt_saida IS NULL THEN 0 ELSE 1 END, m.nr_matricula;
+END;
+GO
+
+-- ---------------------------------------------------------------- registry
+
+-- Registers a city with its state code. A name already registered in the
+-- same state, spelt with other accents or capitals, is refused. Returns
+-- ID_CIDADE. Texts arrive longer than their columns so that an over-long
+-- one is refused instead of cut.
+CREATE OR ALTER PROCEDURE dbo.pri_cidade_cad
+    @aCidade nvarchar(4000),
+    @aUf nvarchar(4000),
+    @aUsuario int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    DECLARE @cidade nvarchar(4000) = UPPER(LTRIM(RTRIM(ISNULL(@aCidade, N''))));
+    DECLARE @uf nvarchar(4000) = UPPER(LTRIM(RTRIM(ISNULL(@aUf, N''))));
+    IF @cidade = N''
+        THROW 50001, N'Informe o nome da cidade', 1;
+    IF LEN(@cidade) > 50
+        THROW 50001, N'O nome da cidade aceita no máximo 50 caracteres', 1;
+    IF LEN(@uf) <> 2
+        THROW 50001, N'Informe a UF com duas letras', 1;
+    BEGIN TRANSACTION;
+    IF EXISTS (SELECT 1 FROM dbo.cidade WITH (UPDLOCK, HOLDLOCK)
+                WHERE cidade COLLATE Latin1_General_CI_AI = @cidade COLLATE Latin1_General_CI_AI
+                  AND uf COLLATE Latin1_General_CI_AI = @uf COLLATE Latin1_General_CI_AI)
+    BEGIN
+        DECLARE @msg nvarchar(2048) = N'A cidade ' + @cidade + N'/' + @uf + N' já está cadastrada';
+        THROW 50001, @msg, 1;
+    END;
+    INSERT INTO dbo.cidade (cidade, uf) VALUES (@cidade, @uf);
+    DECLARE @id int = CAST(SCOPE_IDENTITY() AS int);
+    COMMIT TRANSACTION;
+    SELECT @id AS ID_CIDADE;
+END;
+GO
+
+-- Registers a neighbourhood of a city. A name already registered in that
+-- city, spelt with other accents or capitals, is refused. Returns ID_BAIRRO.
+CREATE OR ALTER PROCEDURE dbo.pri_bairro_cad
+    @aBairro nvarchar(4000),
+    @aIdCidade int,
+    @aUsuario int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    DECLARE @bairro nvarchar(4000) = UPPER(LTRIM(RTRIM(ISNULL(@aBairro, N''))));
+    IF @bairro = N''
+        THROW 50001, N'Informe o nome do bairro', 1;
+    IF LEN(@bairro) > 50
+        THROW 50001, N'O nome do bairro aceita no máximo 50 caracteres', 1;
+    IF ISNULL(@aIdCidade, 0) = 0
+        THROW 50001, N'Informe a cidade do bairro', 1;
+    IF NOT EXISTS (SELECT 1 FROM dbo.cidade WHERE id_cidade = @aIdCidade)
+        THROW 50001, N'Cidade não cadastrada', 1;
+    BEGIN TRANSACTION;
+    IF EXISTS (SELECT 1 FROM dbo.bairro WITH (UPDLOCK, HOLDLOCK)
+                WHERE id_cidade = @aIdCidade
+                  AND bairro COLLATE Latin1_General_CI_AI = @bairro COLLATE Latin1_General_CI_AI)
+    BEGIN
+        DECLARE @msg nvarchar(2048) = N'O bairro ' + @bairro + N' já está cadastrado nesta cidade';
+        THROW 50001, @msg, 1;
+    END;
+    INSERT INTO dbo.bairro (bairro, id_cidade) VALUES (@bairro, @aIdCidade);
+    DECLARE @id int = CAST(SCOPE_IDENTITY() AS int);
+    COMMIT TRANSACTION;
+    SELECT @id AS ID_BAIRRO;
+END;
+GO
+
+-- Registers a fare category of routes: a description, the day fare and the
+-- night fare. A description already registered is refused. Returns
+-- ID_CATEGORIA_VALOR.
+CREATE OR ALTER PROCEDURE dbo.pri_categoria_valor_cad
+    @aDescricao nvarchar(4000),
+    @aValorDia float,
+    @aValorNoite float,
+    @aUsuario int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    DECLARE @descricao nvarchar(4000) = UPPER(LTRIM(RTRIM(ISNULL(@aDescricao, N''))));
+    IF @descricao = N''
+        THROW 50001, N'Informe a descrição da categoria', 1;
+    IF LEN(@descricao) > 100
+        THROW 50001, N'A descrição da categoria aceita no máximo 100 caracteres', 1;
+    IF ISNULL(@aValorDia, 0) <= 0 OR ISNULL(@aValorNoite, 0) <= 0
+       OR @aValorDia >= 10000000 OR @aValorNoite >= 10000000
+        THROW 50001, N'Os valores da categoria devem ser maiores que zero e menores que 10.000.000', 1;
+    BEGIN TRANSACTION;
+    IF EXISTS (SELECT 1 FROM dbo.categoria_valor WITH (UPDLOCK, HOLDLOCK)
+                WHERE descricao COLLATE Latin1_General_CI_AI = @descricao COLLATE Latin1_General_CI_AI)
+    BEGIN
+        DECLARE @msg nvarchar(2048) = N'A categoria ' + @descricao + N' já está cadastrada';
+        THROW 50001, @msg, 1;
+    END;
+    INSERT INTO dbo.categoria_valor (descricao, valorDia, valorNoite)
+    VALUES (@descricao, ROUND(@aValorDia, 2), ROUND(@aValorNoite, 2));
+    DECLARE @id int = CAST(SCOPE_IDENTITY() AS int);
+    COMMIT TRANSACTION;
+    SELECT @id AS ID_CATEGORIA_VALOR;
+END;
+GO
+
+-- Registers a route between two neighbourhoods with a fare category; its
+-- name is "ORIGEM/DESTINO" after the two neighbourhoods. A pair (or a name)
+-- already registered is refused. Returns ID_TRAJETO and TRAJETO.
+CREATE OR ALTER PROCEDURE dbo.pri_trajeto_cad
+    @aIdOrigem int,
+    @aIdDestino int,
+    @aIdCategoriaValor int,
+    @aUsuario int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    IF ISNULL(@aIdOrigem, 0) = 0
+        THROW 50001, N'Informe o bairro de origem', 1;
+    IF ISNULL(@aIdDestino, 0) = 0
+        THROW 50001, N'Informe o bairro de destino', 1;
+    IF ISNULL(@aIdCategoriaValor, 0) = 0
+        THROW 50001, N'Informe a categoria de valor', 1;
+    DECLARE @origem nvarchar(50) = (SELECT bairro FROM dbo.bairro WHERE id_bairro = @aIdOrigem);
+    DECLARE @destino nvarchar(50) = (SELECT bairro FROM dbo.bairro WHERE id_bairro = @aIdDestino);
+    IF @origem IS NULL
+        THROW 50001, N'Bairro de origem não cadastrado', 1;
+    IF @destino IS NULL
+        THROW 50001, N'Bairro de destino não cadastrado', 1;
+    IF NOT EXISTS (SELECT 1 FROM dbo.categoria_valor WHERE id_categoria_valor = @aIdCategoriaValor)
+        THROW 50001, N'Categoria de valor não cadastrada', 1;
+    DECLARE @nome nvarchar(200) = @origem + N'/' + @destino;
+    BEGIN TRANSACTION;
+    IF EXISTS (SELECT 1 FROM dbo.trajeto2009 WITH (UPDLOCK, HOLDLOCK)
+                WHERE (id_bairro_origem = @aIdOrigem AND id_bairro_destino = @aIdDestino)
+                   OR trajeto COLLATE Latin1_General_CI_AI = @nome COLLATE Latin1_General_CI_AI)
+    BEGIN
+        DECLARE @msg nvarchar(2048) = N'O trajeto ' + @nome + N' já está cadastrado';
+        THROW 50001, @msg, 1;
+    END;
+    INSERT INTO dbo.trajeto2009 (trajeto, id_bairro_origem, id_bairro_destino, id_categoria_valor, id_usuario, datacad)
+    VALUES (@nome, @aIdOrigem, @aIdDestino, @aIdCategoriaValor, NULLIF(@aUsuario, 0), GETDATE());
+    DECLARE @id int = CAST(SCOPE_IDENTITY() AS int);
+    COMMIT TRANSACTION;
+    SELECT @id AS ID_TRAJETO, @nome AS TRAJETO;
+END;
+GO
+
+-- Registers a daily-fare category of couriers: its name and the price of one
+-- rental (0 for a courier who rents without paying a fare). A name already
+-- registered is refused. Returns ID_CATEGORIA_DIARIA.
+CREATE OR ALTER PROCEDURE dbo.pri_categoria_diaria_cad
+    @aDescricao nvarchar(4000),
+    @aValor float,
+    @aUsuario int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    DECLARE @descricao nvarchar(4000) = UPPER(LTRIM(RTRIM(ISNULL(@aDescricao, N''))));
+    IF @descricao = N''
+        THROW 50001, N'Informe a descrição da categoria diária', 1;
+    IF LEN(@descricao) > 50
+        THROW 50001, N'A descrição da categoria diária aceita no máximo 50 caracteres', 1;
+    IF @aValor IS NULL OR @aValor < 0 OR @aValor >= 10000000000
+        THROW 50001, N'O valor da diária não pode ser negativo nem passar de 9.999.999.999,99', 1;
+    BEGIN TRANSACTION;
+    IF EXISTS (SELECT 1 FROM dbo.tb_categoria_diaria WITH (UPDLOCK, HOLDLOCK)
+                WHERE ds_categoria_diaria COLLATE Latin1_General_CI_AI = @descricao COLLATE Latin1_General_CI_AI)
+    BEGIN
+        DECLARE @msg nvarchar(2048) = N'A categoria diária ' + @descricao + N' já está cadastrada';
+        THROW 50001, @msg, 1;
+    END;
+    DECLARE @id int = (SELECT ISNULL(MAX(id_categoria_diaria), 0) + 1
+                         FROM dbo.tb_categoria_diaria WITH (UPDLOCK, HOLDLOCK));
+    INSERT INTO dbo.tb_categoria_diaria (id_categoria_diaria, ds_categoria_diaria, vl_categoria)
+    VALUES (@id, @descricao, ROUND(@aValor, 2));
+    COMMIT TRANSACTION;
+    SELECT @id AS ID_CATEGORIA_DIARIA;
+END;
+GO
+
+-- Registers a courier (@aNovo 1: the registration number must be free) or
+-- brings a registered one up to date (@aNovo 0). @aDtSaida 'yyyy/mm/dd
+-- hh:mm:ss' is the day the courier left, empty while the courier works; a
+-- courier who holds a radio cannot leave. Returns NR_MATRICULA.
+CREATE OR ALTER PROCEDURE dbo.pri_motoqueiro_cad
+    @aMatricula int,
+    @aNome nvarchar(4000),
+    @aTelefone nvarchar(4000),
+    @aIdCategoriaDiaria int,
+    @aLimiteDebito float,
+    @aDtSaida nvarchar(30),
+    @aNovo int,
+    @aUsuario int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    DECLARE @nome nvarchar(4000) = UPPER(LTRIM(RTRIM(ISNULL(@aNome, N''))));
+    DECLARE @telefone nvarchar(4000) = LTRIM(RTRIM(ISNULL(@aTelefone, N'')));
+    DECLARE @textoSaida nvarchar(30) = LTRIM(RTRIM(ISNULL(@aDtSaida, N'')));
+    DECLARE @saida datetime = TRY_CONVERT(datetime, REPLACE(NULLIF(@textoSaida, N''), N'/', N'-'), 120);
+    DECLARE @numero nvarchar(4) = RIGHT(N'0000' + CAST(ISNULL(@aMatricula, 0) AS nvarchar(11)), 4);
+    DECLARE @msg nvarchar(2048);
+    IF ISNULL(@aMatricula, 0) NOT BETWEEN 1 AND 9999
+        THROW 50001, N'A matrícula deve ter quatro dígitos, de 0001 a 9999', 1;
+    IF @nome = N''
+        THROW 50001, N'Informe o nome do motoqueiro', 1;
+    IF LEN(@nome) > 80
+        THROW 50001, N'O nome do motoqueiro aceita no máximo 80 caracteres', 1;
+    IF LEN(@telefone) > 20
+        THROW 50001, N'O telefone aceita no máximo 20 caracteres', 1;
+    IF ISNULL(@aIdCategoriaDiaria, 0) = 0
+        THROW 50001, N'Informe a categoria diária do motoqueiro', 1;
+    IF NOT EXISTS (SELECT 1 FROM dbo.tb_categoria_diaria WHERE id_categoria_diaria = @aIdCategoriaDiaria)
+        THROW 50001, N'Categoria diária não cadastrada', 1;
+    IF @aLimiteDebito IS NULL OR @aLimiteDebito < 0 OR @aLimiteDebito >= 10000000000
+        THROW 50001, N'O limite de débito não pode ser negativo nem passar de 9.999.999.999,99', 1;
+    IF @textoSaida <> N'' AND @saida IS NULL
+        THROW 50001, N'Data de saída inválida', 1;
+    BEGIN TRANSACTION;
+    IF @aNovo = 1 AND EXISTS (SELECT 1 FROM dbo.tb_motoqueiro WITH (UPDLOCK, HOLDLOCK) WHERE nr_matricula = @aMatricula)
+    BEGIN
+        SET @msg = N'Já existe um motoqueiro com a matrícula ' + @numero;
+        THROW 50001, @msg, 1;
+    END;
+    IF ISNULL(@aNovo, 0) <> 1 AND NOT EXISTS (SELECT 1 FROM dbo.tb_motoqueiro WITH (UPDLOCK, HOLDLOCK) WHERE nr_matricula = @aMatricula)
+    BEGIN
+        SET @msg = N'Motoqueiro ' + @numero + N' não cadastrado';
+        THROW 50001, @msg, 1;
+    END;
+    IF @saida IS NOT NULL
+       AND EXISTS (SELECT 1 FROM dbo.tb_locacao_radio WITH (UPDLOCK, HOLDLOCK)
+                    WHERE nr_matricula = @aMatricula AND dt_devolucao IS NULL)
+        THROW 50001, N'O motoqueiro está com um rádio locado: devolva o rádio antes de registrar a saída', 1;
+    IF @aNovo = 1
+        INSERT INTO dbo.tb_motoqueiro (nr_matricula, nome, telefone, id_categoria_diaria, vl_limite_debito,
+                                       dt_entrada, dt_saida, id_usuario)
+        VALUES (@aMatricula, @nome, @telefone, @aIdCategoriaDiaria, ROUND(@aLimiteDebito, 2),
+                GETDATE(), @saida, NULLIF(@aUsuario, 0));
+    ELSE
+        UPDATE dbo.tb_motoqueiro
+           SET nome = @nome,
+               telefone = @telefone,
+               id_categoria_diaria = @aIdCategoriaDiaria,
+               vl_limite_debito = ROUND(@aLimiteDebito, 2),
+               dt_saida = @saida,
+               id_usuario = NULLIF(@aUsuario, 0)
+         WHERE nr_matricula = @aMatricula;
+    COMMIT TRANSACTION;
+    SELECT @aMatricula AS NR_MATRICULA;
+END;
+GO
+
+-- Registers a radio (@aNovo 1: the number must be free) or brings a
+-- registered one up to date (@aNovo 0). @aIdStatus: 1 available, 3 in
+-- repair, 4 lost. A radio out with a courier keeps its rented status and
+-- cannot go to repair or be lost until it is returned. Returns CD_RADIO.
+CREATE OR ALTER PROCEDURE dbo.pri_radio_cad
+    @aRadio int,
+    @aSerial nvarchar(4000),
+    @aModelo nvarchar(4000),
+    @aIdStatus int,
+    @aNovo int,
+    @aUsuario int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    DECLARE @serial nvarchar(4000) = UPPER(LTRIM(RTRIM(ISNULL(@aSerial, N''))));
+    DECLARE @modelo nvarchar(4000) = UPPER(LTRIM(RTRIM(ISNULL(@aModelo, N''))));
+    DECLARE @numero nvarchar(3) = RIGHT(N'000' + CAST(ISNULL(@aRadio, 0) AS nvarchar(11)), 3);
+    DECLARE @msg nvarchar(2048);
+    IF ISNULL(@aRadio, 0) NOT BETWEEN 1 AND 999
+        THROW 50001, N'O número do rádio deve ter três dígitos, de 001 a 999', 1;
+    IF @serial = N''
+        THROW 50001, N'Informe o número de série do rádio', 1;
+    IF LEN(@serial) > 30
+        THROW 50001, N'O número de série aceita no máximo 30 caracteres', 1;
+    IF LEN(@modelo) > 50
+        THROW 50001, N'O modelo aceita no máximo 50 caracteres', 1;
+    IF ISNULL(@aIdStatus, 0) NOT IN (1, 3, 4)
+        THROW 50001, N'Situação do rádio inválida', 1;
+    BEGIN TRANSACTION;
+    IF @aNovo = 1 AND EXISTS (SELECT 1 FROM dbo.tb_radio WITH (UPDLOCK, HOLDLOCK) WHERE cd_radio = @aRadio)
+    BEGIN
+        SET @msg = N'Já existe um rádio com o número ' + @numero;
+        THROW 50001, @msg, 1;
+    END;
+    IF ISNULL(@aNovo, 0) <> 1 AND NOT EXISTS (SELECT 1 FROM dbo.tb_radio WITH (UPDLOCK, HOLDLOCK) WHERE cd_radio = @aRadio)
+    BEGIN
+        SET @msg = N'Rádio ' + @numero + N' não cadastrado';
+        THROW 50001, @msg, 1;
+    END;
+    DECLARE @locado bit = CASE WHEN EXISTS (SELECT 1 FROM dbo.tb_locacao_radio WITH (UPDLOCK, HOLDLOCK)
+                                             WHERE cd_radio = @aRadio AND dt_devolucao IS NULL)
+                               THEN 1 ELSE 0 END;
+    IF @aIdStatus IN (3, 4) AND @locado = 1
+        THROW 50001, N'O rádio está locado: só depois de devolvido pode ir para manutenção ou ser dado como extraviado', 1;
+    IF @aNovo = 1
+        INSERT INTO dbo.tb_radio (cd_radio, nr_serial, ds_modelo, id_status, dt_cadastro)
+        VALUES (@aRadio, @serial, @modelo, @aIdStatus, GETDATE());
+    ELSE
+        UPDATE dbo.tb_radio
+           SET nr_serial = @serial,
+               ds_modelo = @modelo,
+               id_status = CASE WHEN @locado = 1 THEN id_status ELSE @aIdStatus END
+         WHERE cd_radio = @aRadio;
+    COMMIT TRANSACTION;
+    SELECT @aRadio AS CD_RADIO;
+END;
+GO
+
+-- ---------------------------------------------------------------- rental corrections
+
+-- Cancels a rental made by mistake, on the day it was made and while the
+-- radio is still out: every movement of the courier account tied to the
+-- rental gets its counter-entry (type 5), the payment received at the rental
+-- gets a counter-entry in cash book 15 (type 5, the amount negative), the
+-- rental is closed as cancelled (status 6) with the reason, and the radio is
+-- free again. Nothing is deleted. Returns ID_LOCACAO and the courier's
+-- balance after it (Vl_Saldo).
+CREATE OR ALTER PROCEDURE dbo.pri_locacao_cancela
+    @aIdLocacao int,
+    @aMotivo nvarchar(4000),
+    @aUsuario int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    DECLARE @motivo nvarchar(4000) = LTRIM(RTRIM(ISNULL(@aMotivo, N'')));
+    DECLARE @radio int, @matricula int, @locada datetime, @devolvida datetime, @cancelada datetime;
+    DECLARE @pagamento decimal(12,2);
+    BEGIN TRANSACTION;
+    SELECT @radio = cd_radio, @matricula = nr_matricula, @locada = dt_locacao,
+           @devolvida = dt_devolucao, @cancelada = dt_cancelamento, @pagamento = vl_pagamento
+      FROM dbo.tb_locacao_radio WITH (UPDLOCK, HOLDLOCK)
+     WHERE id_locacao = @aIdLocacao;
+    IF @radio IS NULL
+        THROW 50001, N'Locação não encontrada', 1;
+    IF @cancelada IS NOT NULL
+        THROW 50001, N'Esta locação já foi cancelada', 1;
+    IF @devolvida IS NOT NULL
+        THROW 50001, N'Este rádio já foi devolvido: só uma locação em aberto pode ser cancelada', 1;
+    IF CAST(@locada AS date) <> CAST(GETDATE() AS date)
+        THROW 50001, N'Só uma locação feita hoje pode ser cancelada', 1;
+    IF @motivo = N''
+        THROW 50001, N'Informe o motivo do cancelamento', 1;
+    IF LEN(@motivo) > 200
+        THROW 50001, N'O motivo aceita no máximo 200 caracteres', 1;
+
+    INSERT INTO dbo.tb_movimento_motoqueiro (nr_matricula, id_locacao, fl_credito, vl_movimento,
+                                             id_tipo_movimento, dt_lancamento, id_usuario)
+    SELECT nr_matricula, id_locacao, 1 - fl_credito, vl_movimento, 5, GETDATE(), NULLIF(@aUsuario, 0)
+      FROM dbo.tb_movimento_motoqueiro
+     WHERE id_locacao = @aIdLocacao
+       AND vl_movimento <> 0
+     ORDER BY id_movimentacao;
+    IF @pagamento > 0
+        INSERT INTO dbo.tb_lancamento_caixa (id_caixa, id_tipo_lancamento, vl_lancamento, nr_matricula,
+                                             dt_lancamento, id_usuario)
+        VALUES (15, 5, -@pagamento, @matricula, GETDATE(), NULLIF(@aUsuario, 0));
+    UPDATE dbo.tb_radio SET id_status = 1
+     WHERE cd_radio = @radio AND id_status NOT IN (3, 4);
+    UPDATE dbo.tb_locacao_radio
+       SET dt_devolucao = GETDATE(),
+           id_status = 6,
+           dt_cancelamento = GETDATE(),
+           ds_motivo_cancelamento = @motivo,
+           id_usuario_cancelamento = NULLIF(@aUsuario, 0)
+     WHERE id_locacao = @aIdLocacao;
+    COMMIT TRANSACTION;
+
+    SELECT @aIdLocacao AS ID_LOCACAO,
+           CAST(ISNULL(SUM(CASE WHEN fl_credito = 1 THEN vl_movimento ELSE -vl_movimento END), 0) AS decimal(32,2)) AS Vl_Saldo
+      FROM dbo.tb_movimento_motoqueiro
+     WHERE nr_matricula = @matricula;
+END;
+GO
+
+-- A courier pays part or all of the debt without returning a radio: one
+-- credit of the courier account (type 1) and one entry of cash book 15
+-- (type 1), together. A value beyond the debt is refused. Returns
+-- ID_MOVIMENTACAO and the balance after it (Vl_Saldo).
+CREATE OR ALTER PROCEDURE dbo.pri_motoqueiro_recebimento
+    @aMatricula int,
+    @aValor float,
+    @aUsuario int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    DECLARE @valor decimal(12,2) = ROUND(ISNULL(@aValor, 0), 2);
+    DECLARE @saldo decimal(32,2);
+    IF NOT EXISTS (SELECT 1 FROM dbo.tb_motoqueiro WHERE nr_matricula = @aMatricula)
+        THROW 50001, N'Motoqueiro não cadastrado', 1;
+    IF @valor <= 0
+        THROW 50001, N'Informe um valor maior que zero', 1;
+    BEGIN TRANSACTION;
+    SELECT @saldo = ISNULL(SUM(CASE WHEN fl_credito = 1 THEN vl_movimento ELSE -vl_movimento END), 0)
+      FROM dbo.tb_movimento_motoqueiro WITH (UPDLOCK, HOLDLOCK)
+     WHERE nr_matricula = @aMatricula;
+    IF @valor > -@saldo
+        THROW 50001, N'O valor recebido é maior que a dívida do motoqueiro', 1;
+    INSERT INTO dbo.tb_movimento_motoqueiro (nr_matricula, id_locacao, fl_credito, vl_movimento,
+                                             id_tipo_movimento, dt_lancamento, id_usuario)
+    VALUES (@aMatricula, NULL, 1, @valor, 1, GETDATE(), NULLIF(@aUsuario, 0));
+    DECLARE @id int = CAST(SCOPE_IDENTITY() AS int);
+    INSERT INTO dbo.tb_lancamento_caixa (id_caixa, id_tipo_lancamento, vl_lancamento, nr_matricula,
+                                         dt_lancamento, id_usuario)
+    VALUES (15, 1, @valor, @aMatricula, GETDATE(), NULLIF(@aUsuario, 0));
+    COMMIT TRANSACTION;
+    SELECT @id AS ID_MOVIMENTACAO, CAST(@saldo + @valor AS decimal(32,2)) AS Vl_Saldo;
 END;
 GO

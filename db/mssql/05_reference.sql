@@ -24,7 +24,8 @@ USING (VALUES (1, N'DISPONÍVEL'),
               (2, N'LOCADO'),
               (3, N'EM MANUTENÇÃO'),
               (4, N'EXTRAVIADO'),
-              (5, N'DEVOLVIDO')) AS origem (id_status, ds_status)
+              (5, N'DEVOLVIDO'),
+              (6, N'CANCELADO')) AS origem (id_status, ds_status)
    ON alvo.id_status = origem.id_status
  WHEN NOT MATCHED THEN INSERT (id_status, ds_status) VALUES (origem.id_status, origem.ds_status);
 GO
@@ -33,7 +34,8 @@ MERGE dbo.tb_tipo_movimento AS alvo
 USING (VALUES (1, N'PAGAMENTO'),
               (2, N'PAGAMENTO NA LOCAÇÃO'),
               (3, N'DÉBITO DE LOCAÇÃO'),
-              (4, N'AJUSTE')) AS origem (id_tipo_movimento, ds_tipo_movimento)
+              (4, N'AJUSTE'),
+              (5, N'ESTORNO DE LOCAÇÃO CANCELADA')) AS origem (id_tipo_movimento, ds_tipo_movimento)
    ON alvo.id_tipo_movimento = origem.id_tipo_movimento
  WHEN NOT MATCHED THEN INSERT (id_tipo_movimento, ds_tipo_movimento)
                        VALUES (origem.id_tipo_movimento, origem.ds_tipo_movimento);
@@ -43,7 +45,8 @@ MERGE dbo.tb_tipo_lancamento AS alvo
 USING (VALUES (1, N'RECEBIMENTO DE LOCAÇÃO DE RÁDIO', 1),
               (2, N'DESPESA', 0),
               (3, N'SUPRIMENTO DE CAIXA', 1),
-              (4, N'SANGRIA DE CAIXA', 0)) AS origem (id_tipo_lancamento, ds_tipo_lancamento, fl_receita)
+              (4, N'SANGRIA DE CAIXA', 0),
+              (5, N'ESTORNO DE LOCAÇÃO CANCELADA', 1)) AS origem (id_tipo_lancamento, ds_tipo_lancamento, fl_receita)
    ON alvo.id_tipo_lancamento = origem.id_tipo_lancamento
  WHEN NOT MATCHED THEN INSERT (id_tipo_lancamento, ds_tipo_lancamento, fl_receita)
                        VALUES (origem.id_tipo_lancamento, origem.ds_tipo_lancamento, origem.fl_receita);

@@ -192,7 +192,8 @@ CREATE TABLE IF NOT EXISTS tb_motoqueiro (
 );
 
 -- Status of a radio and of a rental: 1 available, 2 rented, 3 in repair,
--- 4 lost, 5 returned. Radios in status 3 or 4 cannot be rented.
+-- 4 lost, 5 returned, 6 cancelled (a rental only). Radios in status 3 or 4
+-- cannot be rented.
 CREATE TABLE IF NOT EXISTS tb_status_radio (
     id_status       INTEGER PRIMARY KEY,
     ds_status       TEXT NOT NULL
@@ -214,6 +215,10 @@ CREATE TABLE IF NOT EXISTS tb_radio (
 --   vl_locacao            price of the rental
 --   vl_pagamento          paid when rented
 --   vl_pagamento_devolucao paid when returned
+--   dt_cancelamento       set when a rental made by mistake was cancelled
+--                         (pri_locacao_cancela); it is then closed too
+--                         (dt_devolucao) with status 6, and its movements and
+--                         cash entry have counter-entries
 CREATE TABLE IF NOT EXISTS tb_locacao_radio (
     id_locacao              INTEGER PRIMARY KEY AUTOINCREMENT,
     nr_matricula            INTEGER NOT NULL REFERENCES tb_motoqueiro (nr_matricula),
@@ -227,11 +232,14 @@ CREATE TABLE IF NOT EXISTS tb_locacao_radio (
     id_status               INTEGER REFERENCES tb_status_radio (id_status),
     dt_devolucao            DATETIME,
     vl_pagamento_devolucao  DECIMAL(12,2),
-    id_usuario_devolucao    INTEGER REFERENCES usuario (id_usuario)
+    id_usuario_devolucao    INTEGER REFERENCES usuario (id_usuario),
+    dt_cancelamento         DATETIME,
+    ds_motivo_cancelamento  TEXT,
+    id_usuario_cancelamento INTEGER REFERENCES usuario (id_usuario)
 );
 
 -- Movement types of the courier account: 1 payment, 2 payment at rental,
--- 3 rental debit, 4 adjustment.
+-- 3 rental debit, 4 adjustment, 5 counter-entry of a cancelled rental.
 CREATE TABLE IF NOT EXISTS tb_tipo_movimento (
     id_tipo_movimento   INTEGER PRIMARY KEY,
     ds_tipo_movimento   TEXT NOT NULL
@@ -286,6 +294,7 @@ CREATE TABLE IF NOT EXISTS tb_caixa (
 );
 
 -- Entry types of the cash book; fl_receita 1 for money in, 0 for money out.
+-- Type 5 takes back the payment of a cancelled rental: money in, negative.
 CREATE TABLE IF NOT EXISTS tb_tipo_lancamento (
     id_tipo_lancamento  INTEGER PRIMARY KEY,
     ds_tipo_lancamento  TEXT NOT NULL,

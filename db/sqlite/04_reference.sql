@@ -12,19 +12,22 @@ INSERT OR IGNORE INTO tb_status_radio (id_status, ds_status) VALUES
     (2, 'LOCADO'),
     (3, 'EM MANUTENÇÃO'),
     (4, 'EXTRAVIADO'),
-    (5, 'DEVOLVIDO');
+    (5, 'DEVOLVIDO'),
+    (6, 'CANCELADO');
 
 INSERT OR IGNORE INTO tb_tipo_movimento (id_tipo_movimento, ds_tipo_movimento) VALUES
     (1, 'PAGAMENTO'),
     (2, 'PAGAMENTO NA LOCAÇÃO'),
     (3, 'DÉBITO DE LOCAÇÃO'),
-    (4, 'AJUSTE');
+    (4, 'AJUSTE'),
+    (5, 'ESTORNO DE LOCAÇÃO CANCELADA');
 
 INSERT OR IGNORE INTO tb_tipo_lancamento (id_tipo_lancamento, ds_tipo_lancamento, fl_receita) VALUES
     (1, 'RECEBIMENTO DE LOCAÇÃO DE RÁDIO', 1),
     (2, 'DESPESA', 0),
     (3, 'SUPRIMENTO DE CAIXA', 1),
-    (4, 'SANGRIA DE CAIXA', 0);
+    (4, 'SANGRIA DE CAIXA', 0),
+    (5, 'ESTORNO DE LOCAÇÃO CANCELADA', 1);
 
 -- Version 1, the schema these scripts started from. The program records the
 -- versions of its upgrade steps (db/sqlite/upgrade) when it creates a database.

@@ -98,6 +98,28 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, text::likeMatch(pattern, patternSize, value, valueSize, escape) ? 1 : 0);
 }
 
+// fold_accents(x): upper case with the accents taken off ("Água" and "AGUA"
+// give "AGUA"), for names that must not be registered twice under another
+// spelling, as SQL Server's accent-insensitive collations compare them.
+void foldAccents(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QString decomposed =
+        QString::fromUtf8(p, sqlite3_value_bytes(argv[0])).normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            out.append(c);
+    }
+    const QByteArray bytes = out.toUpper().toUtf8();
+    sqlite3_result_text(ctx, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
 int compareCi(void *, int aSize, const void *a, int bSize, const void *b)
 {
     return text::compareNoCase(static_cast<const char *>(a), aSize,
@@ -120,6 +142,7 @@ int registerSqliteFunctions(sqlite3 *db, const char **failed)
         {"upper", 1, det, changeCase<true>},
         {"lower", 1, det, changeCase<false>},
         {"fold", 1, det, changeCase<true>},
+        {"fold_accents", 1, det, foldAccents},
         {"like", 2, det, likeFunction},
         {"like", 3, det, likeFunction},
     };

@@ -12,6 +12,7 @@ namespace db {
 //   like(p, x[, esc])       LIKE ignoring case, accented capitals included;
 //                           '%' and '_' wildcards; numbers by their text
 //   fold(x)                 Unicode upper case, deterministic (for indexes)
+//   fold_accents(x)         upper case without accents ("Água" -> "AGUA")
 //   collation CI            Unicode case-insensitive comparison
 // Throws db::DbError when SQLite refuses a registration.
 void registerSqliteExtensions(void *sqlite3Handle);

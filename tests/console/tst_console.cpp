@@ -940,15 +940,16 @@ void TstConsole::menuEAcoes()
                                        "ac_CCorridasData", "ac_cCorridasMes", "ac_cCorridasAno",
                                        "ac_cCorridasUltimaNoite", "ac_corridasUltimoDia", "ac_cRua", "ac_cBairro",
                                        "ac_cSetor", "ac_RPedido", "ac_REstatisticas", "ac_RRadio",
-                                       "ac_MnaoTrabalhando", "ac_MPlantao", "ac_RFinanceiro"};
+                                       "ac_MnaoTrabalhando", "ac_MPlantao", "ac_RFinanceiro", "ac_Motoqueiro",
+                                       "ac_Bairro", "ac_Cidade", "ac_Trajeto", "ac_rdCancelar", "ac_rdReceber"};
     // The console's one action manager holds its forty actions; the
-    // program's own additions (ac_Sobre) stand beside it.
+    // program's own additions (ac_Sobre, ac_rdCadastro) stand beside it.
     const QList<QAction *> acoes = c.get<QActionGroup>("ActionManager1")->actions();
     QCOMPARE(acoes.size(), 40);
     QVERIFY(c.get<QAction>("ac_Sobre")->isEnabled());
+    QVERIFY(c.get<QAction>("ac_rdCadastro")->isEnabled());
     for (QAction *a : acoes) {
-        if (!comComportamento.contains(a->objectName()))
-            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        QCOMPARE(a->isEnabled(), comComportamento.contains(a->objectName()));
         QVERIFY(!a->property("category").toString().isEmpty());
     }
     QCOMPARE(c.get<QAction>("ac_cmovimento100Corridas")->shortcut(), QKeySequence(Qt::Key_F2));

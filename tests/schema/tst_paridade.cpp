@@ -283,6 +283,14 @@ void TestParidade::objetosDoPrograma_data()
         {"pri_locacao", 7}, {"pri_motoqueiro_movimento", 6}, {"pri_movimento_Caixa", 5}, {"pri_devolucao", 4}};
     for (const auto &[p, n] : procedimentos)
         QTest::newRow(qPrintable(p)) << "procedimento" << p << n;
+    // The registry of couriers, radios, places and routes, and the rental's
+    // corrections.
+    const QList<QPair<QString, int>> cadastros = {
+        {"pri_cidade_cad", 3}, {"pri_bairro_cad", 3}, {"pri_categoria_valor_cad", 4}, {"pri_trajeto_cad", 4},
+        {"pri_categoria_diaria_cad", 3}, {"pri_motoqueiro_cad", 8}, {"pri_radio_cad", 6},
+        {"pri_locacao_cancela", 3}, {"pri_motoqueiro_recebimento", 3}};
+    for (const auto &[p, n] : cadastros)
+        QTest::newRow(qPrintable(p)) << "procedimento" << p << n;
 }
 
 void TestParidade::objetosDoPrograma()
