@@ -42,7 +42,8 @@ TDM::TDM(db::ConnectionSettings settings, QObject *parent)
     settings = completed(std::move(settings));
     const bool embedded = settings.host.isEmpty();
     // A new embedded database (first start on this machine) is created with
-    // the whole schema and the demo data before anything reads it.
+    // the whole schema and, unless the settings say otherwise, the demo data
+    // before anything reads it.
     bool create = false;
     if (embedded) {
         const QFileInfo file(settings.embeddedPath);
@@ -57,7 +58,7 @@ TDM::TDM(db::ConnectionSettings settings, QObject *parent)
         create = semObjetos(*m_connection);
     if (create) {
         try {
-            dbscripts::CriaBancoEmbutido(*m_connection, true);
+            dbscripts::CriaBancoEmbutido(*m_connection, settings.demoData);
         } catch (...) {
             // A half-made file would pass for a database at the next start.
             m_connection->close();

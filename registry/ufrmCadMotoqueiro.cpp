@@ -66,7 +66,7 @@ TfrmCadMotoqueiro::TfrmCadMotoqueiro(QWidget *parent)
 
     ui::on(form->edtMatricula, &QLineEdit::textChanged, this, [this] { edtMatriculaChange(); });
     ui::on(form->edtConsultaNome, &QLineEdit::textChanged, this, [this] { edtConsultaNomeChange(); });
-    ui::on(form->grdMotoqueiro, &QTableView::activated, this, [this] { grdMotoqueiroActivated(); });
+    ui::on(form->grdMotoqueiro, &QTableView::doubleClicked, this, [this] { grdMotoqueiroActivated(); });
     ui::on(form->cbbSituacao, &QComboBox::currentIndexChanged, this, [this] { cbbSituacaoChange(); });
     ui::on(form->btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
     ui::on(form->btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });

@@ -27,6 +27,7 @@ struct ConnectionSettings {
     QString procedureDir;        // embedded: folder (or ":/..." resource) of procedure files
     int loginTimeoutSeconds = 5;
     int busyTimeoutMs = 5000;    // embedded: wait for another writer this long
+    bool demoData = true;        // embedded: a file created now gets the demo rows
 };
 
 // The one connection of the program. It knows its backend and runs every

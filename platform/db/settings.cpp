@@ -157,6 +157,7 @@ ConnectionSettings loadConnectionSettings()
     c.busyTimeoutMs = s.value(QStringLiteral("busyTimeoutMs"), c.busyTimeoutMs).toInt();
     c.procedureDir = s.value(QStringLiteral("procedureDir"), QStringLiteral(":/db/sqlite/procedures")).toString();
     const QString embedded = s.value(QStringLiteral("embeddedPath")).toString();
+    c.demoData = s.value(QStringLiteral("demoData"), c.demoData).toBool();
     s.endGroup();
 
     const QString fromEnv = qEnvironmentVariable("DESPACHO_DATABASE");
@@ -166,6 +167,12 @@ ConnectionSettings loadConnectionSettings()
         c.embeddedPath = embedded;
     else
         c.embeddedPath = defaultEmbeddedPath();
+    // DESPACHO_DEMO=0 starts a new embedded file empty, =1 with the demo rows.
+    const QString demo = qEnvironmentVariable("DESPACHO_DEMO").trimmed();
+    if (demo == QLatin1String("0"))
+        c.demoData = false;
+    else if (demo == QLatin1String("1"))
+        c.demoData = true;
     if (c.port <= 0)
         c.port = 1433;
     if (c.loginTimeoutSeconds <= 0)

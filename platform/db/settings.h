@@ -14,7 +14,10 @@ namespace db {
 // fallback off); with no keyring it lives in memory only.
 //
 // DESPACHO_DATABASE (environment) names another embedded file, for tests and
-// the benchmark; DESPACHO_CONFIG another INI file.
+// the benchmark; DESPACHO_CONFIG another INI file. A new embedded file gets
+// the demo rows unless the key demoData is false or DESPACHO_DEMO is 0 (it
+// then holds only the fixed reference rows: user 1, cash book 15, the
+// status and entry types).
 ConnectionSettings loadConnectionSettings();
 // The settings file itself (DESPACHO_CONFIG, or the user's INI file), for
 // the groups other parts of the program keep there.

@@ -1,0 +1,78 @@
+#include "tests/cadastros/apoio.h"
+
+#include "data/UDM.h"
+#include "platform/db/directstatement.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+namespace cadastros {
+
+void preenche(QDialog *janela, const QStringList &campos)
+{
+    for (const QString &campo : campos) {
+        const qsizetype igual = campo.indexOf(QLatin1Char('='));
+        const QByteArray nome = campo.left(igual).toLatin1();
+        const QString texto = campo.mid(igual + 1);
+        QWidget *w = cenario::filho<QWidget>(janela, nome.constData());
+        if (auto *combo = qobject_cast<QComboBox *>(w); combo && !combo->isEditable()) {
+            combo->setCurrentIndex(combo->findText(texto));
+            continue;
+        }
+        w->setFocus();
+        cenario::apaga(w);
+        cenario::digita(w, texto);
+    }
+}
+
+void naJanela(cenario::Console &console, const char *acao, const std::function<void(QDialog *)> &passo)
+{
+    const auto houve = cenario::dentroDoModal([passo](QDialog *janela) {
+        passo(janela);
+        janela->reject();
+    });
+    console.menu(acao);
+    QVERIFY2(*houve, acao);
+}
+
+QStringList linhas(const QString &sql)
+{
+    db::DirectStatement q(DM->SQLConnection(), QStringLiteral("verificacao"));
+    q.setText(sql);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList celulas;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            celulas << q.fieldAt(i).asString();
+        out << celulas.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QVariant valor(const QString &sql)
+{
+    db::DirectStatement q(DM->SQLConnection(), QStringLiteral("verificacao"));
+    q.setText(sql);
+    q.open();
+    return q.isEmpty() ? QVariant() : q.fieldAt(0).value();
+}
+
+QString retratoCadastros(testsupport::AppFixture &fixture)
+{
+    return fixture.snapshot({
+        "select * from cidade order by id_cidade",
+        "select * from bairro order by id_bairro",
+        "select * from categoria_valor order by id_categoria_valor",
+        "select * from trajeto2009 order by id_trajeto",
+        "select * from tb_categoria_diaria order by id_categoria_diaria",
+        "select * from tb_motoqueiro order by nr_matricula",
+        "select * from tb_radio order by cd_radio",
+        "select * from tb_locacao_radio order by id_locacao",
+        "select * from tb_movimento_motoqueiro order by id_movimentacao",
+        "select * from tb_lancamento_caixa order by id_lancamento",
+    });
+}
+
+} // namespace cadastros
