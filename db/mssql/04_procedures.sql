@@ -1320,9 +1320,8 @@ BEGIN
      WHERE id_locacao = @aIdLocacao;
     COMMIT TRANSACTION;
 
-    SELECT @aIdLocacao AS ID_LOCACAO,
-           CAST(ISNULL(SUM(CASE WHEN fl_credito = 1 THEN vl_movimento ELSE -vl_movimento END), 0) AS decimal(32,2)) AS Vl_Saldo
-      FROM dbo.tb_movimento_motoqueiro
+    SELECT @aIdLocacao AS ID_LOCACAO, CAST(vl_saldo AS decimal(32,2)) AS Vl_Saldo
+      FROM dbo.tb_motoqueiro
      WHERE nr_matricula = @matricula;
 END;
 GO
@@ -1346,8 +1345,8 @@ BEGIN
     IF @valor <= 0
         THROW 50001, N'Informe um valor maior que zero', 1;
     BEGIN TRANSACTION;
-    SELECT @saldo = ISNULL(SUM(CASE WHEN fl_credito = 1 THEN vl_movimento ELSE -vl_movimento END), 0)
-      FROM dbo.tb_movimento_motoqueiro WITH (UPDLOCK, HOLDLOCK)
+    SELECT @saldo = vl_saldo
+      FROM dbo.tb_motoqueiro WITH (UPDLOCK, HOLDLOCK)
      WHERE nr_matricula = @aMatricula;
     IF @valor > -@saldo
         THROW 50001, N'O valor recebido é maior que a dívida do motoqueiro', 1;
@@ -1359,6 +1358,8 @@ BEGIN
                                          dt_lancamento, id_usuario)
     VALUES (15, 1, @valor, @aMatricula, GETDATE(), NULLIF(@aUsuario, 0));
     COMMIT TRANSACTION;
-    SELECT @id AS ID_MOVIMENTACAO, CAST(@saldo + @valor AS decimal(32,2)) AS Vl_Saldo;
+    SELECT @id AS ID_MOVIMENTACAO, CAST(vl_saldo AS decimal(32,2)) AS Vl_Saldo
+      FROM dbo.tb_motoqueiro
+     WHERE nr_matricula = @aMatricula;
 END;
 GO

@@ -59,7 +59,8 @@ USING (VALUES (1, N'esquema inicial'),
               (2, N'saldo do motoqueiro guardado'),
               (3, N'ids nunca reaproveitados'),
               (4, N'destino e trajeto nos últimos pedidos'),
-              (5, N'versão da linha do cliente')) AS origem (versao, descricao)
+              (5, N'versão da linha do cliente'),
+              (6, N'cancelamento de locação')) AS origem (versao, descricao)
    ON alvo.versao = origem.versao
  WHEN NOT MATCHED THEN INSERT (versao, descricao) VALUES (origem.versao, origem.descricao);
 GO

@@ -95,6 +95,7 @@ void TstCorrecoesLocacao::cancelamentoDesfazTudo()
 
     // The balance and the day's cash read as before the rental; nothing deleted.
     QCOMPARE(saldo("1001"), 0.0);
+    QCOMPARE(valor("select count(*) from VW_SALDO_MOTOQUEIRO_DIVERGENTE").toInt(), 0);
     QCOMPARE(linhas("select fl_credito, vl_movimento, id_tipo_movimento from tb_movimento_motoqueiro "
                     "where nr_matricula = 1001 order by id_movimentacao"),
              (QStringList{"1|10|2", "0|15,2|3", "0|10|5", "1|15,2|5"}));
@@ -180,6 +181,7 @@ void TstCorrecoesLocacao::recebimentoParcial()
                               + "\nNovo saldo: " + dinheiro(-5) + "\n\nConfirma o recebimento ?",
                           "info: Recebimento registrado com sucesso! Novo saldo: " + dinheiro(-5)}));
     QCOMPARE(saldo("1004"), -5.0);
+    QCOMPARE(valor("select count(*) from VW_SALDO_MOTOQUEIRO_DIVERGENTE").toInt(), 0);
     QCOMPARE(linhas("select fl_credito, vl_movimento, id_tipo_movimento, id_locacao is null from tb_movimento_motoqueiro "
                     "where nr_matricula = 1004 order by id_movimentacao"),
              (QStringList{"0|15,2|3|0", "1|10,2|1|1"}));

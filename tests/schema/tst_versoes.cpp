@@ -99,6 +99,7 @@ private slots:
     void passo003MantemLinhasEIds();
     void passo004DestinoETrajetoDosPedidos();
     void passo005VersaoDoCliente();
+    void passo006CancelamentoDeLocacao();
 };
 
 void TestVersoes::novoBancoRegistraCadaVersao()
@@ -521,6 +522,37 @@ void TestVersoes::passo005VersaoDoCliente()
     QVERIFY_THROWS_EXCEPTION(db::DbError, salva(QStringLiteral("OUTRA"), 1));
     QCOMPARE(escalar(*c, QStringLiteral("SELECT nome || '|' || versao FROM cliente WHERE telefone = 32226666")).toString(),
              QStringLiteral("ANA MARIA|2"));
+}
+
+void TestVersoes::passo006CancelamentoDeLocacao()
+{
+    // A database of version 5 with an open and a returned rental: both are
+    // kept as they were, with no cancellation, and the status and types a
+    // cancellation writes are there.
+    QTemporaryDir dir;
+    auto c = testsupport::criaBancoNaVersao(dir.filePath(QStringLiteral("despacho.db")), 5);
+    executa(*c, QStringLiteral(
+        "INSERT INTO tb_categoria_diaria (id_categoria_diaria, ds_categoria_diaria, vl_categoria) VALUES (1, 'NORMAL', 15);"
+        "INSERT INTO tb_motoqueiro (nr_matricula, nome, id_categoria_diaria, vl_limite_debito) VALUES (1001, 'JOÃO', 1, 20);"
+        "INSERT INTO tb_radio (cd_radio, nr_serial, id_status) VALUES (101, 'SN-1', 5), (102, 'SN-2', 2);"
+        "INSERT INTO tb_locacao_radio (id_locacao, nr_matricula, cd_radio, vl_locacao, vl_pagamento, dt_locacao,"
+        " id_status, dt_devolucao) VALUES (1, 1001, 101, 15, 10, '2024-05-02 08:00:00', 5, '2024-05-02 20:00:00'),"
+        " (2, 1001, 102, 15, 0, '2024-05-03 08:00:00', 2, NULL);"));
+    const QString linhas = QStringLiteral(
+        "SELECT group_concat(id_locacao || ':' || cd_radio || ':' || id_status || ':' || coalesce(dt_devolucao, '-'), ' ')"
+        " FROM tb_locacao_radio");
+    const QString antes = escalar(*c, linhas).toString();
+
+    const dbscripts::AtualizacaoEsquema r = dbscripts::AtualizaBancoEmbutido(*c, 6);
+    QCOMPARE(r.versaoNova, 6);
+    QCOMPARE(escalar(*c, linhas).toString(), antes);
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM tb_locacao_radio WHERE dt_cancelamento IS NULL"
+                                        " AND ds_motivo_cancelamento IS NULL AND id_usuario_cancelamento IS NULL")).toInt(),
+             2);
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT (SELECT ds_status FROM tb_status_radio WHERE id_status = 6) || '|' ||"
+                                        " (SELECT ds_tipo_movimento FROM tb_tipo_movimento WHERE id_tipo_movimento = 5) || '|' ||"
+                                        " (SELECT fl_receita FROM tb_tipo_lancamento WHERE id_tipo_lancamento = 5)")).toString(),
+             QStringLiteral("CANCELADO|ESTORNO DE LOCAÇÃO CANCELADA|1"));
 }
 
 QTEST_MAIN(TestVersoes)

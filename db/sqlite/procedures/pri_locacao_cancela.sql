@@ -50,8 +50,6 @@ UPDATE tb_locacao_radio
        id_usuario_cancelamento = nullif(CAST(@aUsuario AS INTEGER), 0)
  WHERE id_locacao = CAST(@aIdLocacao AS INTEGER);
 SELECT r.id_locacao AS ID_LOCACAO,
-       (SELECT round(coalesce(sum(CASE WHEN fl_credito = 1 THEN vl_movimento ELSE -vl_movimento END), 0), 2)
-          FROM tb_movimento_motoqueiro m
-         WHERE m.nr_matricula = r.nr_matricula) AS Vl_Saldo
+       (SELECT m.vl_saldo FROM tb_motoqueiro m WHERE m.nr_matricula = r.nr_matricula) AS Vl_Saldo
   FROM tb_locacao_radio r
  WHERE r.id_locacao = CAST(@aIdLocacao AS INTEGER);

@@ -10,9 +10,7 @@ SELECT raise_error('Informe um valor maior que zero')
  WHERE coalesce(round(CAST(@aValor AS REAL), 2), 0) <= 0;
 SELECT raise_error('O valor recebido é maior que a dívida do motoqueiro')
  WHERE round(CAST(@aValor AS REAL), 2) >
-       (SELECT -round(coalesce(sum(CASE WHEN fl_credito = 1 THEN vl_movimento ELSE -vl_movimento END), 0), 2)
-          FROM tb_movimento_motoqueiro
-         WHERE nr_matricula = CAST(@aMatricula AS INTEGER));
+       (SELECT -vl_saldo FROM tb_motoqueiro WHERE nr_matricula = CAST(@aMatricula AS INTEGER));
 INSERT INTO tb_movimento_motoqueiro (nr_matricula, id_locacao, fl_credito, vl_movimento,
                                      id_tipo_movimento, dt_lancamento, id_usuario)
 VALUES (CAST(@aMatricula AS INTEGER), NULL, 1, round(CAST(@aValor AS REAL), 2), 1,
@@ -23,6 +21,4 @@ VALUES (15, 1, round(CAST(@aValor AS REAL), 2), CAST(@aMatricula AS INTEGER),
         datetime('now', 'localtime'), nullif(CAST(@aUsuario AS INTEGER), 0));
 SELECT (SELECT max(id_movimentacao) FROM tb_movimento_motoqueiro
          WHERE nr_matricula = CAST(@aMatricula AS INTEGER)) AS ID_MOVIMENTACAO,
-       (SELECT round(coalesce(sum(CASE WHEN fl_credito = 1 THEN vl_movimento ELSE -vl_movimento END), 0), 2)
-          FROM tb_movimento_motoqueiro
-         WHERE nr_matricula = CAST(@aMatricula AS INTEGER)) AS Vl_Saldo;
+       (SELECT vl_saldo FROM tb_motoqueiro WHERE nr_matricula = CAST(@aMatricula AS INTEGER)) AS Vl_Saldo;
