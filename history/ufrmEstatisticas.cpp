@@ -82,11 +82,15 @@ QChart *montaGrafico(TipoEstatistica tipo, const SerieEstatistica &s)
 
     auto *categorias = new QBarCategoryAxis;
     categorias->append(rotulos);
+    // A month of days reads only standing up.
+    if (!horizontal && rotulos.size() > 12)
+        categorias->setLabelsAngle(-90);
     auto *eixoQuantidade = new QValueAxis;
     eixoQuantidade->setLabelFormat(QStringLiteral("%d"));
     eixoQuantidade->setMin(0);
     const double maior = quantidades.isEmpty() ? 0 : *std::max_element(quantidades.begin(), quantidades.end());
     eixoQuantidade->setMax(std::max(1.0, maior * 1.1));
+    eixoQuantidade->applyNiceNumbers();
     chart->addAxis(categorias, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     chart->addAxis(eixoQuantidade, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
     serie->attachAxis(categorias);
@@ -102,6 +106,7 @@ QChart *montaGrafico(TipoEstatistica tipo, const SerieEstatistica &s)
         eixoValor->setMin(0);
         const double maiorValor = s.valores.isEmpty() ? 0 : *std::max_element(s.valores.begin(), s.valores.end());
         eixoValor->setMax(std::max(1.0, maiorValor * 1.1));
+        eixoValor->applyNiceNumbers();
         eixoValor->setLabelFormat(QStringLiteral("%.0f"));
         chart->addAxis(eixoValor, Qt::AlignRight);
         linha->attachAxis(categorias);
