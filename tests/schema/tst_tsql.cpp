@@ -185,6 +185,21 @@ QList<Caso> casos()
          "CREATE OR ALTER TRIGGER dbo.tg ON dbo.moto AFTER UPDATE AS BEGIN\n  IF NOT (UPDATE(telefone)) RETURN;\n"
          "  UPDATE m SET nome = i.nome FROM dbo.moto m JOIN inserted i ON i.id = m.id; END;\nGO\n",
          {}, {}, {}},
+        {"sound forms: OUTPUT, MERGE, APPLY, VALUES, CTE, table variable: nothing reported",
+         "CREATE OR ALTER PROCEDURE dbo.p @a int AS\nBEGIN\n  SET NOCOUNT ON;\n  DECLARE @ids TABLE (id int);\n"
+         "  INSERT INTO dbo.corrida (id_moto, valor) OUTPUT inserted.id_corrida INTO @ids (id) VALUES (@a, 1);\n"
+         "  MERGE dbo.corrida AS alvo USING (SELECT id, 0 AS v FROM dbo.moto) AS origem ON alvo.id_moto = origem.id\n"
+         "  WHEN MATCHED THEN UPDATE SET valor = origem.v\n"
+         "  WHEN NOT MATCHED THEN INSERT (id_moto, valor) VALUES (origem.id, origem.v);\n"
+         "  SELECT m.nome, x.total FROM dbo.moto m OUTER APPLY (SELECT SUM(valor) AS total FROM dbo.corrida WHERE id_moto = m.id) x;\n"
+         "  SELECT v.n FROM (VALUES (1), (2)) AS v(n);\n"
+         "  WITH c AS (SELECT id, nome FROM dbo.moto) SELECT c.nome FROM c WHERE c.id = @a;\n"
+         "  SELECT TOP 1 id FROM @ids ORDER BY id DESC;\n"
+         "  SELECT nome AS n, DATEADD(SECOND, 1, GETDATE()) AS d FROM dbo.moto ORDER BY n;\nEND;\nGO\n",
+         {}, {}, {}},
+        {"MERGE setting a column the target lacks",
+         corpo.arg("MERGE dbo.corrida AS alvo USING dbo.moto AS m ON alvo.id_moto = m.id WHEN MATCHED THEN UPDATE SET preco = 0;"),
+         {}, "referencias", "16:101: column 'preco' is not in 'corrida'"},
         {"misspelt keyword", corpo.arg("SELEC nome FROM dbo.moto;"), {}, "sintaxe", "16:"},
         {"missing END",
          "CREATE OR ALTER PROCEDURE dbo.p AS\nBEGIN\n  SET NOCOUNT ON;\n  IF 1 = 1\n  BEGIN\n    SELECT 1;\nEND;\nGO\n",

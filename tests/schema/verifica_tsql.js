@@ -376,7 +376,7 @@ function catalogue(trees, cat) {
 
 // ------------------------------------------------------------- references
 
-const SCOPES = ['query_specification', 'update_statement', 'delete_statement'];
+const SCOPES = ['query_specification', 'update_statement', 'delete_statement', 'merge_statement'];
 
 // The sources of a FROM clause (or of an UPDATE/DELETE): [{ alias, table,
 // columns: Map|null }].
@@ -496,13 +496,14 @@ function checkBody(body, cat, base, report) {
             return memo.get(s);
         let list = sourcesOf(s, cat, scopeChainOfScope(s), memo.has('reported:' + s) ? null : report);
         memo.set('reported:' + s, true);
-        if (rule(s) === 'update_statement' || rule(s) === 'delete_statement') {
+        if (rule(s) === 'update_statement' || rule(s) === 'delete_statement' || rule(s) === 'merge_statement') {
             const target = dmlTarget(s);
             if (target) {
                 const name = lastId(target);
-                const alias = list.find(x => x.alias === name);
-                if (!alias)
-                    list = [...list, { alias: name, table: name, columns: tableColumns(target, cat, scopeChainOfScope(s), report) }];
+                const as = rule(s) === 'merge_statement' ? kid(s, 'as_table_alias') : null;
+                const alias = as ? idName(kid(kid(as, 'table_alias'), 'id')) : name;
+                if (!list.find(x => x.alias === alias))
+                    list = [...list, { alias, table: name, columns: tableColumns(target, cat, scopeChainOfScope(s), report) }];
             }
         }
         memo.set(s, list);
@@ -525,7 +526,11 @@ function checkBody(body, cat, base, report) {
             case 'query_specification':
             case 'update_statement':
             case 'delete_statement':
+            case 'merge_statement':
                 scopeSources(c);
+                break;
+            case 'merge_not_matched':
+                checkMergeInsert(c);
                 break;
             case 'full_column_name':
                 checkColumn(c);
@@ -542,7 +547,7 @@ function checkBody(body, cat, base, report) {
             default:
                 break;
             }
-            if (rule(c) === 'update_elem') {
+            if (rule(c) === 'update_elem' || rule(c) === 'update_elem_merge') {
                 checkUpdateElem(c);
                 for (const e of kidsOf(c, 'expression'))
                     visit(e);
@@ -584,13 +589,13 @@ function checkBody(body, cat, base, report) {
         const fc = kid(e, 'full_column_name');
         if (!fc)
             return;
-        const upd = ancestor(e, 'update_statement');
+        const upd = ancestor(e, 'update_statement') || ancestor(e, 'merge_statement');
         const target = dmlTarget(upd);
         if (!target)
             return;
         const name = lastId(target);
         const sources = scopeSources(upd);
-        const s = sources.find(x => x.alias === name);
+        const s = sources.find(x => x.table === name && x.columns) || sources.find(x => x.alias === name);
         const column = lastId(fc);
         if (s && s.columns && !s.columns.has(column))
             report(fc, `column '${column}' is not in '${s.table || name}'`);
@@ -615,6 +620,18 @@ function checkBody(body, cat, base, report) {
             if (row.parent && rule(row.parent) === 'table_value_constructor' && n !== names.length)
                 report(row, `${n} values for ${names.length} columns of '${lastId(ft)}'`);
         }
+    }
+
+    // MERGE ... WHEN NOT MATCHED THEN INSERT (columns): the target's columns.
+    function checkMergeInsert(n) {
+        const merge = ancestor(n, 'merge_statement');
+        const target = dmlTarget(merge);
+        const list = kid(n, 'column_name_list');
+        const cols = target && list ? tableColumns(target, cat, top, null) : null;
+        if (cols)
+            for (const id of kidsOf(list, 'id'))
+                if (!cols.has(idName(id)))
+                    report(id, `column '${idName(id)}' is not in '${lastId(target)}'`);
     }
 
     function checkFunction(fc) {
@@ -650,7 +667,7 @@ function dmlTarget(stmt) {
     if (!stmt)
         return null;
     const obj = rule(stmt) === 'delete_statement' ? kid(kid(stmt, 'delete_statement_from'), 'ddl_object')
-                                                 : kid(stmt, 'ddl_object');
+                                                 : kid(stmt, 'ddl_object');   // UPDATE, MERGE
     return obj ? kid(obj, 'full_table_name') : null;
 }
 
