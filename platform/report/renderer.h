@@ -59,9 +59,9 @@ struct PdfOptions {
 // texts of those columns alone; the other texts of a page are read and
 // painted only when that page is painted.
 //
-// Text is measured and drawn the same way on every device (the font at a
-// large pixel size, scaled down by the painter), so the pages laid out are
-// the pages painted, on screen and on paper alike.
+// Text is measured once for every device (on the font at a large pixel size,
+// where hinting plays no part), so the pages laid out are the pages painted,
+// on screen and on paper alike.
 class Renderer {
 public:
     Renderer(const ReportTemplate &tpl, const RowSource &rows);
