@@ -3,7 +3,12 @@
 #include "app/ufrmPrincipal.h"
 #include "data/datamodules.h"
 #include "platform/core/errors.h"
+#include "platform/core/secret.h"
+#include "platform/db/settings.h"
 #include "platform/ui/messages.h"
+#ifdef DESPACHO_HAVE_UTILITIES
+#include "utilities/utilitarios.h"
+#endif
 
 #include <QCheckBox>
 #include <QDialog>
@@ -12,10 +17,17 @@
 #include <QLabel>
 #include <QLineEdit>
 
-std::unique_ptr<TfrmPrincipal> IniciaPrograma(const db::ConnectionSettings &settings)
+std::unique_ptr<TfrmPrincipal> IniciaPrograma(const db::ConnectionSettings &settings, bool *senhaRecusada)
 {
+    if (senhaRecusada)
+        *senhaRecusada = false;
     try {
         CriaDataModules(settings);
+    } catch (const db::DbError &e) {
+        if (senhaRecusada)
+            *senhaRecusada = e.isLoginRefused();
+        ui::error(e.message());
+        return nullptr;
     } catch (const core::Error &e) {
         ui::error(e.message());
         return nullptr;
@@ -25,6 +37,45 @@ std::unique_ptr<TfrmPrincipal> IniciaPrograma(const db::ConnectionSettings &sett
     }
     auto console = std::make_unique<TfrmPrincipal>();
     frmPrincipal = console.get();
+    return console;
+}
+
+std::unique_ptr<TfrmPrincipal> Inicia(const PedidoDeSenha &pedeSenha)
+{
+    db::ConnectionSettings settings;
+    try {
+        settings = db::loadConnectionSettings();
+    } catch (const core::Error &e) {
+        ui::error(e.message());
+        return nullptr;
+    }
+    const bool servidor = !settings.host.isEmpty();
+    if (servidor) {
+        bool cancelado = false;
+        settings.password = db::obtainPassword(settings, [&](QString *senha, bool *guardar) {
+            const bool ok = pedeSenha && pedeSenha(settings, senha, guardar);
+            cancelado = !ok;
+            return ok;
+        });
+        if (cancelado)
+            return nullptr;
+        settings.passwordSource = db::passwordSource(settings);
+    }
+#ifdef DESPACHO_HAVE_UTILITIES
+    // A damaged embedded file is never opened silently: the operator is
+    // offered the newest good copy, or the program ends.
+    if (!VerificaBancoNoInicio(settings))
+        return nullptr;
+#endif
+    bool recusada = false;
+    std::unique_ptr<TfrmPrincipal> console = IniciaPrograma(settings, &recusada);
+    core::wipe(settings.password);
+    if (servidor) {
+        if (console)
+            db::passwordAccepted(settings);
+        else if (recusada)
+            db::passwordRefused(settings);
+    }
     return console;
 }
 
@@ -53,9 +104,15 @@ bool PedeSenha(QWidget *parent, const db::ConnectionSettings &settings, QString 
     QObject::connect(botoes, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
     QObject::connect(botoes, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
     layout->addRow(botoes);
-    if (dialogo.exec() != QDialog::Accepted)
-        return false;
-    *senha = edtSenha->text();
-    *guardar = chkGuardar->isChecked();
-    return true;
+    const bool aceito = dialogo.exec() == QDialog::Accepted;
+    // The box's own text is overwritten where it lies; the caller gets a
+    // copy of its own.
+    QString digitada = edtSenha->text();
+    if (aceito) {
+        *senha = core::deepCopy(digitada);
+        *guardar = chkGuardar->isChecked();
+    }
+    core::wipe(digitada);
+    edtSenha->clear();
+    return aceito;
 }

@@ -4,7 +4,7 @@
 #include "app/ufrmPrincipal.h"
 #include "data/UDM.h"
 #include "platform/core/convert.h"
-#include "platform/db/settings.h"
+#include "platform/core/secret.h"
 #include "platform/ui/messages.h"
 #include "utilities/utilitarios.h"
 
@@ -29,6 +29,8 @@ void identificaPrograma()
 
 int main(int argc, char *argv[])
 {
+    // Before anything holds a password: no core file may keep it.
+    core::disableCoreDumps();
     // The command line is read before any window system is reached, so
     // --help and --version answer on a machine without a display.
     OpcoesPrograma opcoes;
@@ -48,36 +50,17 @@ int main(int argc, char *argv[])
     // Portuguese for Qt's own buttons and dialogs ("Sim", "Não", the preview).
     ui::installTranslations();
     QLocale::setDefault(core::programLocale());
-    db::ConnectionSettings settings = db::loadConnectionSettings();
-    if (!settings.host.isEmpty()) {
-        bool cancelado = false;
-        settings.password = db::obtainPassword(settings, [&](QString *senha, bool *guardar) {
-            const bool ok = PedeSenha(nullptr, settings, senha, guardar);
-            cancelado = !ok;
-            return ok;
+    std::unique_ptr<TfrmPrincipal> console = Inicia(
+        [](const db::ConnectionSettings &settings, QString *senha, bool *guardar) {
+            return PedeSenha(nullptr, settings, senha, guardar);
         });
-        if (cancelado)
-            return 1;
-    }
-
-    // A damaged embedded file is never opened silently: the operator is
-    // offered the newest good copy, or the program ends.
-    if (!VerificaBancoNoInicio(settings))
-        return 1;
-    std::unique_ptr<TfrmPrincipal> console = IniciaPrograma(settings);
-    if (!settings.host.isEmpty()) {
-        if (console)
-            db::passwordAccepted(settings);
-        else
-            db::passwordRefused(settings);
-    }
     if (!console)
         return 1;
     // Where no window manager maximises, the screen's free area is the size.
     if (QScreen *screen = console->screen())
         console->setGeometry(screen->availableGeometry());
     console->showMaximized();
-    IniciaCopiasAutomaticas(console.get(), settings);
+    IniciaCopiasAutomaticas(console.get(), DM->SQLConnection().settings());
     if (opcoes.verificar) {
         // Once the console has been shown, say what was opened and end.
         QTimer::singleShot(0, console.get(), [] {

@@ -6,6 +6,7 @@
 #include "platform/db/resultset.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 
@@ -61,6 +62,44 @@ bool textIsExecCall(const QString &text)
     return form.match(text).hasMatch();
 }
 
+// The embedded database's failures that concern the file itself, said in
+// Portuguese with the file named; the database's own words follow below.
+// Others (a procedure's refusal, a busy database) pass as they are.
+DbError embeddedFailure(const DbError &e, const QString &path, bool opening)
+{
+    bool numeric = false;
+    const int code = e.nativeCode().toInt(&numeric) & 0xff;
+    QString what;
+    switch (numeric ? code : -1) {
+    case 14:   // SQLITE_CANTOPEN
+        what = QStringLiteral("Não foi possível abrir o banco de dados %1: o arquivo não existe ou não pode "
+                              "ser aberto ou criado.");
+        break;
+    case 26:   // SQLITE_NOTADB
+        what = QStringLiteral("O arquivo %1 não é um banco de dados do programa (ou está danificado).");
+        break;
+    case 11:   // SQLITE_CORRUPT
+        what = QStringLiteral("O banco de dados %1 está danificado. Restaure a última cópia de segurança.");
+        break;
+    case 8:    // SQLITE_READONLY
+        what = QStringLiteral("O banco de dados %1 só pode ser lido: nada pode ser gravado nele.");
+        break;
+    case 13:   // SQLITE_FULL
+        what = QStringLiteral("O disco do banco de dados %1 está cheio: a gravação não foi feita.");
+        break;
+    case 10:   // SQLITE_IOERR
+        what = QStringLiteral("Erro de leitura ou gravação no arquivo do banco de dados %1.");
+        break;
+    default:
+        if (!opening)
+            return e;
+        what = QStringLiteral("Não foi possível abrir o banco de dados %1.");
+        break;
+    }
+    return DbError(what.arg(QDir::toNativeSeparators(path)) + QStringLiteral("\n\n") + e.message(), e.statement(),
+                   e.nativeCode(), e.connectionLost());
+}
+
 DbError lostInTransaction()
 {
     return DbError(QStringLiteral("The connection to the database was lost during a transaction; "
@@ -102,11 +141,28 @@ struct Connection::Private {
             transactionLost = true;
     }
 
+    DbError explained(const DbError &e, bool opening) const
+    {
+        if (!settings.host.isEmpty())
+            return e;   // the SQL Server backend words its own
+        return embeddedFailure(e, settings.embeddedPath, opening);
+    }
+
     // Runs `f` on an open link. A read that finds the link broken reopens it
     // once and runs again; a write is never repeated: the error goes to the
     // caller and the next command reconnects.
     template <class F>
     auto perform(bool write, F &&f) -> decltype(f())
+    {
+        try {
+            return performOnLink(write, std::forward<F>(f));
+        } catch (const DbError &e) {
+            throw explained(e, false);
+        }
+    }
+
+    template <class F>
+    auto performOnLink(bool write, F &&f) -> decltype(f())
     {
         if (transactionLost)
             throw lostInTransaction();
@@ -158,7 +214,11 @@ void Connection::open()
 {
     if (d->backend->isOpen())
         return;
-    d->openBackend();
+    try {
+        d->openBackend();
+    } catch (const DbError &e) {
+        throw d->explained(e, true);
+    }
 }
 
 void Connection::close()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class QSqlDatabase;
@@ -16,16 +17,26 @@ namespace db {
 class ResultSet;
 struct Param;
 
+// The login timeout of a SQL Server connection is a hard deadline of the
+// whole connection attempt, always within these bounds.
+inline constexpr int kMinLoginTimeoutSeconds = 1;
+inline constexpr int kMaxLoginTimeoutSeconds = 60;
+
 struct ConnectionSettings {
     // Empty host: the embedded SQLite database at embeddedPath.
     QString host;
     int port = 1433;
     QString database = QStringLiteral("db_Teste");
     QString user = QStringLiteral("sa");
-    QString password;            // kept in memory only; never logged
+    // SQL Server: the password of the first open; overwritten where it lies
+    // (core::wipe) once the connection has opened. Later opens after a lost
+    // link ask passwordSource (the keyring, or the one copy kept for the run).
+    QString password;            // never logged
+    std::function<QString()> passwordSource;
     QString embeddedPath;        // file of the embedded database
     QString procedureDir;        // embedded: folder (or ":/..." resource) of procedure files
-    int loginTimeoutSeconds = 5;
+    int loginTimeoutSeconds = 5; // SQL Server: the whole attempt's deadline, clamped
+                                 // to kMinLoginTimeoutSeconds..kMaxLoginTimeoutSeconds
     int busyTimeoutMs = 5000;    // embedded: wait for another writer this long
     bool demoData = true;        // embedded: a file created now gets the demo rows
 };

@@ -10,4 +10,11 @@ DbError::DbError(QString message, QString statement, QString nativeCode, bool co
 {
 }
 
+DbError DbError::loginRefused(QString message, QString nativeCode)
+{
+    DbError e(std::move(message), QString(), std::move(nativeCode));
+    e.m_loginRefused = true;
+    return e;
+}
+
 } // namespace db

@@ -3,8 +3,13 @@
 //
 // What bites with this stack, and how it is handled:
 //  - QODBC appends UID/PWD unescaped: the string is built here and the
-//    password braced ('}' doubled); the string is never logged, and the
-//    password never appears in an error message.
+//    password braced ('}' doubled); the string is never logged nor put in a
+//    message, and once the connection is open the string and the password
+//    are overwritten where they lie.
+//  - The driver's login timeout is not a deadline (a server that trickles a
+//    byte now and then keeps it waiting without end): the login runs on a
+//    thread of its own, and past the deadline the caller stops waiting and
+//    the attempt is abandoned (it closes itself when the driver gives up).
 //  - Scrollable queries make FreeTDS use server cursors, which break
 //    procedure calls: every query is forward-only, set before prepare().
 //  - One active result per connection without MARS: every result is read to
@@ -27,6 +32,14 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QRegularExpression>
+#include <QThread>
+
+#include "platform/core/secret.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -106,10 +119,10 @@ public:
     void commit(int depth) override;
     void rollback(int depth) override;
 
-    QSqlDatabase database() const override { return QSqlDatabase::database(m_name, false); }
+    QSqlDatabase database() const override { return QSqlDatabase::database(m_live, false); }
 
 private:
-    QString connectionString() const;
+    QString where() const;
     QString clean(QString message) const;
     DbError error(const QSqlError &err, const QString &statement) const;
     bool linkDead() const;
@@ -120,26 +133,26 @@ private:
 
     ConnectionSettings m_settings;
     QString m_name;
+    QString m_live;       // the driver connection of the current link
+    int m_attempts = 0;
     bool m_open = false;
     qint64 m_rowsAffected = -1;   // of the last statement execPrepared() ran
 };
 
-QString OdbcBackend::connectionString() const
+// The server as the operator knows it: host and port.
+QString OdbcBackend::where() const
 {
-    return odbcConnectionString(m_settings);
+    return QStringLiteral("%1, porta %2").arg(m_settings.host).arg(m_settings.port);
 }
 
 QString OdbcBackend::clean(QString message) const
 {
-    // The driver's text must never carry the secret, whatever it quotes.
-    if (!m_settings.password.isEmpty())
-        message.replace(m_settings.password, QStringLiteral("***"));
     return message.trimmed();
 }
 
 bool OdbcBackend::linkDead() const
 {
-    const QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    const QSqlDatabase db = QSqlDatabase::database(m_live, false);
     if (!db.isValid() || !db.driver())
         return false;
     void *dbc = nullptr;
@@ -148,6 +161,28 @@ bool OdbcBackend::linkDead() const
     SQLUINTEGER dead = SQL_CD_FALSE;
     const SQLRETURN r = SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
     return SQL_SUCCEEDED(r) && dead == SQL_CD_TRUE;
+}
+
+// Whether `text` holds the password (as given, or braced as the connection
+// string carries it) as a word of its own: bounded by the text's ends or by
+// characters that are neither letters nor digits, so that a one-letter
+// password does not count as found in every word that holds the letter.
+bool passwordIn(const QString &text, const QString &password)
+{
+    if (password.isEmpty())
+        return false;
+    QString braced = password;
+    braced.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    for (const QString &form : {password, braced}) {
+        for (qsizetype at = text.indexOf(form); at >= 0; at = text.indexOf(form, at + 1)) {
+            const qsizetype end = at + form.size();
+            const bool before = at == 0 || !text.at(at - 1).isLetterOrNumber() || !form.front().isLetterOrNumber();
+            const bool after = end >= text.size() || !text.at(end).isLetterOrNumber() || !form.back().isLetterOrNumber();
+            if (before && after)
+                return true;
+        }
+    }
+    return false;
 }
 
 DbError OdbcBackend::error(const QSqlError &err, const QString &statement) const
@@ -159,40 +194,135 @@ DbError OdbcBackend::error(const QSqlError &err, const QString &statement) const
     return DbError(message, statement, code, lost);
 }
 
+// The driver's words for a failed login, for the detail of the message: the
+// server's text without the driver's marks. A server that repeats the
+// password in its text (a stranger's server, or one that quotes the
+// connection) has that text left out as a whole: cutting the password out of
+// it would garble the rest and tell which letters the password holds.
+QString loginDetail(const QSqlError &err, const QString &password)
+{
+    QString text = odbcServerText(err.databaseText().isEmpty() ? err.driverText() : err.databaseText());
+    if (passwordIn(text, password))
+        return QStringLiteral("(o texto do servidor foi omitido porque repetia a senha)");
+    return text;
+}
+
+// One login, on a thread of its own. The caller waits until it ends or the
+// deadline passes; whichever comes first under the lock decides. An attempt
+// that ends in time hands its driver connection over to the caller's thread;
+// one that ends after the caller left closes and removes itself.
+struct LoginAttempt {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
+    bool abandoned = false;
+    bool opened = false;
+    QSqlError error;
+};
+
+void login(const std::shared_ptr<LoginAttempt> &attempt, const QString &name, const QString &options,
+           QString connection, QThread *caller, const QString &password)
+{
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        db.setConnectOptions(options);
+        db.setDatabaseName(connection);
+        opened = db.open();
+        // The string holds the password: overwritten where it lies, in the
+        // handle's copy too (which database() would give out), since the two
+        // share one buffer.
+        core::wipe(connection);
+        QString kept = db.databaseName();
+        core::wipe(kept);
+        db.setDatabaseName(QString());
+        std::lock_guard<std::mutex> lock(attempt->mutex);
+        if (!opened) {
+            attempt->error = db.lastError();
+            // Nothing of the driver's text that repeats the password stays.
+            if (passwordIn(attempt->error.databaseText(), password)
+                || passwordIn(attempt->error.driverText(), password))
+                attempt->error = QSqlError(QString(), loginDetail(attempt->error, password), attempt->error.type(),
+                                           attempt->error.nativeErrorCode());
+        } else if (attempt->abandoned) {
+            db.close();
+            opened = false;
+        } else {
+            db.driver()->moveToThread(caller);
+            attempt->opened = true;
+        }
+        attempt->finished = true;
+    }
+    attempt->ended.notify_all();
+    if (!opened)
+        QSqlDatabase::removeDatabase(name);
+}
+
 void OdbcBackend::open(bool)
 {
     close();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-    const int timeout = std::max(1, m_settings.loginTimeoutSeconds);
-    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(timeout));
-    db.setDatabaseName(connectionString());
-    const bool ok = db.open();
-    // The string holds the password: it does not stay in the handle that
-    // database() gives out.
-    db.setDatabaseName(QString());
-    if (!ok) {
-        const QSqlError err = db.lastError();
-        QString message = clean(err.databaseText().isEmpty() ? err.text() : err.databaseText());
-        if (message.isEmpty())
-            message = clean(err.driverText());
-        const QString code = clean(err.nativeErrorCode());
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-        throw DbError(message, QString(), code);
+    const int seconds = std::clamp(m_settings.loginTimeoutSeconds, kMinLoginTimeoutSeconds, kMaxLoginTimeoutSeconds);
+    ConnectionSettings s = m_settings;
+    if (s.password.isEmpty() && s.passwordSource)
+        s.password = s.passwordSource();
+    QString connection = odbcConnectionString(s);
+    // Only a comparison needs it from here on (is it in the driver's text?).
+    const QString password = core::deepCopy(s.password);
+    core::wipe(s.password);
+    m_settings.password = QString();
+
+    const QString name = QStringLiteral("%1-%2").arg(m_name).arg(++m_attempts);
+    const QString options = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(seconds);
+    auto attempt = std::make_shared<LoginAttempt>();
+    std::thread(login, attempt, name, options, std::move(connection), QThread::currentThread(), password).detach();
+
+    std::unique_lock<std::mutex> lock(attempt->mutex);
+    const bool inTime = attempt->ended.wait_for(lock, std::chrono::seconds(seconds), [&] { return attempt->finished; });
+    QString forget = password;
+    core::wipe(forget);   // the comparison copy: every holder of its buffer
+    if (!inTime) {
+        attempt->abandoned = true;
+        throw DbError(QStringLiteral("O servidor SQL Server %1, não respondeu em %2; a conexão foi "
+                                     "abandonada. Verifique se o endereço e a porta são os do servidor e se "
+                                     "ele está no ar.")
+                          .arg(where(), seconds == 1 ? QStringLiteral("1 segundo")
+                                                     : QStringLiteral("%1 segundos").arg(seconds)),
+                      QString(), QString());
     }
+    if (!attempt->opened) {
+        const QSqlError err = attempt->error;
+        QString detail = odbcServerText(err.databaseText().isEmpty() ? err.driverText() : err.databaseText());
+        // FreeTDS puts its generic record before the one that says why.
+        static const QString generic = QStringLiteral("Unable to connect to data source ");
+        if (detail.startsWith(generic) && detail.size() > generic.size())
+            detail.remove(0, generic.size());
+        const QString code = err.nativeErrorCode();
+        const bool refused = code.split(QLatin1Char(';')).contains(QLatin1String("18456"))
+                             || err.databaseText().contains(QLatin1String("28000"));
+        if (refused)
+            throw DbError::loginRefused(QStringLiteral("O servidor SQL Server %1, recusou o usuário %2 ou a senha "
+                                                       "(banco %3).\n\n%4")
+                                            .arg(where(), m_settings.user, m_settings.database, detail),
+                                        code);
+        throw DbError(QStringLiteral("Não foi possível conectar ao servidor SQL Server %1 (banco %2).\n\n%3")
+                          .arg(where(), m_settings.database, detail),
+                      QString(), code);
+    }
+    m_live = name;
     m_open = true;
 }
 
 void OdbcBackend::close()
 {
     m_open = false;
-    if (!QSqlDatabase::contains(m_name))
+    if (m_live.isEmpty() || !QSqlDatabase::contains(m_live))
         return;
     {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        QSqlDatabase db = QSqlDatabase::database(m_live, false);
         db.close();
     }
-    QSqlDatabase::removeDatabase(m_name);
+    QSqlDatabase::removeDatabase(m_live);
+    m_live.clear();
 }
 
 // The backend's query as the reader sees it.
@@ -217,7 +347,7 @@ std::shared_ptr<ResultSet> OdbcBackend::readResults(QSqlQuery &q)
 std::shared_ptr<ResultSet> OdbcBackend::execPrepared(const QString &sql, const QVector<Param> &params,
                                                      const QString &shown)
 {
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    QSqlQuery q(QSqlDatabase::database(m_live, false));
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(sql)) {
@@ -272,7 +402,7 @@ std::shared_ptr<ResultSet> OdbcBackend::callProcedure(const QString &procedure, 
 
 void OdbcBackend::execDirect(const QString &sql)
 {
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    QSqlQuery q(QSqlDatabase::database(m_live, false));
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
         const DbError e = error(q.lastError(), sql);
@@ -304,7 +434,7 @@ void OdbcBackend::runScript(const QString &sql)
 void OdbcBackend::begin(int depth)
 {
     if (depth <= 1) {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        QSqlDatabase db = QSqlDatabase::database(m_live, false);
         if (!db.transaction())
             throw error(db.lastError(), QStringLiteral("BEGIN TRANSACTION"));
     } else {
@@ -318,7 +448,7 @@ void OdbcBackend::commit(int depth)
 {
     if (depth > 1)
         return;   // an inner level commits with the outermost one
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    QSqlDatabase db = QSqlDatabase::database(m_live, false);
     if (!db.commit())
         throw error(db.lastError(), QStringLiteral("COMMIT"));
 }
@@ -329,7 +459,7 @@ void OdbcBackend::rollback(int depth)
         execDirect(QStringLiteral("ROLLBACK TRANSACTION level_%1").arg(depth));
         return;
     }
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    QSqlDatabase db = QSqlDatabase::database(m_live, false);
     if (!db.rollback()) {
         // The driver leaves a link whose rollback failed in manual-commit
         // mode with an unknown transaction: drop it, so that the next

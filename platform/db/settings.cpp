@@ -1,8 +1,12 @@
 #include "platform/db/settings.h"
 
+#include "platform/core/secret.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSettings>
 #include <QStandardPaths>
@@ -92,18 +96,21 @@ bool readKeyring(const QString &key, QString *password)
     return false;
 }
 
-void writeKeyring(const QString &key, const QString &password)
+// True when a keyring took it.
+bool writeKeyring(const QString &key, const QString &password)
 {
 #ifdef DESPACHO_HAVE_KEYCHAIN
     if (!QCoreApplication::instance())
-        return;
+        return false;
     auto *job = new QKeychain::WritePasswordJob(kService);
     job->setKey(key);
     job->setTextData(password);
-    runJob(job);   // no keyring: the password stays in memory only
+    const auto outcome = runJob(job);   // no keyring: the password stays in memory only
+    return outcome->finished && outcome->ok;
 #else
     Q_UNUSED(key);
     Q_UNUSED(password);
+    return false;
 #endif
 }
 
@@ -128,6 +135,16 @@ QHash<QString, QString> &pendingKeeps()
     return passwords;
 }
 
+// Overwrites and drops the entry of `key`.
+void forget(QHash<QString, QString> &passwords, const QString &key)
+{
+    const auto it = passwords.find(key);
+    if (it == passwords.end())
+        return;
+    core::wipe(*it);
+    passwords.erase(it);
+}
+
 } // namespace
 
 QString defaultEmbeddedPath()
@@ -144,20 +161,155 @@ QString settingsFilePath()
     return configPath();
 }
 
+namespace {
+
+// The file must be readable when it is there at all: a settings file that
+// names a server but cannot be read must never turn into the embedded
+// database (the company's orders would go into a local file).
+void checkReadable(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() && !info.exists())
+        throw SettingsError(QStringLiteral("O arquivo de configuração %1 aponta para %2, que não existe. "
+                                           "O programa não será iniciado.")
+                                .arg(QDir::toNativeSeparators(path),
+                                     QDir::toNativeSeparators(info.symLinkTarget())));
+    if (!info.exists())
+        return;
+    if (info.isDir())
+        throw SettingsError(QStringLiteral("No lugar do arquivo de configuração %1 há uma pasta. "
+                                           "O programa não será iniciado.")
+                                .arg(QDir::toNativeSeparators(path)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SettingsError(QStringLiteral("O arquivo de configuração %1 existe, mas não pode ser lido. "
+                                           "O programa não será iniciado.\n\n%2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+const QStringList &knownKeys()
+{
+    static const QStringList keys = {
+        QStringLiteral("host"),          QStringLiteral("port"),
+        QStringLiteral("database"),      QStringLiteral("user"),
+        QStringLiteral("loginTimeoutSeconds"), QStringLiteral("busyTimeoutMs"),
+        QStringLiteral("embeddedPath"),  QStringLiteral("procedureDir"),
+        QStringLiteral("demoData"),
+        // Never read: a password does not belong in this file.
+        QStringLiteral("password"),      QStringLiteral("pwd"),
+    };
+    return keys;
+}
+
+// Reads the keys of the [connection] group, refusing what cannot be used.
+class Reader {
+public:
+    Reader(QSettings &settings, QString path)
+        : m_s(settings)
+        , m_path(std::move(path))
+    {
+    }
+
+    [[noreturn]] void refuse(const QString &key, const QString &value, const QString &expected) const
+    {
+        throw SettingsError(QStringLiteral("Configuração inválida no arquivo %1: %2=%3.\n%4")
+                                .arg(QDir::toNativeSeparators(m_path), key, value, expected));
+    }
+
+    // The text of a key, or `fallback` when it is absent. A value the INI
+    // format split at its commas is refused: read as one text it would come
+    // back empty.
+    QString text(const QString &key, const QString &fallback) const
+    {
+        if (!m_s.contains(key))
+            return fallback;
+        const QVariant v = m_s.value(key);
+        if (v.typeId() == QMetaType::QStringList)
+            refuse(key, v.toStringList().join(QLatin1Char(',')),
+                   QStringLiteral("Um valor com vírgula deve ser escrito entre aspas."));
+        return v.toString();
+    }
+
+    // true/false (or 1/0), in any case.
+    bool boolean(const QString &key, bool fallback) const
+    {
+        if (!m_s.contains(key))
+            return fallback;
+        const QString raw = text(key, QString());
+        const QString v = raw.trimmed().toLower();
+        if (v == QLatin1String("true") || v == QLatin1String("1"))
+            return true;
+        if (v == QLatin1String("false") || v == QLatin1String("0"))
+            return false;
+        refuse(key, raw, QStringLiteral("O valor deve ser true ou false."));
+    }
+
+    // An integer within [low, high]. Out of range: refused, or brought to the
+    // nearest end when `clamp` is set. Not a number: always refused.
+    int integer(const QString &key, int fallback, int low, int high, bool clamp) const
+    {
+        if (!m_s.contains(key))
+            return fallback;
+        const QString raw = text(key, QString());
+        const QString range = QStringLiteral("O valor deve ser um número inteiro de %1 a %2.")
+                                  .arg(low)
+                                  .arg(high);
+        bool ok = false;
+        const qlonglong n = raw.trimmed().toLongLong(&ok, 10);
+        if (!ok)
+            refuse(key, raw, range);
+        if (n < low || n > high) {
+            if (!clamp)
+                refuse(key, raw, range);
+            return n < low ? low : high;
+        }
+        return int(n);
+    }
+
+private:
+    QSettings &m_s;
+    QString m_path;
+};
+
+} // namespace
+
 ConnectionSettings loadConnectionSettings()
 {
+    const QString path = configPath();
+    checkReadable(path);
     ConnectionSettings c;
-    QSettings s(configPath(), QSettings::IniFormat);
+    QSettings s(path, QSettings::IniFormat);
+    if (s.status() != QSettings::NoError)
+        throw SettingsError(QStringLiteral("O arquivo de configuração %1 não pôde ser lido: o formato não é "
+                                           "o de um arquivo de configuração. O programa não será iniciado.")
+                                .arg(QDir::toNativeSeparators(path)));
     s.beginGroup(kGroup);
-    c.host = s.value(QStringLiteral("host"), c.host).toString().trimmed();
-    c.port = s.value(QStringLiteral("port"), c.port).toInt();
-    c.database = s.value(QStringLiteral("database"), c.database).toString();
-    c.user = s.value(QStringLiteral("user"), c.user).toString();
-    c.loginTimeoutSeconds = s.value(QStringLiteral("loginTimeoutSeconds"), c.loginTimeoutSeconds).toInt();
-    c.busyTimeoutMs = s.value(QStringLiteral("busyTimeoutMs"), c.busyTimeoutMs).toInt();
-    c.procedureDir = s.value(QStringLiteral("procedureDir"), QStringLiteral(":/db/sqlite/procedures")).toString();
-    const QString embedded = s.value(QStringLiteral("embeddedPath")).toString();
-    c.demoData = s.value(QStringLiteral("demoData"), c.demoData).toBool();
+    Reader r(s, path);
+    for (const QString &key : s.childKeys()) {
+        if (!knownKeys().contains(key))
+            r.refuse(key, s.value(key).toString(),
+                     QStringLiteral("A chave não é conhecida (maiúsculas e minúsculas contam). "
+                                    "As chaves são: host, port, database, user, loginTimeoutSeconds, "
+                                    "busyTimeoutMs, embeddedPath, procedureDir, demoData."));
+    }
+    c.host = r.text(QStringLiteral("host"), c.host).trimmed();
+    c.port = r.integer(QStringLiteral("port"), c.port, 1, 65535, false);
+    c.database = r.text(QStringLiteral("database"), c.database).trimmed();
+    c.user = r.text(QStringLiteral("user"), c.user).trimmed();
+    c.loginTimeoutSeconds = r.integer(QStringLiteral("loginTimeoutSeconds"), c.loginTimeoutSeconds,
+                                      kMinLoginTimeoutSeconds, kMaxLoginTimeoutSeconds, true);
+    c.busyTimeoutMs = r.integer(QStringLiteral("busyTimeoutMs"), c.busyTimeoutMs, 100, 600000, false);
+    c.procedureDir = r.text(QStringLiteral("procedureDir"), QStringLiteral(":/db/sqlite/procedures"));
+    const QString embedded = r.text(QStringLiteral("embeddedPath"), QString()).trimmed();
+    c.demoData = r.boolean(QStringLiteral("demoData"), c.demoData);
+    if (!c.host.isEmpty()) {
+        if (c.database.isEmpty())
+            r.refuse(QStringLiteral("database"), c.database,
+                     QStringLiteral("Com um servidor configurado, o nome do banco de dados é obrigatório."));
+        if (c.user.isEmpty())
+            r.refuse(QStringLiteral("user"), c.user,
+                     QStringLiteral("Com um servidor configurado, o usuário é obrigatório."));
+    }
     s.endGroup();
 
     const QString fromEnv = qEnvironmentVariable("DESPACHO_DATABASE");
@@ -173,10 +325,6 @@ ConnectionSettings loadConnectionSettings()
         c.demoData = false;
     else if (demo == QLatin1String("1"))
         c.demoData = true;
-    if (c.port <= 0)
-        c.port = 1433;
-    if (c.loginTimeoutSeconds <= 0)
-        c.loginTimeoutSeconds = 5;
     return c;
 }
 
@@ -195,25 +343,39 @@ void saveConnectionSettings(const ConnectionSettings &settings)
     s.sync();
 }
 
-QString obtainPassword(const ConnectionSettings &settings,
-                       const std::function<bool(QString *password, bool *keep)> &ask)
+// Each copy kept here has a buffer of its own: the connection overwrites the
+// one it is given once it has opened.
+namespace {
+
+QString obtainByKey(const QString &key, const std::function<bool(QString *password, bool *keep)> &ask)
 {
-    const QString key = keyFor(settings);
     const auto known = sessionPasswords().constFind(key);
     if (known != sessionPasswords().constEnd())
-        return *known;
+        return core::deepCopy(*known);
     QString password;
-    if (readKeyring(key, &password)) {
-        sessionPasswords().insert(key, password);
+    // Read from the keyring: it stays there, and nowhere in memory.
+    if (readKeyring(key, &password))
         return password;
-    }
     bool keep = false;
     if (!ask || !ask(&password, &keep))
         return QString();
-    sessionPasswords().insert(key, password);
+    sessionPasswords().insert(key, core::deepCopy(password));
     if (keep)
-        pendingKeeps().insert(key, password);
+        pendingKeeps().insert(key, core::deepCopy(password));
     return password;
+}
+
+} // namespace
+
+QString obtainPassword(const ConnectionSettings &settings,
+                       const std::function<bool(QString *password, bool *keep)> &ask)
+{
+    return obtainByKey(keyFor(settings), ask);
+}
+
+std::function<QString()> passwordSource(const ConnectionSettings &settings)
+{
+    return [key = keyFor(settings)] { return obtainByKey(key, {}); };
 }
 
 void passwordAccepted(const ConnectionSettings &settings)
@@ -222,15 +384,17 @@ void passwordAccepted(const ConnectionSettings &settings)
     const auto pending = pendingKeeps().constFind(key);
     if (pending == pendingKeeps().constEnd())
         return;
-    writeKeyring(key, *pending);
-    pendingKeeps().remove(key);
+    // Kept by the keyring: the copy in memory goes.
+    if (writeKeyring(key, *pending))
+        forget(sessionPasswords(), key);
+    forget(pendingKeeps(), key);
 }
 
 void passwordRefused(const ConnectionSettings &settings)
 {
     const QString key = keyFor(settings);
-    sessionPasswords().remove(key);
-    pendingKeeps().remove(key);
+    forget(sessionPasswords(), key);
+    forget(pendingKeeps(), key);
     deleteKeyring(key);
 }
 

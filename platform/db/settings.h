@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/errors.h"
 #include "platform/db/connection.h"
 
 #include <QString>
@@ -18,6 +19,17 @@ namespace db {
 // the demo rows unless the key demoData is false or DESPACHO_DEMO is 0 (it
 // then holds only the fixed reference rows: user 1, cash book 15, the
 // status and entry types).
+//
+// Every key is checked: a settings file that exists but cannot be read, a key
+// that is not known, a value of the wrong type or out of its range throws
+// SettingsError, whose Portuguese message names the file, the key, the value
+// and what is valid. Only loginTimeoutSeconds is brought into its range
+// (kMinLoginTimeoutSeconds..kMaxLoginTimeoutSeconds) instead of refused. A
+// missing file or key takes the default.
+class SettingsError : public core::Error {
+public:
+    using core::Error::Error;
+};
 ConnectionSettings loadConnectionSettings();
 // The settings file itself (DESPACHO_CONFIG, or the user's INI file), for
 // the groups other parts of the program keep there.
@@ -27,18 +39,26 @@ void saveConnectionSettings(const ConnectionSettings &settings);   // never the 
 // The default embedded file: <AppDataLocation>/despacho.db.
 QString defaultEmbeddedPath();
 
-// Password for a SQL Server connection: from the keyring, or asked through
-// `ask` (returns the password and whether to keep it); kept in the keyring
-// when the user says so and a keyring answers.
+// Password for a SQL Server connection: the one given earlier in this run,
+// the keyring's, or asked through `ask` (returns the password and whether to
+// keep it). A password asked for is held in memory for the run (reconnects
+// need it) until a keyring has taken it; one read from the keyring is not
+// held. The text returned has a buffer of its own, for the connection to
+// overwrite (core::wipe) once it has opened.
 QString obtainPassword(const ConnectionSettings &settings,
                        const std::function<bool(QString *password, bool *keep)> &ask);
+
+// For ConnectionSettings::passwordSource: obtainPassword without asking.
+std::function<QString()> passwordSource(const ConnectionSettings &settings);
 
 // The connection opened with the password obtained: one the user asked to
 // keep goes to the keyring now, never before it has worked.
 void passwordAccepted(const ConnectionSettings &settings);
-// The connection could not be opened with it: it is forgotten, in memory and
-// in the keyring, so the next start asks again instead of failing with a
-// kept password that is wrong or has changed.
+// The server refused the login (DbError::isLoginRefused): the password is
+// forgotten, in memory and in the keyring, so the next start asks again
+// instead of failing with a kept password that is wrong or has changed. A
+// server that could not be reached says nothing of the password: call
+// nothing then.
 void passwordRefused(const ConnectionSettings &settings);
 
 } // namespace db

@@ -6,6 +6,7 @@
 #include "dbtest.h"
 
 #include "platform/db/backend.h"
+#include "tests/support/fakesqlserver.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -22,6 +23,11 @@ private slots:
     void passwordIsBraced_data();
     void passwordIsBraced();
     void closedPortFailsInTime();
+    void loginHasADeadline_data();
+    void loginHasADeadline();
+    void refusedLoginKeepsThePasswordOut_data();
+    void refusedLoginKeepsThePasswordOut();
+    void passwordOverwrittenOnceOpen();
     void driverHandleIsRead();
 };
 
@@ -88,6 +94,11 @@ void TestSqlServer::closedPortFailsInTime()
         QVERIFY(!e.statement().contains(QLatin1String("S3gr3d0")));
         QVERIFY(!QString::fromUtf8(e.what()).contains(QLatin1String("S3gr3d0")));
         qInfo("driver says: %s", qPrintable(e.message()));
+        QVERIFY2(e.message().startsWith(QStringLiteral("Não foi possível conectar ao servidor SQL Server 127.0.0.1, porta %1")
+                                            .arg(port)),
+                 qPrintable(e.message()));
+        // A server not reached says nothing of the password.
+        QVERIFY(!e.isLoginRefused());
     }
     QVERIFY(!c.isOpen());
     QCOMPARE(rec.events.size(), 1);
@@ -95,6 +106,133 @@ void TestSqlServer::closedPortFailsInTime()
     QVERIFY(!rec.events.first().text.contains(QLatin1String("S3gr3d0")));
     QVERIFY(!rec.events.first().text.contains(QLatin1String("PWD"), Qt::CaseInsensitive));
     QVERIFY(!c.database().isValid() || c.database().databaseName().isEmpty());
+}
+
+namespace {
+
+ConnectionSettings fakeServer(const testsupport::FakeSqlServer &server, const QString &password)
+{
+    ConnectionSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = server.port();
+    s.password = password;
+    s.loginTimeoutSeconds = 1;
+    return s;
+}
+
+} // namespace
+
+void TestSqlServer::loginHasADeadline_data()
+{
+    using Mode = testsupport::FakeSqlServer::Mode;
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("said");
+    const QString tarde = QStringLiteral("O servidor SQL Server 127.0.0.1, porta %1, não respondeu em 1 segundo;");
+    // The driver's own timeout may end this one first, with its own words.
+    QTest::newRow("accepts and never answers") << int(Mode::Silent) << QString();
+    QTest::newRow("trickles a byte every 200 ms") << int(Mode::Trickle) << tarde;
+    QTest::newRow("answers garbage") << int(Mode::Garbage) << QString();
+}
+
+// However the server behaves after accepting, the attempt ends by its
+// deadline (the driver's own timeout restarts with every byte that comes),
+// with a Portuguese message naming host and port.
+void TestSqlServer::loginHasADeadline()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        QSKIP("Qt's ODBC driver is not installed");
+    QFETCH(int, mode);
+    QFETCH(QString, said);
+    testsupport::FakeSqlServer server{testsupport::FakeSqlServer::Mode(mode)};
+    Connection c(fakeServer(server, QStringLiteral("senha")));
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        c.open();
+        QFAIL("the login succeeded");
+    } catch (const DbError &e) {
+        // A guard against hanging, not a measure of speed: the trickle goes on
+        // for 30 s.
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+        QVERIFY2(e.message().contains(QStringLiteral("127.0.0.1, porta %1").arg(server.port())), qPrintable(e.message()));
+        if (!said.isEmpty())
+            QVERIFY2(e.message().startsWith(said.arg(server.port())), qPrintable(e.message()));
+        QVERIFY(!e.isLoginRefused());
+    }
+    QVERIFY(!c.isOpen());
+    QCOMPARE(server.connections(), 1);
+}
+
+void TestSqlServer::refusedLoginKeepsThePasswordOut_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("serverSays");
+    QTest::addColumn<QString>("shown");
+    const QString semEco = QStringLiteral("Login failed for user 'sa'. The login does not exist.");
+    QTest::newRow("one letter, not echoed: the text is whole") << "x" << semEco << semEco;
+    QTest::newRow("long, not echoed") << "S3nh@Secreta}x" << semEco << semEco;
+    const QString omitido = QStringLiteral("(o texto do servidor foi omitido porque repetia a senha)");
+    QTest::newRow("one letter, echoed") << "x" << "Login failed: password 'x' is wrong." << omitido;
+    QTest::newRow("echoed as typed") << "S3nh@Secreta}x" << "Bad password S3nh@Secreta}x for sa" << omitido;
+    QTest::newRow("echoed braced") << "S3nh@Secreta}x" << "Bad string PWD={S3nh@Secreta}}x};" << omitido;
+}
+
+// A refused login is told apart from a server not reached (the password is
+// forgotten only then), and its text is the server's own, whole, never
+// with the password in it.
+void TestSqlServer::refusedLoginKeepsThePasswordOut()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        QSKIP("Qt's ODBC driver is not installed");
+    QFETCH(QString, password);
+    QFETCH(QString, serverSays);
+    QFETCH(QString, shown);
+    testsupport::FakeSqlServer server(testsupport::FakeSqlServer::Mode::RefuseLogin, serverSays);
+    Connection c(fakeServer(server, QString(password.constData(), password.size())));
+    try {
+        c.open();
+        QFAIL("the login succeeded");
+    } catch (const DbError &e) {
+        QVERIFY(e.isLoginRefused());
+        QCOMPARE(e.nativeCode(), QStringLiteral("18456"));
+        QCOMPARE(e.message(), QStringLiteral("O servidor SQL Server 127.0.0.1, porta %1, recusou o usuário sa ou a "
+                                             "senha (banco db_Teste).\n\n%2")
+                                  .arg(server.port())
+                                  .arg(shown));
+    }
+}
+
+// Once open, the password given is overwritten where it lay (every copy
+// sharing its buffer reads as zeros), and a later open asks the source.
+void TestSqlServer::passwordOverwrittenOnceOpen()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        QSKIP("Qt's ODBC driver is not installed");
+    testsupport::FakeSqlServer server(testsupport::FakeSqlServer::Mode::AcceptLogin);
+    const QString typed = QString::fromUtf8("Segredo-123");
+    ConnectionSettings s = fakeServer(server, typed);
+    int asked = 0;
+    s.passwordSource = [&] {
+        ++asked;
+        return QString::fromUtf8("Segredo-123");
+    };
+    const QString copy = s.password;   // shares the buffer
+    Connection c(std::move(s));
+    c.open();
+    QVERIFY(c.isOpen());
+    QCOMPARE(copy.size(), 11);
+    QCOMPARE(copy, QString(11, QChar(0)));
+    QVERIFY(c.settings().password.isEmpty() || c.settings().password == QString(11, QChar(0)));
+    QVERIFY(c.database().databaseName().isEmpty());
+    // The link opened on the login's thread serves this one.
+    c.execute(QStringLiteral("probe"), QStringLiteral("SET NOCOUNT ON"), {});
+    QCOMPARE(asked, 0);
+
+    c.close();
+    c.open();
+    QVERIFY(c.isOpen());
+    QCOMPARE(asked, 1);
+    QCOMPARE(server.connections(), 2);
 }
 
 QTEST_MAIN(TestSqlServer)

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -179,8 +180,13 @@ void TstFalhas::arquivoSomeNoMeio_data()
 {
     QTest::addColumn<bool>("ilegivel");
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("file missing") << false << QStringLiteral("unable to open database file");
-    QTest::newRow("file unreadable") << true << QStringLiteral("file is not a database");
+    // What failed and which file, in Portuguese, with the database's own words below.
+    QTest::newRow("file missing") << false
+                                  << QStringLiteral("Não foi possível abrir o banco de dados %1: o arquivo não existe "
+                                                    "ou não pode ser aberto ou criado.\n\nunable to open database file");
+    QTest::newRow("file unreadable") << true
+                                     << QStringLiteral("O arquivo %1 não é um banco de dados do programa (ou está "
+                                                       "danificado).\n\nfile is not a database");
 }
 
 // The database file goes away (or something that is no database takes its
@@ -194,6 +200,7 @@ void TstFalhas::arquivoSomeNoMeio()
     Console c;
     c.tick();
     const QString arquivo = c.fixture().databasePath();
+    mensagem = mensagem.arg(QDir::toNativeSeparators(arquivo));
     const QString guardado = arquivo + QStringLiteral(".guardado");
     QVERIFY(QFile::rename(arquivo, guardado));
     if (ilegivel) {
