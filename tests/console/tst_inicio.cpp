@@ -7,12 +7,18 @@
 #include "data/udmMotoqueiro.h"
 #include "platform/ui/messages.h"
 #include "tests/console/dados.h"
+#include "tests/support/fakesqlserver.h"
 #include "tests/support/fixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QTcpServer>
 #include <QtTest>
 
 using testsupport::AppFixture;
@@ -37,6 +43,11 @@ private slots:
     void iniciaNaOrdem();
     void falhaAntesDoConsole_data();
     void falhaAntesDoConsole();
+    void configuracaoRecusadaNaoAbreOBancoEmbutido_data();
+    void configuracaoRecusadaNaoAbreOBancoEmbutido();
+    void senhaEsquecidaSoQuandoRecusada_data();
+    void senhaEsquecidaSoQuandoRecusada();
+    void programaNaoDeixaCore();
 };
 
 void TstInicio::iniciaNaOrdem()
@@ -100,6 +111,155 @@ void TstInicio::falhaAntesDoConsole()
     QVERIFY(!boxes.errors().first().isEmpty());
     QVERIFY(!DM && !DMBUSCA && !DMMotoqueiro);
     QVERIFY(!haJanelaPrincipal());
+}
+
+void TstInicio::configuracaoRecusadaNaoAbreOBancoEmbutido_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("dito");
+    QTest::newRow("a folder in place of the file") << "pasta" << QByteArray() << "No lugar do arquivo de configuração";
+    QTest::newRow("a link to a file that is gone") << "link" << QByteArray() << "O arquivo de configuração";
+    QTest::newRow("a port out of range") << "arquivo" << QByteArray("[connection]\nhost=servidor\nport=70000\n")
+                                         << "Configuração inválida no arquivo";
+    QTest::newRow("a host cut at a comma") << "arquivo" << QByteArray("[connection]\nhost=srv,1433\n")
+                                           << "Configuração inválida no arquivo";
+}
+
+// A settings file that names a server but cannot be used stops the start
+// with one message naming the file; the console never opens on a local
+// database instead (none is created).
+void TstInicio::configuracaoRecusadaNaoAbreOBancoEmbutido()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, dito);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("despacho.ini"));
+    const QString banco = dir.filePath(QStringLiteral("despacho.db"));
+    if (tipo == QLatin1String("pasta")) {
+        QVERIFY(QDir().mkpath(ini));
+    } else if (tipo == QLatin1String("link")) {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("no-compartilhamento.ini")), ini));
+    } else {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    }
+    qputenv("DESPACHO_CONFIG", ini.toLocal8Bit());
+    qputenv("DESPACHO_DATABASE", banco.toLocal8Bit());
+    int pedidas = 0;
+    ui::ScriptedMessages boxes;
+    std::unique_ptr<TfrmPrincipal> console = Inicia([&](const db::ConnectionSettings &, QString *, bool *) {
+        ++pedidas;
+        return false;
+    });
+    qunsetenv("DESPACHO_CONFIG");
+    qunsetenv("DESPACHO_DATABASE");
+    QVERIFY(!console);
+    QCOMPARE(boxes.errors().size(), 1);
+    QVERIFY2(boxes.errors().first().startsWith(dito), qPrintable(boxes.errors().first()));
+    QVERIFY2(boxes.errors().first().contains(QDir::toNativeSeparators(ini)), qPrintable(boxes.errors().first()));
+    QCOMPARE(pedidas, 0);
+    QVERIFY(!QFile::exists(banco));
+    QVERIFY(!DM && !DMBUSCA && !DMMotoqueiro);
+}
+
+void TstInicio::senhaEsquecidaSoQuandoRecusada_data()
+{
+    QTest::addColumn<int>("servidor");
+    QTest::addColumn<int>("pedidas");
+    QTest::addColumn<QString>("dito");
+    QTest::newRow("login refused: asked again")
+        << int(testsupport::FakeSqlServer::Mode::RefuseLogin) << 2 << "O servidor SQL Server 127.0.0.1, porta %1, recusou";
+    QTest::newRow("server does not answer: kept") << int(testsupport::FakeSqlServer::Mode::Silent) << 1
+                                                  << "O servidor SQL Server 127.0.0.1, porta %1,";
+    QTest::newRow("port closed: kept") << -1 << 1 << "Não foi possível conectar ao servidor SQL Server 127.0.0.1, porta %1";
+}
+
+// Two starts in a row: the password given at the first is asked again only
+// when the server refused it, never because the server was out of reach.
+void TstInicio::senhaEsquecidaSoQuandoRecusada()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        QSKIP("Qt's ODBC driver is not installed");
+    QFETCH(int, servidor);
+    QFETCH(int, pedidas);
+    QFETCH(QString, dito);
+    std::unique_ptr<testsupport::FakeSqlServer> falso;
+    quint16 porta = 0;
+    if (servidor >= 0) {
+        falso = std::make_unique<testsupport::FakeSqlServer>(testsupport::FakeSqlServer::Mode(servidor),
+                                                             QStringLiteral("Login failed for user 'sa'."));
+        porta = falso->port();
+    } else {
+        QTcpServer livre;
+        QVERIFY(livre.listen(QHostAddress::LocalHost, 0));
+        porta = livre.serverPort();
+    }
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("despacho.ini"));
+    {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[connection]\nhost=127.0.0.1\nport=%1\nloginTimeoutSeconds=1\n").arg(porta).toUtf8());
+    }
+    qputenv("DESPACHO_CONFIG", ini.toLocal8Bit());
+    int vezes = 0;
+    const PedidoDeSenha pede = [&](const db::ConnectionSettings &, QString *senha, bool *guardar) {
+        ++vezes;
+        *senha = QStringLiteral("tentativa-%1").arg(vezes);
+        *guardar = true;
+        return true;
+    };
+    ui::ScriptedMessages boxes;
+    QVERIFY(!Inicia(pede));
+    QVERIFY(!Inicia(pede));
+    qunsetenv("DESPACHO_CONFIG");
+    QCOMPARE(vezes, pedidas);
+    QCOMPARE(boxes.errors().size(), 2);
+    for (const QString &erro : boxes.errors())
+        QVERIFY2(erro.startsWith(dito.arg(porta)), qPrintable(erro));
+    QVERIFY(!DM && !DMBUSCA && !DMMotoqueiro);
+}
+
+// The program turns core files off before it reads a password: seen from
+// outside, on the real program waiting at its first error box.
+void TstInicio::programaNaoDeixaCore()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads /proc");
+#endif
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("despacho.ini"));
+    {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[connection]\nport=nenhuma\n");
+    }
+    QProcess programa;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    programa.setProcessEnvironment(env);
+    programa.start(QStringLiteral(DESPACHO_EXE),
+                   {QStringLiteral("--config"), ini, QStringLiteral("--database"), dir.filePath(QStringLiteral("x.db"))});
+    QVERIFY(programa.waitForStarted());
+    QString limites;
+    // The box waits for an answer: the process stays until it is ended.
+    for (int i = 0; i < 100 && !limites.contains(QLatin1String("Max core file size")); ++i) {
+        QTest::qWait(50);
+        QFile f(QStringLiteral("/proc/%1/limits").arg(programa.processId()));
+        if (f.open(QIODevice::ReadOnly))
+            limites = QString::fromUtf8(f.readAll());
+    }
+    programa.kill();
+    programa.waitForFinished();
+    static const QRegularExpression core(QStringLiteral("Max core file size\\s+(\\S+)\\s+(\\S+)"));
+    const QRegularExpressionMatch m = core.match(limites);
+    QVERIFY2(m.hasMatch(), qPrintable(limites));
+    QCOMPARE(m.captured(1), QStringLiteral("0"));
+    QCOMPARE(m.captured(2), QStringLiteral("0"));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.db"))));
 }
 
 QTEST_MAIN(TstInicio)

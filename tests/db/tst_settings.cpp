@@ -2,9 +2,12 @@
 
 #include "platform/db/settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace db;
 
@@ -14,6 +17,13 @@ class TestSettings : public QObject {
 private:
     QTemporaryDir m_dir;
     QString ini() const { return m_dir.filePath(QStringLiteral("despacho.ini")); }
+    void writeIni(const QByteArray &content) const
+    {
+        QFile::remove(ini());
+        QFile f(ini());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
     QByteArray iniContent() const
     {
         QFile f(ini());
@@ -102,6 +112,103 @@ private slots:
         QVERIFY(!iniContent().contains("Errada"));
         QVERIFY(!iniContent().contains("Certa"));
         passwordRefused(s);   // leaves no entry in a real keyring
+    }
+
+    // A value that cannot be used stops the start with the file, the key,
+    // the value and what is valid; none is read as 0 or wrapped around.
+    void valuesOutOfRangeAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("said");
+        const QString porta = QStringLiteral("O valor deve ser um número inteiro de 1 a 65535.");
+        const QString espera = QStringLiteral("O valor deve ser um número inteiro de 100 a 600000.");
+        QTest::newRow("port above the range") << QByteArray("host=srv\nport=70000") << "port=70000.\n" + porta;
+        QTest::newRow("port zero") << QByteArray("host=srv\nport=0") << "port=0.\n" + porta;
+        QTest::newRow("port not a number") << QByteArray("port=14x3") << "port=14x3.\n" + porta;
+        QTest::newRow("busy timeout not a number") << QByteArray("busyTimeoutMs=abc") << "busyTimeoutMs=abc.\n" + espera;
+        QTest::newRow("busy timeout beyond int") << QByteArray("busyTimeoutMs=99999999999")
+                                                 << "busyTimeoutMs=99999999999.\n" + espera;
+        QTest::newRow("busy timeout negative") << QByteArray("busyTimeoutMs=-5") << "busyTimeoutMs=-5.\n" + espera;
+        QTest::newRow("busy timeout zero") << QByteArray("busyTimeoutMs=0") << "busyTimeoutMs=0.\n" + espera;
+        QTest::newRow("login timeout not a number")
+            << QByteArray("loginTimeoutSeconds=5s") << QStringLiteral("loginTimeoutSeconds=5s.\nO valor deve ser um número inteiro de 1 a 60.");
+        QTest::newRow("host split at a comma") << QByteArray("host=srv1,srv2")
+                                               << QStringLiteral("host=srv1,srv2.\nUm valor com vírgula deve ser escrito entre aspas.");
+        QTest::newRow("key in other case") << QByteArray("Host=srv") << QStringLiteral("Host=srv.\nA chave não é conhecida");
+        QTest::newRow("server without a database") << QByteArray("host=srv\ndatabase=")
+                                                   << QStringLiteral("database=.\nCom um servidor configurado");
+    }
+
+    void valuesOutOfRangeAreRefused()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, said);
+        writeIni("[connection]\n" + lines + "\n");
+        try {
+            loadConnectionSettings();
+            QFAIL("the settings were taken");
+        } catch (const SettingsError &e) {
+            const QString start = QStringLiteral("Configuração inválida no arquivo %1: ").arg(QDir::toNativeSeparators(ini()));
+            QVERIFY2(e.message().startsWith(start + said), qPrintable(e.message()));
+        }
+    }
+
+    // The login timeout is a deadline of 1 to 60 s: a value beyond is
+    // brought to the nearest end.
+    void loginTimeoutIsClamped_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("int max") << QByteArray("2147483647") << 60;
+        QTest::newRow("beyond int") << QByteArray("99999999999") << 60;
+        QTest::newRow("zero") << QByteArray("0") << 1;
+        QTest::newRow("negative") << QByteArray("-3") << 1;
+        QTest::newRow("within") << QByteArray(" 7 ") << 7;
+    }
+
+    void loginTimeoutIsClamped()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, seconds);
+        writeIni("[connection]\nhost=srv\nloginTimeoutSeconds=" + value + "\n");
+        QCOMPARE(loadConnectionSettings().loginTimeoutSeconds, seconds);
+    }
+
+    // A settings file that is there but cannot be read is never taken for
+    // "no file" (which would mean the embedded database).
+    void unreadableFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a folder in its place") << "folder" << "No lugar do arquivo de configuração %1 há uma pasta.";
+        QTest::newRow("a link to nothing") << "link" << "O arquivo de configuração %1 aponta para";
+        QTest::newRow("no read permission") << "mode000" << "O arquivo de configuração %1 existe, mas não pode ser lido.";
+    }
+
+    void unreadableFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        QFile::remove(ini());
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(ini()));
+        } else if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("sumiu.ini")), ini()));
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("root reads a file without read permission");
+            writeIni("[connection]\nhost=srv\n");
+            QVERIFY(QFile::setPermissions(ini(), QFileDevice::Permissions()));
+        }
+        try {
+            loadConnectionSettings();
+            QFAIL("the settings were taken");
+        } catch (const SettingsError &e) {
+            QVERIFY2(e.message().startsWith(said.arg(QDir::toNativeSeparators(ini()))), qPrintable(e.message()));
+        }
+        QFile::setPermissions(ini(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QDir(ini()).removeRecursively();
+        QFile::remove(ini());
     }
 
     void databaseFromEnvironment()
