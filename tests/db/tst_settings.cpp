@@ -132,6 +132,8 @@ private slots:
         QTest::newRow("busy timeout zero") << QByteArray("busyTimeoutMs=0") << "busyTimeoutMs=0.\n" + espera;
         QTest::newRow("login timeout not a number")
             << QByteArray("loginTimeoutSeconds=5s") << QStringLiteral("loginTimeoutSeconds=5s.\nO valor deve ser um número inteiro de 1 a 60.");
+        QTest::newRow("demo data neither true nor false")
+            << QByteArray("demoData=sim") << QStringLiteral("demoData=sim.\nO valor deve ser true ou false.");
         QTest::newRow("host split at a comma") << QByteArray("host=srv1,srv2")
                                                << QStringLiteral("host=srv1,srv2.\nUm valor com vírgula deve ser escrito entre aspas.");
         QTest::newRow("key in other case") << QByteArray("Host=srv") << QStringLiteral("Host=srv.\nA chave não é conhecida");

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -177,9 +178,37 @@ std::shared_ptr<bool> dentroDoModal(std::function<void(QDialog *)> passo)
             return;
         *houve = true;
         QApplication::setActiveWindow(modal);
+        QPointer<QDialog> janela(modal);
         passo(modal);
+        // A step always closes its window. One still open means a check
+        // failed inside the step (a failed QVERIFY returns from it) or the
+        // step forgot to close it: either way the test would wait on the
+        // window until the harness kills it. The window goes, with every
+        // window opened over it, and the test fails with what went wrong.
+        if (!janela || !janela->isVisible())
+            return;
+        if (!QTest::currentTestFailed())
+            QTest::qFail(qPrintable(QStringLiteral("the window %1 was still open after its step")
+                                        .arg(janela->objectName())),
+                         __FILE__, __LINE__);
+        fechaModaisAte(janela);
     });
     return houve;
+}
+
+void fechaModaisAte(QWidget *janela)
+{
+    for (int i = 0; i < 20 && janela && janela->isVisible(); ++i) {
+        QWidget *topo = QApplication::activeModalWidget();
+        if (!topo)
+            topo = janela;
+        if (auto *d = qobject_cast<QDialog *>(topo))
+            d->reject();
+        else
+            topo->close();
+        if (topo == janela)
+            break;
+    }
 }
 
 void digita(QWidget *w, const QString &texto)

@@ -101,9 +101,14 @@ T *Console::get(const char *nome) const
 bool ativa(QWidget *janela);
 
 // Runs `passo` inside the next modal window's loop (the window that the
-// following action opens); `passo` gets that window. Returns a flag that
-// tells afterwards whether a modal window was there.
+// following action opens); `passo` gets that window and closes it. Returns a
+// flag that tells afterwards whether a modal window was there. A window the
+// step leaves open (a check inside it failed, or it was never closed) is
+// closed here, with the windows over it, and the test fails at once instead
+// of waiting on it.
 std::shared_ptr<bool> dentroDoModal(std::function<void(QDialog *)> passo);
+// Closes the modal windows from the topmost down to `janela`, inclusive.
+void fechaModaisAte(QWidget *janela);
 
 // Types `texto` key by key into `w` (accented letters too).
 void digita(QWidget *w, const QString &texto);
