@@ -36,6 +36,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -376,10 +377,16 @@ int run(const Options &o)
                 q->open();
             });
         }
-        edt->setText(phone.left(7));
+        edt->setText(phone.left(phone.size() - 1));
+        edt->setFocus();
+        edt->end(false);
         drainEvents();
+        const QChar last = phone.back();
         return timed([&] {
-            edt->setText(phone);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + last.digitValue(), Qt::NoModifier, QString(last));
+            QCoreApplication::sendEvent(edt, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_0 + last.digitValue(), Qt::NoModifier, QString(last));
+            QCoreApplication::sendEvent(edt, &release);
             console->repaint();
             drainEvents();
         });
