@@ -93,8 +93,45 @@ CREATE TABLE dbo.cliente (
     -- The row's version: 1 when made, one more at every save through
     -- PROC_CAD_CLIENTE, which refuses a save made over a version other than
     -- the one the saving window showed (another station saved in between).
-    versao          int NOT NULL CONSTRAINT df_cliente_versao DEFAULT 1
+    versao          int NOT NULL CONSTRAINT df_cliente_versao DEFAULT 1,
+    -- The address as the client file shows it (vw_cliente_2008.endereco:
+    -- street type, name and number), kept by the triggers below so that the
+    -- address search reads ix_cliente_endereco instead of every client.
+    endereco        nvarchar(400) COLLATE Latin1_General_CI_AS NOT NULL CONSTRAINT df_cliente_endereco DEFAULT N''
 );
+GO
+
+-- cliente.endereco follows the client's street and number, and the street's
+-- type and name.
+CREATE OR ALTER TRIGGER dbo.tg_cliente_endereco ON dbo.cliente
+AFTER INSERT, UPDATE
+AS
+BEGIN
+    SET NOCOUNT ON;
+    IF NOT (UPDATE(id_logradouro) OR UPDATE(numero)) RETURN;
+    UPDATE c
+       SET endereco = CASE WHEN l.id_logradouro IS NULL THEN ISNULL(c.numero, N'')
+                           ELSE LTRIM(RTRIM(LTRIM(RTRIM(l.logradouro)) + N' ' + l.nome_logradouro))
+                                + CASE WHEN ISNULL(c.numero, N'') <> N'' THEN N', ' + c.numero ELSE N'' END
+                      END
+      FROM dbo.cliente c
+      JOIN inserted i ON i.id_cliente = c.id_cliente
+      LEFT JOIN dbo.logradouro l ON l.id_logradouro = c.id_logradouro;
+END;
+GO
+
+CREATE OR ALTER TRIGGER dbo.tg_logradouro_endereco ON dbo.logradouro
+AFTER INSERT, UPDATE
+AS
+BEGIN
+    SET NOCOUNT ON;
+    IF NOT (UPDATE(logradouro) OR UPDATE(nome_logradouro)) RETURN;
+    UPDATE c
+       SET endereco = LTRIM(RTRIM(LTRIM(RTRIM(i.logradouro)) + N' ' + i.nome_logradouro))
+                      + CASE WHEN ISNULL(c.numero, N'') <> N'' THEN N', ' + c.numero ELSE N'' END
+      FROM dbo.cliente c
+      JOIN inserted i ON i.id_logradouro = c.id_logradouro;
+END;
 GO
 -- Databases made before the calls were kept with the client.
 IF COL_LENGTH(N'dbo.cliente', N'chamadas') IS NULL

@@ -14,6 +14,9 @@ IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_cliente_nome' AND obj
 GO
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_cliente_logradouro' AND object_id = OBJECT_ID(N'dbo.cliente'))
     CREATE NONCLUSTERED INDEX ix_cliente_logradouro ON dbo.cliente (id_logradouro);
+-- Client by address prefix (the kept cliente.endereco).
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_cliente_endereco' AND object_id = OBJECT_ID(N'dbo.cliente'))
+    CREATE NONCLUSTERED INDEX ix_cliente_endereco ON dbo.cliente (endereco);
 GO
 -- Streets by name prefix and by neighbourhood.
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_logradouro_nome' AND object_id = OBJECT_ID(N'dbo.logradouro'))

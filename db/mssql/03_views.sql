@@ -52,10 +52,7 @@ SELECT c.id_cliente          AS id_cliente,
        c.id_bairro           AS id_bairro,
        c.id_cidade           AS id_cidade,
        c.id_categoria        AS id_categoria,
-       CASE WHEN l.id_logradouro IS NULL THEN ISNULL(c.numero, N'')
-            ELSE LTRIM(RTRIM(LTRIM(RTRIM(l.logradouro)) + N' ' + l.nome_logradouro))
-                 + CASE WHEN ISNULL(c.numero, N'') <> N'' THEN N', ' + c.numero ELSE N'' END
-       END                   AS endereco,
+       c.endereco            AS endereco,
        u.nm_usuario          AS USUARIO,
        c.datacad             AS DATACAD,
        c.versao              AS versao
@@ -67,14 +64,12 @@ SELECT c.id_cliente          AS id_cliente,
   LEFT JOIN dbo.usuario u             ON u.id_usuario = c.id_usuario;
 GO
 
--- The client file: endereco is street type, name and number.
+-- The client file: endereco is street type, name and number (cliente.endereco,
+-- kept by the triggers of the client and street tables).
 CREATE OR ALTER VIEW dbo.vw_cliente_2008 AS
 SELECT c.telefone            AS TELEFONE,
        c.nome                AS NOME,
-       CASE WHEN l.id_logradouro IS NULL THEN ISNULL(c.numero, N'')
-            ELSE LTRIM(RTRIM(LTRIM(RTRIM(l.logradouro)) + N' ' + l.nome_logradouro))
-                 + CASE WHEN ISNULL(c.numero, N'') <> N'' THEN N', ' + c.numero ELSE N'' END
-       END                   AS endereco,
+       c.endereco            AS endereco,
        c.antiga              AS ANTIGA,
        b.bairro              AS BAIRRO,
        ci.cidade             AS CIDADE,

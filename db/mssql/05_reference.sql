@@ -60,7 +60,8 @@ USING (VALUES (1, N'esquema inicial'),
               (3, N'ids nunca reaproveitados'),
               (4, N'destino e trajeto nos últimos pedidos'),
               (5, N'versão da linha do cliente'),
-              (6, N'cancelamento de locação')) AS origem (versao, descricao)
+              (6, N'cancelamento de locação'),
+              (7, N'endereço do cliente guardado')) AS origem (versao, descricao)
    ON alvo.versao = origem.versao
  WHEN NOT MATCHED THEN INSERT (versao, descricao) VALUES (origem.versao, origem.descricao);
 GO

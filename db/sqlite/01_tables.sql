@@ -82,8 +82,50 @@ CREATE TABLE IF NOT EXISTS cliente (
     -- The row's version: 1 when made, one more at every save through
     -- PROC_CAD_CLIENTE, which refuses a save made over a version other than
     -- the one the saving window showed (another station saved in between).
-    versao          INTEGER NOT NULL DEFAULT 1
+    versao          INTEGER NOT NULL DEFAULT 1,
+    -- The address as the client file shows it (vw_cliente_2008.endereco:
+    -- street type, name and number), kept by the triggers below so that the
+    -- address search reads ix_cliente_endereco instead of every client.
+    endereco        TEXT COLLATE CI NOT NULL DEFAULT ''
 );
+
+-- cliente.endereco follows the client's street and number, and the street's
+-- type and name.
+CREATE TRIGGER IF NOT EXISTS tg_cliente_endereco_ins AFTER INSERT ON cliente
+BEGIN
+    UPDATE cliente
+       SET endereco = coalesce((SELECT trim(trim(l.logradouro) || ' ' || l.nome_logradouro)
+                                  FROM logradouro l WHERE l.id_logradouro = cliente.id_logradouro)
+                               || CASE WHEN coalesce(cliente.numero, '') <> '' THEN ', ' || cliente.numero ELSE '' END,
+                               coalesce(cliente.numero, ''))
+     WHERE id_cliente = NEW.id_cliente;
+END;
+
+CREATE TRIGGER IF NOT EXISTS tg_cliente_endereco_upd AFTER UPDATE OF id_logradouro, numero ON cliente
+BEGIN
+    UPDATE cliente
+       SET endereco = coalesce((SELECT trim(trim(l.logradouro) || ' ' || l.nome_logradouro)
+                                  FROM logradouro l WHERE l.id_logradouro = cliente.id_logradouro)
+                               || CASE WHEN coalesce(cliente.numero, '') <> '' THEN ', ' || cliente.numero ELSE '' END,
+                               coalesce(cliente.numero, ''))
+     WHERE id_cliente = NEW.id_cliente;
+END;
+
+CREATE TRIGGER IF NOT EXISTS tg_logradouro_endereco_ins AFTER INSERT ON logradouro
+BEGIN
+    UPDATE cliente
+       SET endereco = trim(trim(NEW.logradouro) || ' ' || NEW.nome_logradouro)
+                      || CASE WHEN coalesce(numero, '') <> '' THEN ', ' || numero ELSE '' END
+     WHERE id_logradouro = NEW.id_logradouro;
+END;
+
+CREATE TRIGGER IF NOT EXISTS tg_logradouro_endereco_upd AFTER UPDATE OF logradouro, nome_logradouro ON logradouro
+BEGIN
+    UPDATE cliente
+       SET endereco = trim(trim(NEW.logradouro) || ' ' || NEW.nome_logradouro)
+                      || CASE WHEN coalesce(numero, '') <> '' THEN ', ' || numero ELSE '' END
+     WHERE id_logradouro = NEW.id_logradouro;
+END;
 
 -- Fare categories: a day and a night fare.
 CREATE TABLE IF NOT EXISTS categoria_valor (

@@ -5,6 +5,8 @@
 CREATE INDEX IF NOT EXISTS ix_cliente_telefone ON cliente (telefone);
 CREATE INDEX IF NOT EXISTS ix_cliente_nome ON cliente (nome);
 CREATE INDEX IF NOT EXISTS ix_cliente_logradouro ON cliente (id_logradouro);
+-- Client by address prefix (the kept cliente.endereco, collation CI).
+CREATE INDEX IF NOT EXISTS ix_cliente_endereco ON cliente (endereco);
 
 -- Streets by name prefix and by neighbourhood.
 CREATE INDEX IF NOT EXISTS ix_logradouro_nome ON logradouro (nome_logradouro, logradouro);

@@ -47,11 +47,7 @@ SELECT c.id_cliente          AS id_cliente,
        c.id_bairro           AS id_bairro,
        c.id_cidade           AS id_cidade,
        c.id_categoria        AS id_categoria,
-       CASE WHEN l.id_logradouro IS NULL THEN coalesce(c.numero, '')
-            ELSE trim(trim(l.logradouro) || ' ' || l.nome_logradouro)
-                 || CASE WHEN coalesce(c.numero, '') <> '' THEN ', ' || c.numero ELSE '' END
-       END
-                             AS endereco,
+       c.endereco            AS endereco,
        u.nm_usuario          AS USUARIO,
        c.datacad             AS DATACAD,
        c.versao              AS versao
@@ -62,15 +58,12 @@ SELECT c.id_cliente          AS id_cliente,
   LEFT JOIN categoria_telefone ct ON ct.id_categoria = c.id_categoria
   LEFT JOIN usuario u             ON u.id_usuario = c.id_usuario;
 
--- The client file: endereco is street type, name and number.
+-- The client file: endereco is street type, name and number (cliente.endereco,
+-- kept by the triggers of the client and street tables).
 CREATE VIEW IF NOT EXISTS vw_cliente_2008 AS
 SELECT c.telefone            AS TELEFONE,
        c.nome                AS NOME,
-       CASE WHEN l.id_logradouro IS NULL THEN coalesce(c.numero, '')
-            ELSE trim(trim(l.logradouro) || ' ' || l.nome_logradouro)
-                 || CASE WHEN coalesce(c.numero, '') <> '' THEN ', ' || c.numero ELSE '' END
-       END
-                             AS endereco,
+       c.endereco            AS endereco,
        c.antiga              AS ANTIGA,
        b.bairro              AS BAIRRO,
        ci.cidade             AS CIDADE,

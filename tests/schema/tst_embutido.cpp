@@ -280,6 +280,9 @@ private slots:
     void saldoEPagamentoNaLocacao();
     void saldoGuardadoSegueOsMovimentos_data();
     void saldoGuardadoSegueOsMovimentos();
+    void enderecoGuardadoSegueClienteERua_data();
+    void enderecoGuardadoSegueClienteERua();
+    void buscaPorEnderecoLeOIndice();
     void proximoLimite_data();
     void proximoLimite();
     void intervaloDoDia_data();
@@ -969,6 +972,75 @@ void TestEmbutido::saldoGuardadoSegueOsMovimentos()
     // The check sees a balance set by hand past the movements.
     executa(c, "update tb_motoqueiro set vl_saldo = vl_saldo + 1 where nr_matricula = 1001");
     QCOMPARE(conta(c, "select count(*) from VW_SALDO_MOTOQUEIRO_DIVERGENTE"), 1);
+}
+
+void TestEmbutido::enderecoGuardadoSegueClienteERua_data()
+{
+    // The address the client file shows is kept with the client: every write
+    // of the client's street or number, or of the street's type or name,
+    // gives the text the view made from the tables before.
+    QTest::addColumn<QString>("escrita");
+    QTest::addColumn<QString>("endereco");
+    const QString cliente = QStringLiteral(
+        "INSERT INTO cliente (id_cliente, telefone, nome, id_logradouro, numero, id_bairro, id_cidade, id_categoria)"
+        " VALUES (1, 36582645, 'JOÃO', 1, '12', 1, 1, 1);");
+    QTest::newRow("cliente novo") << cliente << "Rua das Flores, 12";
+    QTest::newRow("sem número")
+        << "INSERT INTO cliente (id_cliente, telefone, nome, id_logradouro) VALUES (1, 36582645, 'JOÃO', 1);"
+        << "Rua das Flores";
+    QTest::newRow("sem rua")
+        << "INSERT INTO cliente (id_cliente, telefone, nome, numero) VALUES (1, 36582645, 'JOÃO', '7');" << "7";
+    QTest::newRow("número mudado") << cliente + "UPDATE cliente SET numero = '40' WHERE id_cliente = 1;"
+                                   << "Rua das Flores, 40";
+    QTest::newRow("número apagado") << cliente + "UPDATE cliente SET numero = '' WHERE id_cliente = 1;"
+                                    << "Rua das Flores";
+    QTest::newRow("mudou de rua") << cliente + "UPDATE cliente SET id_logradouro = 2 WHERE id_cliente = 1;"
+                                  << "Avenida Brasil, 12";
+    QTest::newRow("rua tirada") << cliente + "UPDATE cliente SET id_logradouro = NULL WHERE id_cliente = 1;" << "12";
+    QTest::newRow("rua renomeada")
+        << cliente + "UPDATE logradouro SET nome_logradouro = 'das Rosas' WHERE id_logradouro = 1;"
+        << "Rua das Rosas, 12";
+    QTest::newRow("tipo da rua mudado")
+        << cliente + "UPDATE logradouro SET logradouro = ' Travessa ' WHERE id_logradouro = 1;"
+        << "Travessa das Flores, 12";
+    QTest::newRow("outra rua renomeada")
+        << cliente + "UPDATE logradouro SET nome_logradouro = 'Paraná' WHERE id_logradouro = 2;"
+        << "Rua das Flores, 12";
+}
+
+void TestEmbutido::enderecoGuardadoSegueClienteERua()
+{
+    QFETCH(QString, escrita);
+    QFETCH(QString, endereco);
+    Banco banco(false, QString::fromUtf8(kCidade));
+    db::Connection &c = banco.conexao();
+    c.runScript(escrita);
+    QCOMPARE(valor(c, "select endereco from vw_cliente_2008 where ID_CLIENTE = 1").toString(), endereco);
+    QCOMPARE(valor(c, "select endereco from VW_CONSULTA_CLIENTE_TEL where id_cliente = 1").toString(), endereco);
+    // The same text as the tables give.
+    QCOMPARE(conta(c, "select count(*) from cliente c left join logradouro l on l.id_logradouro = c.id_logradouro"
+                      " where c.endereco <> CASE WHEN l.id_logradouro IS NULL THEN coalesce(c.numero, '')"
+                      " ELSE trim(trim(l.logradouro) || ' ' || l.nome_logradouro)"
+                      " || CASE WHEN coalesce(c.numero, '') <> '' THEN ', ' || c.numero ELSE '' END END"),
+             0);
+}
+
+void TestEmbutido::buscaPorEnderecoLeOIndice()
+{
+    Banco banco(false, QString::fromUtf8(kCidade));
+    db::Connection &c = banco.conexao();
+    c.runScript(QStringLiteral(
+        "INSERT INTO cliente (id_cliente, telefone, nome, id_logradouro, numero) VALUES"
+        " (1, 36582645, 'JOÃO', 1, '12'), (2, 36582646, 'ANA', 2, '5'), (3, 36582647, 'RUI', 1, NULL);"));
+    const QString busca = QStringLiteral("select * from vw_cliente_2008 where endereco like :aEndereco");
+    auto achados = abre(c, busca, {{"aEndereco", "RUA DAS%"}});
+    QCOMPARE(achados->recordCount(), 2);
+    auto plano = abre(c, QStringLiteral("explain query plan ") + busca, {{"aEndereco", "RUA DAS%"}});
+    QString linhas;
+    for (plano->first(); !plano->eof(); plano->next())
+        linhas += plano->fieldAt(3).asString() + QLatin1Char('\n');
+    QVERIFY2(linhas.contains(QLatin1String("ix_cliente_endereco")), qPrintable(linhas));
+    QVERIFY2(!linhas.contains(QLatin1String("SCAN c")), qPrintable(linhas));
 }
 
 void TestEmbutido::proximoLimite_data()

@@ -100,6 +100,7 @@ private slots:
     void passo004DestinoETrajetoDosPedidos();
     void passo005VersaoDoCliente();
     void passo006CancelamentoDeLocacao();
+    void passo007EnderecoDoCliente();
 };
 
 void TestVersoes::novoBancoRegistraCadaVersao()
@@ -553,6 +554,37 @@ void TestVersoes::passo006CancelamentoDeLocacao()
                                         " (SELECT ds_tipo_movimento FROM tb_tipo_movimento WHERE id_tipo_movimento = 5) || '|' ||"
                                         " (SELECT fl_receita FROM tb_tipo_lancamento WHERE id_tipo_lancamento = 5)")).toString(),
              QStringLiteral("CANCELADO|ESTORNO DE LOCAÇÃO CANCELADA|1"));
+void TestVersoes::passo007EnderecoDoCliente()
+{
+    // A database of version 6 with clients on streets, without a street and
+    // without a number: each gets the address the client file showed, and
+    // the writes after the step keep it.
+    QTemporaryDir dir;
+    auto c = testsupport::criaBancoNaVersao(dir.filePath(QStringLiteral("despacho.db")), 6);
+    executa(*c, QStringLiteral(
+        "INSERT INTO cidade (id_cidade, cidade, uf) VALUES (1, 'VALE SERENO', 'MG');"
+        "INSERT INTO bairro (id_bairro, bairro, id_cidade) VALUES (1, 'CENTRO', 1);"
+        "INSERT INTO logradouro (id_logradouro, logradouro, nome_logradouro, id_bairro, id_cidade) VALUES"
+        " (1, 'RUA', 'MARIA DA SILVA', 1, 1), (2, 'AVENIDA ', 'BRASIL', 1, 1);"
+        "INSERT INTO cliente (id_cliente, telefone, nome, id_logradouro, numero) VALUES"
+        " (1, 36582645, 'JOÃO', 1, '12'), (2, 36582646, 'ANA', 2, NULL), (3, 36582647, 'RUI', NULL, '7');"));
+    const QString antes =
+        escalar(*c, QStringLiteral("SELECT group_concat(endereco, '|') FROM (SELECT endereco FROM vw_cliente_2008"
+                                   " ORDER BY ID_CLIENTE)")).toString();
+    QCOMPARE(antes, QStringLiteral("RUA MARIA DA SILVA, 12|AVENIDA BRASIL|7"));
+
+    const dbscripts::AtualizacaoEsquema r = dbscripts::AtualizaBancoEmbutido(*c, 7);
+    QCOMPARE(r.versaoNova, 7);
+    const QString guardados = QStringLiteral("SELECT group_concat(endereco, '|') FROM (SELECT endereco FROM cliente"
+                                             " ORDER BY id_cliente)");
+    QCOMPARE(escalar(*c, guardados).toString(), antes);
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM cliente")).toInt(), 3);
+
+    executa(*c, QStringLiteral("UPDATE logradouro SET nome_logradouro = 'MARIA JOSÉ' WHERE id_logradouro = 1;"
+                               "UPDATE cliente SET numero = '40' WHERE id_cliente = 2;"));
+    QCOMPARE(escalar(*c, guardados).toString(), QStringLiteral("RUA MARIA JOSÉ, 12|AVENIDA BRASIL, 40|7"));
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM vw_cliente_2008 WHERE endereco LIKE 'rua maria%'")).toInt(),
+             1);
 }
 
 QTEST_MAIN(TestVersoes)
