@@ -554,6 +554,8 @@ void TestVersoes::passo006CancelamentoDeLocacao()
                                         " (SELECT ds_tipo_movimento FROM tb_tipo_movimento WHERE id_tipo_movimento = 5) || '|' ||"
                                         " (SELECT fl_receita FROM tb_tipo_lancamento WHERE id_tipo_lancamento = 5)")).toString(),
              QStringLiteral("CANCELADO|ESTORNO DE LOCAÇÃO CANCELADA|1"));
+}
+
 void TestVersoes::passo007EnderecoDoCliente()
 {
     // A database of version 6 with clients on streets, without a street and
