@@ -48,6 +48,7 @@ private slots:
     void senhaEsquecidaSoQuandoRecusada_data();
     void senhaEsquecidaSoQuandoRecusada();
     void programaNaoDeixaCore();
+    void partidasJuntasNumBancoNovo();
 };
 
 void TstInicio::iniciaNaOrdem()
@@ -260,6 +261,46 @@ void TstInicio::programaNaoDeixaCore()
     QCOMPARE(m.captured(1), QStringLiteral("0"));
     QCOMPARE(m.captured(2), QStringLiteral("0"));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.db"))));
+}
+
+// Consoles started together on a new machine: every one opens, all on the
+// one complete database the first to finish built; none deletes a file
+// another is using, and no half-built file is left behind.
+void TstInicio::partidasJuntasNumBancoNovo()
+{
+    constexpr int rodadas = 5;
+    constexpr int consoles = 3;
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        QTemporaryDir dir;
+        const QString banco = dir.filePath(QStringLiteral("dados/despacho.db"));
+        const QString largada = dir.filePath(QStringLiteral("largada"));
+        std::vector<std::unique_ptr<QProcess>> processos;
+        for (int i = 0; i < consoles; ++i) {
+            processos.push_back(std::make_unique<QProcess>());
+            processos.back()->setProcessChannelMode(QProcess::MergedChannels);
+            processos.back()->start(QStringLiteral(PARTIDA_EXE), {banco, largada});
+            QVERIFY(processos.back()->waitForStarted());
+        }
+        QFile(largada).open(QIODevice::WriteOnly);
+        QStringList saidas;
+        for (auto &p : processos) {
+            QVERIFY(p->waitForFinished(120000));
+            saidas << QString::fromUtf8(p->readAll()).trimmed();
+        }
+        const QString primeira = saidas.first();
+        QVERIFY2(primeira.startsWith(QLatin1String("ok ")) && primeira != QLatin1String("ok 0"),
+                 qPrintable(saidas.join(QLatin1Char('|'))));
+        QCOMPARE(saidas, QStringList(consoles, primeira));
+        QVERIFY(QFile::exists(banco));
+        const QStringList sobras = QDir(dir.filePath(QStringLiteral("dados"))).entryList({QStringLiteral("*.novo-*")});
+        QVERIFY2(sobras.isEmpty(), qPrintable(sobras.join(QLatin1Char(' '))));
+        // And the next start opens the same file as it is.
+        QProcess depois;
+        depois.setProcessChannelMode(QProcess::MergedChannels);
+        depois.start(QStringLiteral(PARTIDA_EXE), {banco, largada});
+        QVERIFY(depois.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(depois.readAll()).trimmed(), primeira);
+    }
 }
 
 QTEST_MAIN(TstInicio)

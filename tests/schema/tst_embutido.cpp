@@ -259,6 +259,8 @@ private slots:
     void pedidoApareceNasConsultas_data() { testsupport::linhasPorBanco(); }
     void pedidoApareceNasConsultas();
     void pedidoRecusaIdInexistente();
+    void pedidoArredondaValor_data();
+    void pedidoArredondaValor();
     void clienteCadastradoEEncontrado_data() { testsupport::linhasPorBanco(); }
     void clienteCadastradoEEncontrado();
     void clienteMesmoTelefoneAtualiza();
@@ -550,6 +552,42 @@ void TestEmbutido::pedidoRecusaIdInexistente()
         QVERIFY2(e.message().contains(QStringLiteral("Trajeto não cadastrado")), qPrintable(e.message()));
     }
     QCOMPARE(conta(banco.conexao(), "select count(*) from pedido"), 0);
+}
+
+void TestEmbutido::pedidoArredondaValor_data()
+{
+    QTest::addColumn<double>("fare");
+    QTest::addColumn<QString>("gravado");   // empty: refused
+    QTest::newRow("whole cents") << 7.5 << "7.50";
+    QTest::newRow("half a cent rounds up") << 7.555 << "7.56";
+    QTest::newRow("below half a cent rounds down") << 7.554 << "7.55";
+    QTest::newRow("half a cent, binary just below") << 2.675 << "2.68";
+    QTest::newRow("half a cent alone") << 0.005 << "0.01";
+    QTest::newRow("zero") << 0.0 << "0.00";
+    QTest::newRow("largest decimal(9,2)") << 9999999.99 << "9999999.99";
+    QTest::newRow("rounds beyond decimal(9,2)") << 9999999.995 << QString();
+    QTest::newRow("beyond decimal(9,2)") << 10000000.0 << QString();
+}
+
+// The fare is stored in cents as decimal(9,2) takes it on SQL Server: half
+// a cent up, the binary form of the typed value notwithstanding; a fare that
+// does not fit (also after rounding) is refused and nothing is written.
+void TestEmbutido::pedidoArredondaValor()
+{
+    QFETCH(double, fare);
+    QFETCH(QString, gravado);
+    Banco banco(false, QString::fromUtf8(kCidade));
+    try {
+        registraPedido(banco.conexao(), 32221111, "ANA", 1, 1, 2, 0, fare, "1001", "");
+        QVERIFY2(!gravado.isEmpty(), "a fare beyond decimal(9,2) was registered");
+    } catch (const core::Error &e) {
+        QVERIFY2(gravado.isEmpty(), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("Arithmetic overflow")), qPrintable(e.message()));
+        QCOMPARE(conta(banco.conexao(), "select count(*) from pedido"), 0);
+        return;
+    }
+    QCOMPARE(conta(banco.conexao(), "select count(*) from pedido"), 1);
+    QCOMPARE(valor(banco.conexao(), QStringLiteral("select printf('%.2f', valor) from pedido")).toString(), gravado);
 }
 
 void TestEmbutido::clienteCadastradoEEncontrado()
