@@ -173,8 +173,9 @@ void TstInicio::senhaEsquecidaSoQuandoRecusada_data()
     QTest::addColumn<QString>("dito");
     QTest::newRow("login refused: asked again")
         << int(testsupport::FakeSqlServer::Mode::RefuseLogin) << 2 << "O servidor SQL Server 127.0.0.1, porta %1, recusou";
+    // Past the deadline, or the driver's own timeout first: either names the server.
     QTest::newRow("server does not answer: kept") << int(testsupport::FakeSqlServer::Mode::Silent) << 1
-                                                  << "O servidor SQL Server 127.0.0.1, porta %1,";
+                                                  << "SQL Server 127.0.0.1, porta %1";
     QTest::newRow("port closed: kept") << -1 << 1 << "Não foi possível conectar ao servidor SQL Server 127.0.0.1, porta %1";
 }
 
@@ -220,7 +221,7 @@ void TstInicio::senhaEsquecidaSoQuandoRecusada()
     QCOMPARE(vezes, pedidas);
     QCOMPARE(boxes.errors().size(), 2);
     for (const QString &erro : boxes.errors())
-        QVERIFY2(erro.startsWith(dito.arg(porta)), qPrintable(erro));
+        QVERIFY2(erro.contains(dito.arg(porta)), qPrintable(erro));
     QVERIFY(!DM && !DMBUSCA && !DMMotoqueiro);
 }
 
@@ -245,18 +246,23 @@ void TstInicio::programaNaoDeixaCore()
     programa.start(QStringLiteral(DESPACHO_EXE),
                    {QStringLiteral("--config"), ini, QStringLiteral("--database"), dir.filePath(QStringLiteral("x.db"))});
     QVERIFY(programa.waitForStarted());
+    // The box waits for an answer: the process stays until it is ended. Its
+    // limits are read until they show the change (before main() runs they
+    // are still the inherited ones), or for at most 20 s.
+    static const QRegularExpression core(QStringLiteral("Max core file size\\s+(\\S+)\\s+(\\S+)"));
     QString limites;
-    // The box waits for an answer: the process stays until it is ended.
-    for (int i = 0; i < 100 && !limites.contains(QLatin1String("Max core file size")); ++i) {
-        QTest::qWait(50);
+    QRegularExpressionMatch m;
+    for (int i = 0; i < 400; ++i) {
         QFile f(QStringLiteral("/proc/%1/limits").arg(programa.processId()));
         if (f.open(QIODevice::ReadOnly))
             limites = QString::fromUtf8(f.readAll());
+        m = core.match(limites);
+        if (m.hasMatch() && m.captured(1) == QLatin1String("0") && m.captured(2) == QLatin1String("0"))
+            break;
+        QTest::qWait(50);
     }
     programa.kill();
     programa.waitForFinished();
-    static const QRegularExpression core(QStringLiteral("Max core file size\\s+(\\S+)\\s+(\\S+)"));
-    const QRegularExpressionMatch m = core.match(limites);
     QVERIFY2(m.hasMatch(), qPrintable(limites));
     QCOMPARE(m.captured(1), QStringLiteral("0"));
     QCOMPARE(m.captured(2), QStringLiteral("0"));
