@@ -1,7 +1,10 @@
 #include "platform/db/gridlink.h"
 
+#include "platform/core/convert.h"
+
 #include <QAbstractItemView>
 #include <QBrush>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QTableView>
@@ -67,6 +70,14 @@ QVariant GridLink::data(const QModelIndex &index, int role) const
         if (field < 0 || index.row() >= m_dataset->recordCount())
             return QString();
         // Formatted here, when the cell is painted: nothing is kept per row.
+        if (col.money) {
+            const QVariant v = m_dataset->value(index.row(), field);
+            bool ok = false;
+            const double amount = v.toDouble(&ok);
+            if (v.isNull() || !ok)
+                return m_dataset->displayText(index.row(), field);
+            return core::formatMoney(amount);
+        }
         return m_dataset->displayText(index.row(), field);
     }
     case Qt::TextAlignmentRole:
@@ -98,6 +109,10 @@ QVariant GridLink::headerData(int section, Qt::Orientation orientation, int role
 void GridLink::attach(QTableView *view)
 {
     view->setModel(this);
+    // Widths follow the rows shown; measuring a few hundred rows is enough to
+    // find the widest of a page and keeps a large grid quick to refill.
+    view->horizontalHeader()->setResizeContentsPrecision(200);
+    view->horizontalHeader()->setStretchLastSection(true);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     QPointer<QTableView> guard(view);
@@ -119,7 +134,12 @@ void GridLink::attach(QTableView *view)
         }
         m_syncing = false;
     };
+    auto fitColumns = [guard] {
+        if (guard)
+            guard->resizeColumnsToContents();
+    };
     connect(m_dataset, &Dataset::currentRowChanged, view, syncView);
+    connect(this, &QAbstractItemModel::modelReset, view, fitColumns);
     connect(this, &QAbstractItemModel::modelReset, view, syncView);
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -129,6 +149,7 @@ void GridLink::attach(QTableView *view)
                 m_dataset->setCurrentRow(current.row());
                 m_syncing = false;
             });
+    fitColumns();
     syncView();
 }
 

@@ -24,13 +24,19 @@ public:
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
         Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         QColor background;               // invalid: none
+        // Shown in the money form ("R$ 1.234,50") even where the dataset keeps
+        // the amount plain for its edit boxes (a field the dataset declares
+        // money is shown so anyway).
+        bool money = false;
     };
     void setColumns(const QVector<Column> &columns);
     const QVector<Column> &columns() const { return m_columns; }
     Dataset *dataset() const { return m_dataset; }
 
     // Ties a view: selecting a row there moves the dataset's current row, and
-    // the dataset's current row moves the view's selection.
+    // the dataset's current row moves the view's selection. Each time the
+    // rows change the columns take the width of their widest cell (or title)
+    // and the last one stretches to the view's edge.
     void attach(QTableView *view);
 
     int rowCount(const QModelIndex &parent = {}) const override;

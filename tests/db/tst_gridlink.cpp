@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -147,6 +148,59 @@ private slots:
         QCOMPARE(link.rowCount(), 1);
         QCOMPARE(view.selectionModel()->currentIndex().row(), 0);
         q->clearFilter();
+    }
+
+    // A column marked money shows the money form although its field is plain
+    // for the edit boxes; a null stays blank. The field itself keeps its form.
+    void moneyColumnOfAPlainField()
+    {
+        auto q = std::make_unique<CachedQuery>(*m_conn, QStringLiteral("cdsPlano"),
+            QStringLiteral("select trajeto, valordia, null as vazio from trajeto order by id_trajeto"));
+        q->open();
+        GridLink link(q.get());
+        link.setColumns({{QStringLiteral("VALORDIA"), QStringLiteral("VALOR"),
+                          Qt::AlignRight | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter, {}, true},
+                         {QStringLiteral("VAZIO"), QStringLiteral("Vazio"),
+                          Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter, {}, true},
+                         {QStringLiteral("VALORDIA"), QStringLiteral("Plano"), Qt::AlignLeft | Qt::AlignVCenter,
+                          Qt::AlignLeft | Qt::AlignVCenter, {}}});
+        QCOMPARE(link.data(link.index(0, 0)).toString(), core::formatMoney(10.5));
+        QCOMPARE(link.data(link.index(1, 0)).toString(), core::formatMoney(12));
+        QCOMPARE(link.data(link.index(0, 1)).toString(), QString());
+        QCOMPARE(link.data(link.index(0, 2)).toString(), QStringLiteral("10,5"));
+    }
+
+    // Each filling of the grid fits the columns to their widest cell or
+    // title, a later longer row included; the last column stretches.
+    void columnsFitTheirWidestCell()
+    {
+        m_conn->execute(QStringLiteral("t"), QStringLiteral("delete from trajeto where trajeto like 'LONGO%'"), {});
+        auto q = trajetos();
+        q->open();
+        GridLink link(q.get());
+        link.setColumns(columns());
+        QTableView view;
+        view.resize(900, 300);
+        link.attach(&view);
+        view.show();
+        auto fits = [&](int column) {
+            int widest = view.horizontalHeader()->sectionSizeHint(column);
+            for (int r = 0; r < link.rowCount(); ++r)
+                widest = std::max(widest, view.sizeHintForIndex(link.index(r, column)).width());
+            return view.columnWidth(column) >= widest;
+        };
+        for (int c = 0; c < 3; ++c)
+            QVERIFY2(fits(c), qPrintable(QString::number(c)));
+        const int before = view.columnWidth(1);
+        q->close();
+        m_conn->execute(QStringLiteral("t"), QStringLiteral("insert into trajeto(trajeto, valordia) values "
+                        "('LONGO DESTINO DO OUTRO LADO DA CIDADE/CENTRO', 1234.5)"), {});
+        q->open();
+        QVERIFY(view.columnWidth(1) > before);
+        QVERIFY(fits(1));
+        QVERIFY(fits(2));
+        QVERIFY(view.horizontalHeader()->stretchLastSection());
+        m_conn->execute(QStringLiteral("t"), QStringLiteral("delete from trajeto where trajeto like 'LONGO%'"), {});
     }
 };
 
