@@ -9,6 +9,7 @@
 #include "platform/core/convert.h"
 #include "platform/core/errors.h"
 #include "platform/db/resultset.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/keyboard.h"
@@ -215,6 +216,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TfrmPrincipal>())
 {
+    ui::installAccessibility();
     ui->setupUi(this);
     if (!frmPrincipal)
         frmPrincipal = this;
@@ -310,11 +312,12 @@ void TfrmPrincipal::configuraControles()
     if (link) {
         const Qt::Alignment esquerda = Qt::AlignLeft | Qt::AlignVCenter;
         const Qt::Alignment centro = Qt::AlignHCenter | Qt::AlignVCenter;
+        const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;   // money
         // Where each order went, so that a usual trip is repeated at a glance.
         link->setColumns({
             {QStringLiteral("ID_MOTOQUEIRO"), QStringLiteral("Moto"), centro, centro, {}},
             {QStringLiteral("SOLICITANTE"), QStringLiteral("SOLICITANTE"), esquerda, esquerda, {}},
-            {QStringLiteral("VALOR"), QStringLiteral("VALOR"), esquerda, esquerda, {}},
+            {QStringLiteral("VALOR"), QStringLiteral("VALOR"), direita, direita, {}, true},
             {QStringLiteral("USUARIO"), QStringLiteral("USUARIO"), esquerda, esquerda, {}},
             {QStringLiteral("Data"), QStringLiteral("Data"), esquerda, esquerda, {}},
             {QStringLiteral("OBS"), QStringLiteral("OBS"), esquerda, esquerda, {}},
@@ -331,14 +334,9 @@ void TfrmPrincipal::configuraControles()
                        + grd->horizontalHeader()->sizeHint().height() + 2 * grd->frameWidth() + 2;
     grd->setMinimumHeight(altura);
     grd->setMaximumHeight(altura);
+    // The columns take the width of their widest cell each time the grid
+    // fills (the grid link does it); the last one stretches.
     ui->grdPedido->horizontalHeader()->setStretchLastSection(true);
-    ui->grdPedido->setColumnWidth(0, 60);
-    ui->grdPedido->setColumnWidth(1, 170);
-    ui->grdPedido->setColumnWidth(2, 70);
-    ui->grdPedido->setColumnWidth(3, 100);
-    ui->grdPedido->setColumnWidth(4, 130);
-    ui->grdPedido->setColumnWidth(5, 190);
-    ui->grdPedido->setColumnWidth(6, 130);
 
     configuraTeclas();
 }
