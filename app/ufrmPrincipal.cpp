@@ -891,4 +891,5 @@ void TfrmPrincipal::timerTimer()
     const QStringList painel = CarregaPainelRadios();
     ui->lstMotoqueiroRadio->clear();
     ui->lstMotoqueiroRadio->addItems(painel);
+    ui::fitListWidth(ui->lstMotoqueiroRadio, 230);
 }

@@ -71,6 +71,7 @@ void mostraRadiosLocados(QListWidget *lista)
     const QStringList radios = CarregaRadiosLocados();
     lista->clear();
     lista->addItems(radios);
+    ui::fitListWidth(lista, 160);
 }
 
 } // namespace

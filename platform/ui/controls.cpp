@@ -10,6 +10,8 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QValidator>
@@ -392,6 +394,14 @@ void replaceItems(QComboBox *combo, const QStringList &items)
         if (row >= 0)
             view->setCurrentIndex(combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex()));
     }
+}
+
+void fitListWidth(QListWidget *list, int minimum)
+{
+    const int entries = list->count() ? list->sizeHintForColumn(0) : 0;
+    const int width = entries + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width()
+                      + 2 * list->spacing();
+    list->setMinimumWidth(std::max(minimum, width));
 }
 
 } // namespace ui

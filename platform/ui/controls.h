@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+class QListWidget;
 class QWidget;
 
 namespace ui {
@@ -38,5 +39,9 @@ QStringList sortedItems(QStringList items);
 // Replaces the entries, keeping the text typed or chosen (also while the
 // list is dropped down).
 void replaceItems(QComboBox *combo, const QStringList &items);
+
+// Widens a side list so that its longest entry shows whole, with room for
+// the scroll bar; never narrower than `minimum`. Call after filling it.
+void fitListWidth(QListWidget *list, int minimum);
 
 } // namespace ui
