@@ -75,6 +75,12 @@ private:
         // control stays current; so does a focus given to another window.
         if (QApplication::activePopupWidget())
             return false;
+        // A window that is closed (hidden, then destroyed with its controls)
+        // takes the focus from its control by code: the operator left
+        // nothing, and the window's handler must not run on a window that
+        // is going away.
+        if (!control->window()->isVisible())
+            return false;
         QWidget *now = QApplication::focusWidget();
         return !now || now->window() == control->window();
     }
