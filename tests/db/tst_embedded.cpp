@@ -82,7 +82,51 @@ private slots:
     void observerSeesEveryKind();
     void execCountsTheStatementsOwnRows_data();
     void execCountsTheStatementsOwnRows();
+    void fileFailuresNameTheFile_data();
+    void fileFailuresNameTheFile();
 };
+
+void TestEmbedded::fileFailuresNameTheFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("read-only") << "readonly" << "O banco de dados %1 só pode ser lido: nada pode ser gravado nele.";
+    QTest::newRow("a damaged page") << "damaged" << "O banco de dados %1 está danificado. Restaure a última cópia de segurança.";
+    QTest::newRow("no database at all") << "header" << "O arquivo %1 não é um banco de dados do programa (ou está danificado).";
+}
+
+// What failed and which file, in Portuguese, with SQLite's own words below;
+// nothing is written.
+void TestEmbedded::fileFailuresNameTheFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, said);
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    if (fault != QLatin1String("readonly")) {
+        // Page 1 holds the header; the tables' pages follow.
+        QFile f(tmp.path());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 at = fault == QLatin1String("header") ? 0 : f.size() - 4096;
+        QVERIFY(f.seek(at));
+        f.write(QByteArray(4096, char(0x5a)));
+    }
+    QString message;
+    try {
+        auto c = tmp.connect();
+        if (fault == QLatin1String("readonly"))
+            c->execute(QStringLiteral("p"), QStringLiteral("PRAGMA query_only=1"), {});
+        c->execute(QStringLiteral("w"), QStringLiteral("insert into pessoa(nome, telefone) select nome, telefone from pessoa"), {});
+        QFAIL("the write went through");
+    } catch (const DbError &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.startsWith(said.arg(QDir::toNativeSeparators(tmp.path())) + QStringLiteral("\n\n")), qPrintable(message));
+    QVERIFY(message.size() > said.size() + tmp.path().size() + 2);   // SQLite's words follow
+    if (fault == QLatin1String("readonly")) {
+        auto c = tmp.connect();
+        QCOMPARE(rows(*c, QStringLiteral("pessoa")), 6);
+    }
+}
 
 void TestEmbedded::procedureComponentBindsInOrder()
 {
