@@ -276,8 +276,14 @@ void TfrmPrincipal::configuraControles()
                          ui->edtCategoriaTelefone, ui->edtSolicitante, ui->edtnumeropd, ui->edtComplementoPD,
                          ui->edtAntigaPd, ui->edtOBSpd})
         ui::makeUpperCase(e);
-    for (QComboBox *c : {ui->cbbEnderecopD, ui->cbbDestino, ui->cbbMotoqueiro})
+    for (QComboBox *c : {ui->cbbEnderecopD, ui->cbbDestino, ui->cbbMotoqueiro}) {
         ui::makePickList(c);
+        // The layout gives the combos their width: measuring ten thousand
+        // street names when the order panel first shows would only delay the
+        // first call.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(8);
+    }
 
     for (QLabel *label : ui->pnPedido->findChildren<QLabel *>())
         mostraLetraSublinhada(label);
@@ -285,6 +291,9 @@ void TfrmPrincipal::configuraControles()
     ui->grdPedido->hide();
     ui->pnPedido->hide();
     ui->lstTrajeto->hide();
+    // Polished now, at start-up, rather than at the first call.
+    ui->pnPedido->ensurePolished();
+    ui->grdPedido->ensurePolished();
     ui->pnPedido->installEventFilter(this);
     ui->edtTrajeto->installEventFilter(this);
 
