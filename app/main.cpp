@@ -1,6 +1,7 @@
 #include "app/inicio.h"
 #include "app/opcoes.h"
 #include "app/sobre.h"
+#include "app/ufrmLogin.h"
 #include "app/ufrmPrincipal.h"
 #include "data/UDM.h"
 #include "platform/core/convert.h"
@@ -56,6 +57,14 @@ int main(int argc, char *argv[])
         });
     if (!console)
         return 1;
+    // Nobody works at the console without signing in (on a new database:
+    // without making its first manager). The installation check signs in
+    // nobody: it ends as soon as the console has been shown.
+    if (!opcoes.verificar && !EntraNoPrograma(nullptr, DM->SQLConnection())) {
+        EncerraPrograma(std::move(console));
+        return 1;
+    }
+    console->MostraUsuario();
     // Where no window manager maximises, the screen's free area is the size.
     if (QScreen *screen = console->screen())
         console->setGeometry(screen->availableGeometry());

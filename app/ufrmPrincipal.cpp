@@ -1,9 +1,12 @@
 #include "app/ufrmPrincipal.h"
 #include "app/sobre.h"
+#include "app/ufrmLogin.h"
 
 #include "ui_ufrmPrincipal.h"
 
+#include "data/UDM.h"
 #include "data/UDMBUSCA.h"
+#include "data/services/acesso.h"
 #include "data/services/cliente.h"
 #include "data/services/listas.h"
 #include "platform/core/convert.h"
@@ -59,6 +62,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QLabel>
 #include <QStatusBar>
 #include <QRegularExpression>
 #include <QHeaderView>
@@ -466,6 +470,40 @@ void TfrmPrincipal::configuraAcoes()
     liga(ui->ac_VerificaBanco, false, {});
 #endif
     liga(ui->ac_Sobre, true, [] { MostraSobre(); });
+
+    auto *trocar = new QAction(QStringLiteral("&Trocar usuário"), this);
+    trocar->setObjectName(QStringLiteral("ac_TrocarUsuario"));
+    trocar->setShortcut(QKeySequence(Qt::Key_F12));
+    ui->mnUtilitarios->insertAction(ui->ac_Sobre, trocar);
+    addAction(trocar);
+    ui::on(trocar, &QAction::triggered, this, [this] { TrocaUsuario(); });
+}
+
+void TfrmPrincipal::MostraUsuario()
+{
+    if (!lblUsuarioAtual) {
+        lblUsuarioAtual = new QLabel(this);
+        lblUsuarioAtual->setObjectName(QStringLiteral("lblUsuarioAtual"));
+        statusBar()->addPermanentWidget(lblUsuarioAtual);
+    }
+    const acesso::Usuario &u = acesso::UsuarioAtual();
+    lblUsuarioAtual->setText(acesso::HaUsuario()
+                                 ? QStringLiteral("Usuário: %1 (%2)")
+                                       .arg(u.nome, u.perfil == acesso::Perfil::Gerente ? QStringLiteral("gerente")
+                                                                                       : QStringLiteral("operador"))
+                                 : QString());
+}
+
+void TfrmPrincipal::TrocaUsuario()
+{
+    if (pedidoEmAndamento()) {
+        ui::information(QStringLiteral("Registre ou cancele o pedido em andamento antes de trocar de usuário."));
+        return;
+    }
+    const bool entrou = EntraNoPrograma(this, DM->SQLConnection());
+    MostraUsuario();
+    if (!entrou)
+        close();
 }
 
 void TfrmPrincipal::FormCreate()
@@ -728,7 +766,7 @@ qint32 TfrmPrincipal::RegistraPedido()
     p->setCurrencyText(9, ui->edtValorDia->text());     // the day fare, always
     p->setString(10, ui->cbbMotoqueiro->currentText());
     p->setInteger(11, m_idCategoriaCliente);
-    p->setInteger(12, 1);                               // user id: no sign-in
+    p->setInteger(12, acesso::IdUsuarioAtual());
     p->setString(13, ui->edtOBSpd->text());
     const std::shared_ptr<db::ResultSet> linhas = p->exec();
     const int coluna = linhas ? linhas->columnIndex(QStringLiteral("ID_PEDIDO")) : -1;

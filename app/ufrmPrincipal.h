@@ -10,6 +10,7 @@
 namespace Ui {
 class TfrmPrincipal;
 }
+class QLabel;
 class QTimer;
 struct TCliente;
 
@@ -53,6 +54,12 @@ public:
     void Timer1Timer();
     void timerTimer();
 
+    // "Trocar usuário": signs the user out and somebody in again; the console
+    // closes when nobody signs in. Refused while an order is being typed.
+    void TrocaUsuario();
+    // The status bar's "Usuário: NAME (role)"; called after every sign-in.
+    void MostraUsuario();
+
 protected:
     // With an order in progress, closing asks first.
     void closeEvent(QCloseEvent *event) override;
@@ -77,6 +84,7 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     std::unique_ptr<Ui::TfrmPrincipal> ui;
+    QLabel *lblUsuarioAtual = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *timer = nullptr;
     bool m_emTick = false;

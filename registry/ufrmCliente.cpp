@@ -3,6 +3,7 @@
 
 #include "data/UDM.h"
 #include "data/UDMBUSCA.h"
+#include "data/services/acesso.h"
 #include "data/services/cliente.h"
 #include "data/services/listas.h"
 #include "platform/core/convert.h"
@@ -425,7 +426,7 @@ void TfrmCliente::btnCadastrarClick()
     proc_CadCliente->setString(8, form->edtUf->text());
     proc_CadCliente->setString(9, form->edtCep->text());
     proc_CadCliente->setInteger(10, categoria);
-    proc_CadCliente->setInteger(11, 1);
+    proc_CadCliente->setInteger(11, acesso::IdUsuarioAtual());
     proc_CadCliente->setString(12, form->edtReferencia->text());
     // The version of the client this window showed for this phone; a phone
     // not looked up here showed none.

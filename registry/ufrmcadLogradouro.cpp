@@ -3,6 +3,7 @@
 
 #include "data/UDM.h"
 #include "data/UDMBUSCA.h"
+#include "data/services/acesso.h"
 #include "data/services/listas.h"
 #include "platform/db/procedurecomponent.h"
 #include "platform/ui/controls.h"
@@ -177,7 +178,7 @@ void TfrmCadLogradouro::btnCadastraClick()
     Proc_cadLogradouro->setString(4, form->edtCep->text());
     Proc_cadLogradouro->setString(5, form->edtAntiga->text());
     Proc_cadLogradouro->setInteger(6, cidade);
-    Proc_cadLogradouro->setInteger(7, 1);
+    Proc_cadLogradouro->setInteger(7, acesso::IdUsuarioAtual());
     Proc_cadLogradouro->setInteger(8, bairroFim);
     Proc_cadLogradouro->exec();
 

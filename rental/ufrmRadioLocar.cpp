@@ -2,6 +2,7 @@
 #include "ui_ufrmRadioLocar.h"
 
 #include "data/UDMBUSCA.h"
+#include "data/services/acesso.h"
 #include "data/services/locacao.h"
 #include "data/udmLocacao.h"
 #include "platform/core/convert.h"
@@ -23,7 +24,6 @@ TfrmRadioLocar *frmRadioLocar = nullptr;
 
 namespace {
 
-constexpr qint32 Usuario = 1;
 constexpr qint32 StatusLocado = 2;
 
 // A box's number in extended precision, as the balance arithmetic wants it:
@@ -250,7 +250,7 @@ void TfrmRadioLocar::GravaLocacao()
     qry->setText(QStringLiteral("exec pri_locacao :aRadio,:aMatricula,:aUsuario,:aCategoria,:aPagamento,:aValor,:aStatus "));
     qry->setIntegerText(QStringLiteral("aRadio"), ui->edtRadio->text());
     qry->setIntegerText(QStringLiteral("aMatricula"), ui->edtMatricula->text());
-    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
+    qry->setInteger(QStringLiteral("aUsuario"), acesso::IdUsuarioAtual());
     qry->setIntegerText(QStringLiteral("aCategoria"), ui->edt_idCategoriaMotoqueiro->text());
     qry->setFloatText(QStringLiteral("aPagamento"), ui->edtvalorpagamento->text());
     qry->setFloatText(QStringLiteral("aValor"), ui->edtvalorlocacao->text());

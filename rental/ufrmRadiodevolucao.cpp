@@ -1,6 +1,7 @@
 #include "rental/ufrmRadiodevolucao.h"
 #include "ui_ufrmRadiodevolucao.h"
 
+#include "data/services/acesso.h"
 #include "data/services/listas.h"
 #include "data/services/locacao.h"
 #include "data/udmLocacao.h"
@@ -21,7 +22,6 @@ TfrmRadioDevolucao *frmRadioDevolucao = nullptr;
 
 namespace {
 
-constexpr qint32 Usuario = 1;
 constexpr qint32 StatusDevolvido = 5;
 
 // The radio number as the boards show it: three digits, "007".
@@ -162,7 +162,7 @@ void TfrmRadioDevolucao::GravaDevolucao(qint32 pagamento)
     qry->clearText();
     qry->setText(QStringLiteral("exec pri_devolucao :aIdLocacao,:aUsuario,:aVlpagamento,:aIdstatusRadio"));
     qry->setInteger(QStringLiteral("aIdLocacao"), IdLocacaoAtual);
-    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
+    qry->setInteger(QStringLiteral("aUsuario"), acesso::IdUsuarioAtual());
     qry->setInteger(QStringLiteral("aVlpagamento"), pagamento);
     qry->setInteger(QStringLiteral("aIdstatusRadio"), StatusDevolvido);
     qry->exec();

@@ -1,6 +1,7 @@
 #include "data/services/locacao.h"
 
 #include "data/UDMBUSCA.h"
+#include "data/services/acesso.h"
 #include "data/udmLocacao.h"
 #include "data/udmMotoqueiro.h"
 #include "platform/core/convert.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int TamanhoMatricula = 4;
 constexpr int TamanhoRadio = 3;
 
-constexpr qint32 Usuario = 1;
 constexpr qint32 CaixaLocacao = 15;
 constexpr qint32 LancamentoEntrada = 1;
 constexpr qint32 CreditoDebito = 0;
@@ -226,7 +226,7 @@ void GravaMovimentoMotoqueiro(const QString &matricula, qint32 idLocacao, TMovim
     qry->setInteger(QStringLiteral("atipocredito"), debito ? CreditoDebito : CreditoNormal);
     qry->setFloat(debito ? QStringLiteral("aVlMovimento") : QStringLiteral("aPagamento"), valor);
     qry->setInteger(QStringLiteral("atipomovimento"), debito ? MovimentoDebito : MovimentoNormal);
-    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
+    qry->setInteger(QStringLiteral("aUsuario"), acesso::IdUsuarioAtual());
     qry->open();
 }
 
@@ -240,6 +240,6 @@ void GravaMovimentoCaixa(const QString &matricula, double valor)
     qry->setInteger(QStringLiteral("atipoLancamento"), LancamentoEntrada);
     qry->setFloat(QStringLiteral("aValor"), valor);
     qry->setIntegerText(QStringLiteral("aMatricula"), matricula);
-    qry->setInteger(QStringLiteral("aUsuario"), Usuario);
+    qry->setInteger(QStringLiteral("aUsuario"), acesso::IdUsuarioAtual());
     qry->exec();
 }

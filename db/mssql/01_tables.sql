@@ -22,7 +22,12 @@ CREATE TABLE dbo.usuario (
     nm_usuario      nvarchar(50) COLLATE Latin1_General_CI_AS NOT NULL,
     login           nvarchar(30) COLLATE Latin1_General_CI_AS NULL,
     fl_ativo        bit NOT NULL CONSTRAINT df_usuario_ativo DEFAULT 1,
-    dt_cadastro     datetime NOT NULL CONSTRAINT df_usuario_cadastro DEFAULT GETDATE()
+    dt_cadastro     datetime NOT NULL CONSTRAINT df_usuario_cadastro DEFAULT GETDATE(),
+    -- Argon2id hash (libsodium string form), never the password; null: no sign-in.
+    senha_hash      nvarchar(200) NULL,
+    perfil          nvarchar(10) NOT NULL CONSTRAINT df_usuario_perfil DEFAULT N'OPERADOR'
+                        CONSTRAINT ck_usuario_perfil CHECK (perfil IN (N'OPERADOR', N'GERENTE')),
+    fl_trocar_senha bit NOT NULL CONSTRAINT df_usuario_trocar_senha DEFAULT 0
 );
 GO
 
@@ -410,5 +415,20 @@ CREATE TABLE dbo.tb_versao_esquema (
     versao          int NOT NULL CONSTRAINT pk_tb_versao_esquema PRIMARY KEY,
     descricao       nvarchar(200) NOT NULL,
     aplicado_em     datetime NOT NULL CONSTRAINT df_versao_esquema_aplicado DEFAULT GETDATE()
+);
+GO
+
+-- The audit trail: who, when, which record, the values before and after;
+-- written in the same transaction as the change. Never a password.
+IF OBJECT_ID(N'dbo.tb_auditoria', N'U') IS NULL
+CREATE TABLE dbo.tb_auditoria (
+    id_auditoria    int IDENTITY(1,1) NOT NULL CONSTRAINT pk_tb_auditoria PRIMARY KEY,
+    dt_evento       datetime NOT NULL CONSTRAINT df_auditoria_data DEFAULT GETDATE(),
+    id_usuario      int NULL CONSTRAINT fk_auditoria_usuario REFERENCES dbo.usuario (id_usuario),
+    ds_acao         nvarchar(50) NOT NULL,
+    ds_tabela       nvarchar(50) NOT NULL CONSTRAINT df_auditoria_tabela DEFAULT N'',
+    id_registro     int NULL,
+    ds_valor_antigo nvarchar(1000) NOT NULL CONSTRAINT df_auditoria_antigo DEFAULT N'',
+    ds_valor_novo   nvarchar(1000) NOT NULL CONSTRAINT df_auditoria_novo DEFAULT N''
 );
 GO

@@ -1363,3 +1363,99 @@ BEGIN
      WHERE nr_matricula = @aMatricula;
 END;
 GO
+
+-- ---------------------------------------------------------------- sign-in
+
+-- What the sign-in needs of the user whose login is @LOGIN: id, name, role,
+-- the password hash (checked by the program), whether a new password is due,
+-- whether active; nulls when the login names nobody. GERENTES counts the
+-- active managers who can sign in: 0 on a new database, whose first start
+-- makes the first manager.
+CREATE OR ALTER PROCEDURE dbo.prs_usuario_acesso
+    @LOGIN nvarchar(30)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @login_limpo nvarchar(30) = LTRIM(RTRIM(ISNULL(@LOGIN, N'')));
+    SELECT TOP 1
+           u.id_usuario      AS ID_USUARIO,
+           u.nm_usuario      AS NM_USUARIO,
+           u.login           AS LOGIN,
+           u.perfil          AS PERFIL,
+           u.senha_hash      AS SENHA_HASH,
+           CAST(u.fl_trocar_senha AS int) AS FL_TROCAR_SENHA,
+           CAST(u.fl_ativo AS int)        AS FL_ATIVO,
+           (SELECT COUNT(*) FROM dbo.usuario g
+             WHERE g.perfil = N'GERENTE' AND g.fl_ativo = 1 AND g.senha_hash IS NOT NULL) AS GERENTES
+      FROM (SELECT 1 AS um) AS um
+      LEFT JOIN dbo.usuario u ON u.login = @login_limpo AND @login_limpo <> N''
+     ORDER BY u.id_usuario;
+END;
+GO
+
+-- The first manager of a database that has none who can sign in; refused as
+-- soon as an active manager with a password exists. Returns ID_USUARIO.
+CREATE OR ALTER PROCEDURE dbo.pri_usuario_primeiro
+    @NOME nvarchar(50),
+    @LOGIN nvarchar(30),
+    @SENHA_HASH nvarchar(200)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    BEGIN TRANSACTION;
+    IF EXISTS (SELECT 1 FROM dbo.usuario WITH (UPDLOCK, HOLDLOCK)
+                WHERE perfil = N'GERENTE' AND fl_ativo = 1 AND senha_hash IS NOT NULL)
+        THROW 50001, N'Já existe um gerente cadastrado.', 1;
+    IF LTRIM(RTRIM(ISNULL(@NOME, N''))) = N'' OR LTRIM(RTRIM(ISNULL(@LOGIN, N''))) = N''
+       OR ISNULL(@SENHA_HASH, N'') NOT LIKE N'$argon2id$%'
+        THROW 50001, N'Informe o nome, o usuário e a senha.', 1;
+    IF EXISTS (SELECT 1 FROM dbo.usuario WHERE login = LTRIM(RTRIM(@LOGIN)))
+        THROW 50001, N'Já existe um usuário com este login.', 1;
+    INSERT INTO dbo.usuario (nm_usuario, login, fl_ativo, senha_hash, perfil, fl_trocar_senha)
+    VALUES (UPPER(LTRIM(RTRIM(@NOME))), LTRIM(RTRIM(@LOGIN)), 1, @SENHA_HASH, N'GERENTE', 0);
+    DECLARE @id int = CAST(SCOPE_IDENTITY() AS int);
+    INSERT INTO dbo.tb_auditoria (id_usuario, ds_acao, ds_tabela, id_registro, ds_valor_novo)
+    VALUES (@id, N'PRIMEIRO GERENTE', N'usuario', @id,
+            N'nome=' + UPPER(LTRIM(RTRIM(@NOME))) + N'; login=' + LTRIM(RTRIM(@LOGIN)) + N'; perfil=GERENTE');
+    COMMIT TRANSACTION;
+    SELECT @id AS ID_USUARIO;
+END;
+GO
+
+-- The user's own new password, chosen at sign-in once the old one was
+-- checked: the hash, the request for a new password cleared, an audit row
+-- (without any password or hash).
+CREATE OR ALTER PROCEDURE dbo.pri_usuario_senha
+    @ID_USUARIO int,
+    @SENHA_HASH nvarchar(200)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    IF NOT EXISTS (SELECT 1 FROM dbo.usuario WHERE id_usuario = @ID_USUARIO AND fl_ativo = 1)
+        THROW 50001, N'Usuário não cadastrado ou desativado.', 1;
+    IF ISNULL(@SENHA_HASH, N'') NOT LIKE N'$argon2id$%'
+        THROW 50001, N'Senha inválida.', 1;
+    BEGIN TRANSACTION;
+    UPDATE dbo.usuario SET senha_hash = @SENHA_HASH, fl_trocar_senha = 0 WHERE id_usuario = @ID_USUARIO;
+    INSERT INTO dbo.tb_auditoria (id_usuario, ds_acao, ds_tabela, id_registro)
+    VALUES (@ID_USUARIO, N'TROCA DE SENHA', N'usuario', @ID_USUARIO);
+    COMMIT TRANSACTION;
+END;
+GO
+
+-- A failed sign-in in the audit trail: the user whose login was typed, or
+-- none when it names nobody. The typed text itself is never kept.
+CREATE OR ALTER PROCEDURE dbo.pri_acesso_falha
+    @LOGIN nvarchar(30)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @login_limpo nvarchar(30) = LTRIM(RTRIM(ISNULL(@LOGIN, N'')));
+    DECLARE @id int = (SELECT MIN(id_usuario) FROM dbo.usuario
+                        WHERE login = @login_limpo AND @login_limpo <> N'');
+    INSERT INTO dbo.tb_auditoria (id_usuario, ds_acao, ds_tabela, id_registro)
+    VALUES (@id, N'FALHA DE ACESSO', N'usuario', @id);
+END;
+GO

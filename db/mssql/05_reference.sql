@@ -61,7 +61,8 @@ USING (VALUES (1, N'esquema inicial'),
               (4, N'destino e trajeto nos últimos pedidos'),
               (5, N'versão da linha do cliente'),
               (6, N'cancelamento de locação'),
-              (7, N'endereço do cliente guardado')) AS origem (versao, descricao)
+              (7, N'endereço do cliente guardado'),
+              (8, N'acesso dos usuários e auditoria')) AS origem (versao, descricao)
    ON alvo.versao = origem.versao
  WHEN NOT MATCHED THEN INSERT (versao, descricao) VALUES (origem.versao, origem.descricao);
 GO

@@ -15,13 +15,20 @@
 --   * Fixed reference rows (user 1, cash book 15, status and entry types) are
 --     inserted by 04_reference.sql.
 
--- Operators. Every write of the program carries user 1.
+-- Operators. Every write of the program carries the signed-in user.
+-- senha_hash is an Argon2id hash in libsodium's string form, never the
+-- password; null means the user cannot sign in. perfil is 'OPERADOR' or
+-- 'GERENTE'. fl_trocar_senha: the user must choose a new password at the
+-- next sign-in (set when a manager gives a temporary one).
 CREATE TABLE IF NOT EXISTS usuario (
     id_usuario      INTEGER PRIMARY KEY AUTOINCREMENT,
     nm_usuario      TEXT COLLATE CI NOT NULL,
     login           TEXT COLLATE CI,
     fl_ativo        INTEGER NOT NULL DEFAULT 1,
-    dt_cadastro     DATETIME NOT NULL DEFAULT (datetime('now','localtime'))
+    dt_cadastro     DATETIME NOT NULL DEFAULT (datetime('now','localtime')),
+    senha_hash      TEXT,
+    perfil          TEXT NOT NULL DEFAULT 'OPERADOR' CHECK (perfil IN ('OPERADOR', 'GERENTE')),
+    fl_trocar_senha INTEGER NOT NULL DEFAULT 0
 );
 
 CREATE TABLE IF NOT EXISTS cidade (
@@ -361,4 +368,19 @@ CREATE TABLE IF NOT EXISTS tb_versao_esquema (
     versao          INTEGER PRIMARY KEY,
     descricao       TEXT NOT NULL,
     aplicado_em     DATETIME NOT NULL DEFAULT (datetime('now','localtime'))
+);
+
+-- The audit trail: who did what, when, to which record, with the values
+-- before and after. Written in the same transaction as the change it tells
+-- of. id_usuario is the signed-in user (for a failed sign-in, the user whose
+-- login was typed, null when the login names nobody); never a password.
+CREATE TABLE IF NOT EXISTS tb_auditoria (
+    id_auditoria    INTEGER PRIMARY KEY AUTOINCREMENT,
+    dt_evento       DATETIME NOT NULL DEFAULT (datetime('now','localtime')),
+    id_usuario      INTEGER REFERENCES usuario (id_usuario),
+    ds_acao         TEXT NOT NULL,
+    ds_tabela       TEXT NOT NULL DEFAULT '',
+    id_registro     INTEGER,
+    ds_valor_antigo TEXT NOT NULL DEFAULT '',
+    ds_valor_novo   TEXT NOT NULL DEFAULT ''
 );

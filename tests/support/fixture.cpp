@@ -2,6 +2,7 @@
 
 #include "data/UDM.h"
 #include "data/datamodules.h"
+#include "data/services/acesso.h"
 #include "db/embedded.h"
 #include "platform/db/errors.h"
 
@@ -152,10 +153,16 @@ AppFixture::AppFixture(const QString &fixtureSql, bool demo, bool modules)
     }
     if (modules)
         CriaDataModules(d->settings);
+    // The windows and modules are tested as a signed-in manager (user 1);
+    // the sign-in itself, and what an operator may not do, have their own
+    // tests, which sign in as someone else.
+    acesso::ZeraFalhas();
+    acesso::DefineUsuario({1, QStringLiteral("CENTRAL"), QStringLiteral("central"), acesso::Perfil::Gerente});
 }
 
 AppFixture::~AppFixture()
 {
+    acesso::EncerraSessao();
     if (d->modules)
         DestroiDataModules();
     if (d->helper)
