@@ -52,7 +52,9 @@ out.append("-- Demo data of a new embedded database. Written by gera_demo.py: ch
 out.append("-- the script and run it again rather than editing this file.")
 out.append("")
 
-# Users (user 1 comes from 04_reference.sql).
+# Users (user 1 comes from 04_reference.sql). Every new embedded database
+# gets these rows, so none has a password: the first start makes the first
+# manager, who then gives the operators theirs in the user registry.
 insert("usuario", ["id_usuario", "nm_usuario", "login"],
        [["2", q("ANA PAULA"), q("ana")], ["3", q("RICARDO"), q("ricardo")]])
 

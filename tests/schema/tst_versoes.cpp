@@ -15,6 +15,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
+#include "platform/db/resultset.h"
 #include "platform/db/types.h"
 
 #include <QDir>
@@ -101,6 +102,7 @@ private slots:
     void passo005VersaoDoCliente();
     void passo006CancelamentoDeLocacao();
     void passo007EnderecoDoCliente();
+    void passo008AcessoDosUsuarios();
 };
 
 void TestVersoes::novoBancoRegistraCadaVersao()
@@ -587,6 +589,36 @@ void TestVersoes::passo007EnderecoDoCliente()
     QCOMPARE(escalar(*c, guardados).toString(), QStringLiteral("RUA MARIA JOSÉ, 12|AVENIDA BRASIL, 40|7"));
     QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM vw_cliente_2008 WHERE endereco LIKE 'rua maria%'")).toInt(),
              1);
+}
+
+// Step 008: every user kept, none able to sign in (no password, operator),
+// so the next start makes the first manager; the audit trail is there.
+void TestVersoes::passo008AcessoDosUsuarios()
+{
+    QTemporaryDir dir;
+    auto c = testsupport::criaBancoNaVersao(dir.filePath(QStringLiteral("despacho.db")), 7);
+    executa(*c, QString::fromUtf8(kLinhasComIds));
+    executa(*c, QStringLiteral("UPDATE usuario SET fl_ativo = 0 WHERE id_usuario = 2;"));
+    const QStringList antes = linhasDe(*c, QStringLiteral("usuario"));
+    const QStringList clientes = linhasDe(*c, QStringLiteral("cliente"));
+
+    dbscripts::AtualizaBancoEmbutido(*c, 8);
+    QCOMPARE(dbscripts::VersaoEsquemaBanco(*c), 8);
+    QStringList esperado;
+    for (const QString &linha : antes)
+        esperado << linha + QStringLiteral("|NULL|OPERADOR|0");
+    QCOMPARE(linhasDe(*c, QStringLiteral("usuario")), esperado);
+    QCOMPARE(linhasDe(*c, QStringLiteral("cliente")), clientes);
+    QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM tb_auditoria")).toInt(), 0);
+
+    QVector<db::Param> login(1);
+    login[0].value = QStringLiteral("ana");
+    const auto linhas = c->callProcedure(QStringLiteral("t"), QStringLiteral("prs_usuario_acesso"), login);
+    QCOMPARE(linhas->value(0, linhas->columnIndex(QStringLiteral("GERENTES"))).toInt(), 0);
+    QCOMPARE(linhas->value(0, linhas->columnIndex(QStringLiteral("ID_USUARIO"))).toInt(), 2);
+    QVERIFY(linhas->value(0, linhas->columnIndex(QStringLiteral("SENHA_HASH"))).isNull());
+    // The role is one of the two.
+    QVERIFY_THROWS_EXCEPTION(core::Error, executa(*c, QStringLiteral("UPDATE usuario SET perfil = 'DONO' WHERE id_usuario = 1;")));
 }
 
 QTEST_MAIN(TestVersoes)

@@ -1,0 +1,468 @@
+// Who is at the console: the sign-in window (right and wrong passwords, the
+// pause after five failures, a new password when one is due), the first
+// manager of a new database, "Trocar usuário", the signed-in user on the
+// writes, and the password never leaving the program in the clear.
+#include "app/ufrmLogin.h"
+#include "app/ufrmPrincipal.h"
+#include "data/UDM.h"
+#include "data/services/acesso.h"
+#include "data/services/locacao.h"
+#include "platform/db/errors.h"
+#include "platform/db/observer.h"
+#include "platform/db/directstatement.h"
+#include "platform/ui/messages.h"
+#include "tests/console/dados.h"
+#include "tests/support/fixture.h"
+#include "tests/support/gui.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+using testsupport::AppFixture;
+using testsupport::CommandLog;
+using ui::Answer;
+
+namespace {
+
+const QString senhaAna = QStringLiteral("Cavalo#Azul7");
+const QString senhaRicardo = QStringLiteral("Rio$Seco42");
+
+// Users 2 (operator, active), 3 (manager who must choose a new password),
+// 4 (deactivated), 5 (no password yet); user 1 is the fixed CENTRAL.
+QString usuarios()
+{
+    static const QString hashAna = acesso::GeraHash(senhaAna);
+    static const QString hashRicardo = acesso::GeraHash(senhaRicardo);
+    return QStringLiteral(
+               "INSERT INTO usuario (id_usuario, nm_usuario, login, fl_ativo, senha_hash, perfil, fl_trocar_senha) VALUES"
+               " (2, 'ANA PAULA', 'ana', 1, '%1', 'OPERADOR', 0),"
+               " (3, 'RICARDO', 'ricardo', 1, '%2', 'GERENTE', 1),"
+               " (4, 'BETO', 'beto', 0, '%1', 'OPERADOR', 0),"
+               " (5, 'CARLA', 'carla', 1, NULL, 'OPERADOR', 0);")
+        .arg(hashAna, hashRicardo);
+}
+
+template <typename T = QLineEdit>
+T *filho(QWidget *w, const char *nome)
+{
+    T *c = w->findChild<T *>(QString::fromLatin1(nome));
+    if (!c)
+        qFatal("no control %s", nome);
+    return c;
+}
+
+// Brings a window to the front, so that keys go where its focus is.
+void ativa(QWidget *janela)
+{
+    if (!janela->isVisible())
+        janela->show();
+    janela->activateWindow();
+    static_cast<void>(QTest::qWaitForWindowActive(janela));   // offscreen may not say
+}
+
+// Types user and password into the sign-in window, Enter after each. Keys
+// go to the box the window's focus is on.
+void digita(QWidget *janela, const QString &login, const QString &senha)
+{
+    ativa(janela);
+    QLineEdit *usuario = filho(janela, "edtUsuario");
+    usuario->setFocus();
+    usuario->clear();
+    filho(janela, "edtSenha")->clear();
+    QTest::keyClicks(usuario, login);
+    QTest::keyClick(usuario, Qt::Key_Return);
+    QCOMPARE(janela->focusWidget(), filho(janela, "edtSenha"));
+    QTest::keyClicks(janela->focusWidget(), senha);
+    QTest::keyClick(janela->focusWidget(), Qt::Key_Return);
+}
+
+// Types each text into the box that has the window's focus, Enter after each.
+void digitaEmOrdem(QWidget *janela, const QStringList &textos)
+{
+    for (const QString &t : textos) {
+        QWidget *f = janela->focusWidget();
+        QVERIFY(f);
+        QTest::keyClicks(f, t);
+        QTest::keyClick(f, Qt::Key_Return);
+    }
+}
+
+// Runs `dentro` once the modal window `nome` is up (the window opened by
+// something the test is about to do), then closes it if still open.
+class AoAbrir : public QObject {
+public:
+    AoAbrir(const QString &nome, std::function<void(QWidget *)> dentro)
+        : m_nome(nome), m_dentro(std::move(dentro))
+    {
+        auto *t = new QTimer(this);
+        t->setInterval(5);
+        connect(t, &QTimer::timeout, this, [this, t] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (!m || m->objectName() != m_nome)
+                return;
+            t->stop();
+            aberta = true;
+            m_dentro(m);
+            if (m->isVisible())
+                m->close();
+        });
+        t->start();
+    }
+    bool aberta = false;
+
+private:
+    QString m_nome;
+    std::function<void(QWidget *)> m_dentro;
+};
+
+int auditoria(AppFixture &fx, const QString &acao, const QString &usuario = QString())
+{
+    return fx.scalar(QStringLiteral("select count(*) from tb_auditoria where ds_acao = '%1' and %2")
+                         .arg(acao, usuario.isEmpty() ? QStringLiteral("id_usuario is null")
+                                                      : QStringLiteral("id_usuario = ") + usuario))
+        .toInt();
+}
+
+// Every value the program sent while the log lived, as text.
+QStringList enviados(const CommandLog &log)
+{
+    QStringList out;
+    for (const db::CommandEvent &e : log.events()) {
+        out << e.text;
+        for (const db::Param &p : e.params)
+            out << p.value.toString();
+    }
+    return out;
+}
+
+} // namespace
+
+class TstAcesso : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void entrada_data();
+    void entrada();
+    void cincoFalhasPausam();
+    void senhaNovaNaEntrada();
+    void primeiroGerente();
+    void primeiroGerenteSoUmaVez();
+    void trocarUsuario();
+    void escritasLevamOUsuario();
+    void senhaNuncaSaiEmClaro();
+};
+
+void TstAcesso::init()
+{
+    acesso::ZeraFalhas();
+}
+
+void TstAcesso::entrada_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("senha");
+    QTest::addColumn<int>("entra");          // id signed in; 0: refused
+    QTest::addColumn<QString>("falhaDe");    // audit row's user of a refusal ("" : none)
+
+    QTest::newRow("certo") << "ana" << senhaAna << 2 << "";
+    QTest::newRow("login em maiúsculas, brancos") << "  ANA " << senhaAna << 2 << "";
+    QTest::newRow("senha errada") << "ana" << "cavalo#azul7" << 0 << "2";
+    QTest::newRow("senha vazia") << "ana" << "" << 0 << "2";
+    QTest::newRow("usuário desconhecido") << "zeca" << senhaAna << 0 << "";
+    QTest::newRow("usuário desativado") << "beto" << senhaAna << 0 << "4";
+    QTest::newRow("usuário sem senha") << "carla" << "" << 0 << "5";
+    QTest::newRow("senha de outro usuário") << "ricardo" << senhaAna << 0 << "3";
+}
+
+void TstAcesso::entrada()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, senha);
+    QFETCH(int, entra);
+    QFETCH(QString, falhaDe);
+    AppFixture fx(usuarios());
+    ui::ScriptedMessages boxes;
+    acesso::EncerraSessao();
+    TfrmLogin janela(DM->SQLConnection());
+    janela.show();
+    digita(&janela, login, senha);
+
+    QCOMPARE(acesso::IdUsuarioAtual(), entra);
+    if (entra) {
+        QCOMPARE(janela.result(), int(QDialog::Accepted));
+        QCOMPARE(acesso::UsuarioAtual().nome, QStringLiteral("ANA PAULA"));
+        QVERIFY(!acesso::PodeGerenciar());
+        QCOMPARE(fx.scalar("select count(*) from tb_auditoria").toInt(), 0);
+    } else {
+        QVERIFY(janela.isVisible());
+        // The same words whichever of the two was wrong.
+        QCOMPARE(filho<QLabel>(&janela, "lblAviso")->text(), QStringLiteral("Usuário ou senha incorretos."));
+        QCOMPARE(filho(&janela, "edtSenha")->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), filho(&janela, "edtSenha"));
+        QCOMPARE(auditoria(fx, "FALHA DE ACESSO", falhaDe), 1);
+        QCOMPARE(fx.scalar("select count(*) from tb_auditoria").toInt(), 1);
+    }
+    QVERIFY(boxes.boxes().isEmpty());
+}
+
+void TstAcesso::cincoFalhasPausam()
+{
+    AppFixture fx(usuarios());
+    ui::ScriptedMessages boxes;
+    acesso::EncerraSessao();
+    TfrmLogin janela(DM->SQLConnection());
+    janela.show();
+    for (int i = 0; i < 4; ++i)
+        digita(&janela, QStringLiteral("ana"), QStringLiteral("errada"));
+    QVERIFY(filho<QPushButton>(&janela, "btnEntrar")->isEnabled());
+    digita(&janela, QStringLiteral("ana"), QStringLiteral("errada"));
+
+    auto *tmrPausa = filho<QTimer>(&janela, "tmrPausa");
+    QVERIFY(tmrPausa->isActive());
+    QCOMPARE(filho<QLabel>(&janela, "lblAviso")->text(),
+             QStringLiteral("Muitas tentativas sem sucesso. Aguarde 30 segundos para tentar de novo."));
+    for (const char *c : {"edtUsuario", "edtSenha"})
+        QVERIFY(!filho(&janela, c)->isEnabled());
+    QVERIFY(!filho<QPushButton>(&janela, "btnEntrar")->isEnabled());
+    // While paused not even the right password is looked at.
+    filho(&janela, "edtUsuario")->setText(QStringLiteral("ana"));
+    filho(&janela, "edtSenha")->setText(senhaAna);
+    janela.btnEntrarClick();
+    QVERIFY(!acesso::HaUsuario());
+    QCOMPARE(auditoria(fx, "FALHA DE ACESSO", "2"), 5);
+    // A new window opened during the pause is paused too.
+    {
+        TfrmLogin outra(DM->SQLConnection());
+        QVERIFY(!filho<QPushButton>(&outra, "btnEntrar")->isEnabled());
+    }
+
+    QVERIFY(QMetaObject::invokeMethod(tmrPausa, "timeout"));   // the thirty seconds pass
+    QVERIFY(filho<QPushButton>(&janela, "btnEntrar")->isEnabled());
+    digita(&janela, QStringLiteral("ana"), senhaAna);
+    QCOMPARE(acesso::IdUsuarioAtual(), 2);
+}
+
+void TstAcesso::senhaNovaNaEntrada()
+{
+    AppFixture fx(usuarios());
+    ui::ScriptedMessages boxes;
+    acesso::EncerraSessao();
+    const QString novaSenha = QStringLiteral("Nova!Senha9");
+    TfrmLogin janela(DM->SQLConnection());
+    janela.show();
+    AoAbrir nova(QStringLiteral("frmNovaSenha"), [&](QWidget *nova) {
+        ativa(nova);
+        filho(nova, "edtNovaSenha")->setFocus();
+        // Different twice: refused, nothing written; then the same twice.
+        digitaEmOrdem(nova, {novaSenha, QStringLiteral("outra coisa")});
+        QCOMPARE(boxes.errors(), (QStringList{"A senha e a confirmação não são iguais."}));
+        QVERIFY(nova->isVisible());
+        digitaEmOrdem(nova, {QStringLiteral("curta"), QStringLiteral("curta")});
+        QCOMPARE(boxes.errors().last(), QStringLiteral("A senha precisa ter pelo menos 6 caracteres."));
+        QCOMPARE(fx.scalar("select fl_trocar_senha from usuario where id_usuario = 3").toInt(), 1);
+        filho(nova, "edtNovaSenha")->clear();
+        filho(nova, "edtNovaSenha")->setFocus();
+        digitaEmOrdem(nova, {novaSenha, novaSenha});
+    });
+    digita(&janela, QStringLiteral("ricardo"), senhaRicardo);
+
+    QVERIFY(nova.aberta);
+    QCOMPARE(boxes.texts().first(), QStringLiteral("Escolha uma nova senha para continuar."));
+    QCOMPARE(acesso::IdUsuarioAtual(), 3);
+    QVERIFY(acesso::PodeGerenciar());
+    QCOMPARE(janela.result(), int(QDialog::Accepted));
+    QCOMPARE(fx.scalar("select fl_trocar_senha from usuario where id_usuario = 3").toInt(), 0);
+    const QString hash = fx.scalar("select senha_hash from usuario where id_usuario = 3").toString();
+    QVERIFY(acesso::ConfereSenha(hash, novaSenha));
+    QVERIFY(!acesso::ConfereSenha(hash, senhaRicardo));
+    QCOMPARE(auditoria(fx, "TROCA DE SENHA", "3"), 1);
+}
+
+void TstAcesso::primeiroGerente()
+{
+    // A new database: nobody can sign in, so the first start makes a manager.
+    AppFixture fx;
+    ui::ScriptedMessages boxes;
+    acesso::EncerraSessao();
+    const QString senha = QStringLiteral("Primeira#1");
+    bool entrou = false;
+    QString janela;
+    testsupport::withModal([&] { entrou = EntraNoPrograma(nullptr, DM->SQLConnection()); },
+                           [&](QWidget *w) {
+                               janela = w->objectName();
+                               filho(w, "edtNome")->setFocus();
+                               digitaEmOrdem(w, {QStringLiteral("Marta Lima"), QStringLiteral("marta"), senha,
+                                              QStringLiteral("Primeira#2")});
+                               QCOMPARE(boxes.errors(), (QStringList{"A senha e a confirmação não são iguais."}));
+                               QCOMPARE(fx.scalar("select count(*) from usuario").toInt(), 1);
+                               filho(w, "edtSenha")->clear();
+                               filho(w, "edtSenha")->setFocus();
+                               digitaEmOrdem(w, {senha, senha});
+                           });
+    QCOMPARE(janela, QStringLiteral("frmPrimeiroGerente"));
+    QVERIFY(entrou);
+    QVERIFY(acesso::PodeGerenciar());
+    QCOMPARE(acesso::UsuarioAtual().nome, QStringLiteral("MARTA LIMA"));
+    const auto linha = fx.rows("select id_usuario, nm_usuario, login, perfil, fl_ativo, senha_hash from usuario"
+                               " where id_usuario <> 1");
+    QCOMPARE(linha.size(), 1);
+    QCOMPARE(linha[0][0].toInt(), acesso::IdUsuarioAtual());
+    QCOMPARE(linha[0][1].toString(), QStringLiteral("MARTA LIMA"));
+    QCOMPARE(linha[0][2].toString(), QStringLiteral("marta"));
+    QCOMPARE(linha[0][3].toString(), QStringLiteral("GERENTE"));
+    QCOMPARE(linha[0][4].toInt(), 1);
+    QVERIFY(linha[0][5].toString().startsWith(QLatin1String("$argon2id$")));
+    QVERIFY(acesso::ConfereSenha(linha[0][5].toString(), senha));
+    QCOMPARE(auditoria(fx, "PRIMEIRO GERENTE", linha[0][0].toString()), 1);
+
+    // The next start asks for user and password.
+    acesso::EncerraSessao();
+    testsupport::withModal([&] { entrou = EntraNoPrograma(nullptr, DM->SQLConnection()); },
+                           [&](QWidget *w) {
+                               janela = w->objectName();
+                               digita(w, QStringLiteral("marta"), senha);
+                           });
+    QCOMPARE(janela, QStringLiteral("frmLogin"));
+    QVERIFY(entrou);
+}
+
+void TstAcesso::primeiroGerenteSoUmaVez()
+{
+    // Once a manager can sign in, the procedure makes no other, whoever calls it.
+    AppFixture fx(usuarios());
+    db::DirectStatement qry(DM->SQLConnection(), QStringLiteral("qry"));
+    qry.setText(QStringLiteral("exec pri_usuario_primeiro :NOME,:LOGIN,:SENHA_HASH"));
+    qry.setString(QStringLiteral("NOME"), QStringLiteral("INTRUSO"));
+    qry.setString(QStringLiteral("LOGIN"), QStringLiteral("intruso"));
+    qry.setString(QStringLiteral("SENHA_HASH"), acesso::GeraHash(QStringLiteral("qualquer")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, qry.open());
+    QCOMPARE(fx.scalar("select count(*) from usuario where login = 'intruso'").toInt(), 0);
+    QCOMPARE(fx.scalar("select count(*) from tb_auditoria").toInt(), 0);
+}
+
+void TstAcesso::trocarUsuario()
+{
+    AppFixture fx(dadosConsole() + usuarios());
+    ui::ScriptedMessages boxes;
+    acesso::EncerraSessao();
+    acesso::DefineUsuario({3, QStringLiteral("RICARDO"), QStringLiteral("ricardo"), acesso::Perfil::Gerente});
+    TfrmPrincipal w;
+    ativa(&w);
+    w.MostraUsuario();
+    auto *rotulo = filho<QLabel>(&w, "lblUsuarioAtual");
+    QCOMPARE(rotulo->text(), QStringLiteral("Usuário: RICARDO (gerente)"));
+    QCOMPARE(w.findChild<QAction *>("ac_TrocarUsuario")->shortcut(), QKeySequence(Qt::Key_F12));
+
+    // F12 on the console: the sign-in window; ANA signs in.
+    QString janela;
+    testsupport::withModal([&] { QTest::keyClick(&w, Qt::Key_F12); },
+                           [&](QWidget *m) {
+                               janela = m->objectName();
+                               digita(m, QStringLiteral("ana"), senhaAna);
+                           });
+    QCOMPARE(janela, QStringLiteral("frmLogin"));
+    QCOMPARE(acesso::IdUsuarioAtual(), 2);
+    QCOMPARE(rotulo->text(), QStringLiteral("Usuário: ANA PAULA (operador)"));
+    QVERIFY(w.isVisible());
+
+    // While an order is typed the user is not changed.
+    filho(&w, "edtSolicitante")->setText(QStringLiteral("JOANA"));
+    QVERIFY(!testsupport::withModal([&] { w.TrocaUsuario(); }));
+    QCOMPARE(boxes.texts().last(),
+             QStringLiteral("Registre ou cancele o pedido em andamento antes de trocar de usuário."));
+    QCOMPARE(acesso::IdUsuarioAtual(), 2);
+    filho(&w, "edtSolicitante")->clear();
+
+    // Cancelled: nobody is signed in and the console closes.
+    testsupport::withModal([&] { w.TrocaUsuario(); },
+                           [&](QWidget *m) { QTest::keyClick(filho<QPushButton>(m, "btnCancelar"), Qt::Key_Space); });
+    QVERIFY(!acesso::HaUsuario());
+    QCOMPARE(rotulo->text(), QString());
+    QVERIFY(!w.isVisible());
+}
+
+void TstAcesso::escritasLevamOUsuario()
+{
+    AppFixture fx(dadosConsole() + usuarios());
+    ui::ScriptedMessages boxes;
+    acesso::DefineUsuario({2, QStringLiteral("ANA PAULA"), QStringLiteral("ana"), acesso::Perfil::Operador});
+    TfrmPrincipal w;
+    w.show();
+    QLineEdit *tel = filho(&w, "edtTelefone");
+    tel->setFocus();
+    QTest::keyClicks(tel, QStringLiteral("32221111"));
+    QTest::keyClicks(filho(&w, "edtSolicitante"), QStringLiteral("JOANA"));
+    filho(&w, "edtValorDia")->setText(QStringLiteral("8,5"));
+    filho<QComboBox>(&w, "cbbMotoqueiro")->setEditText(QStringLiteral("1001"));
+    boxes.answer(Answer::Yes);
+    filho<QPushButton>(&w, "btnRegistraPD")->click();
+    QCOMPARE(fx.scalar("select id_usuario from pedido where id_pedido = 9").toInt(), 2);
+    // The grids and reports read the name through the view.
+    QCOMPARE(fx.scalar("select USUARIO from VW_PEDIDO_NEW where id_pedido = 9").toString().trimmed(),
+             QStringLiteral("ANA PAULA"));
+
+    // The rental's movements and the cash book.
+    GravaMovimentoCaixa(QStringLiteral("1001"), 10);
+    GravaMovimentoMotoqueiro(QStringLiteral("1001"), 0, TMovimentoMotoqueiro::Pagamento, 10);
+    QCOMPARE(fx.scalar("select id_usuario from tb_lancamento_caixa order by id_lancamento desc limit 1").toInt(), 2);
+    QCOMPARE(fx.scalar("select id_usuario from tb_movimento_motoqueiro order by 1 desc limit 1").toInt(), 2);
+}
+
+void TstAcesso::senhaNuncaSaiEmClaro()
+{
+    // The first manager, a failure, a sign-in, a new password: the passwords
+    // typed reach neither the commands sent, nor a box, nor Qt's log, nor the
+    // database file, nor the audit trail.
+    const QString primeira = QStringLiteral("Segredo#Um1");
+    const QString nova = QStringLiteral("Segredo#Dois2");
+    AppFixture fx;
+    ui::ScriptedMessages boxes;
+    CommandLog log;
+    static QStringList logDoQt;
+    logDoQt.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &texto) { logDoQt << texto; });
+
+    acesso::EncerraSessao();
+    const acesso::Usuario u = acesso::CriaPrimeiroGerente(DM->SQLConnection(), QStringLiteral("Marta"),
+                                                          QStringLiteral("marta"), primeira);
+    acesso::EncerraSessao();
+    {
+        TfrmLogin janela(DM->SQLConnection());
+        janela.show();
+        digita(&janela, QStringLiteral("marta"), nova);        // wrong: the future password
+        digita(&janela, QStringLiteral("marta"), primeira);
+    }
+    QCOMPARE(acesso::IdUsuarioAtual(), u.id);
+    acesso::DefineNovaSenha(DM->SQLConnection(), u, nova);
+    qInstallMessageHandler(anterior);
+
+    QStringList onde = enviados(log) + boxes.texts() + logDoQt;
+    for (const auto &linha : fx.rows("select * from tb_auditoria"))
+        for (const QVariant &v : linha)
+            onde << v.toString();
+    for (const QString &t : onde) {
+        QVERIFY2(!t.contains(QLatin1String("Segredo")), qPrintable(t));
+    }
+    DM->SQLConnection().close();
+    for (const QString &arquivo : {fx.databasePath(), fx.databasePath() + QStringLiteral("-wal")}) {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = f.readAll();
+        QVERIFY(!bytes.contains("Segredo"));
+        const QString palavra = QStringLiteral("Segredo");
+        QVERIFY(!bytes.contains(QByteArray(reinterpret_cast<const char *>(palavra.utf16()), palavra.size() * 2)));
+    }
+}
+
+QTEST_MAIN(TstAcesso)
+#include "tst_acesso.moc"
