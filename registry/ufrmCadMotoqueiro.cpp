@@ -2,6 +2,7 @@
 #include "ui_ufrmCadMotoqueiro.h"
 
 #include "data/UDM.h"
+#include "data/services/acesso.h"
 #include "data/udmMotoqueiro.h"
 #include "data/services/cadastro.h"
 #include "platform/core/convert.h"
@@ -196,7 +197,7 @@ void TfrmCadMotoqueiro::btnGravarClick()
     proc_CadMotoqueiro->setFloat(4, limite);
     proc_CadMotoqueiro->setString(5, saida);
     proc_CadMotoqueiro->setInteger(6, novo ? 1 : 0);
-    proc_CadMotoqueiro->setInteger(7, 1);
+    proc_CadMotoqueiro->setInteger(7, acesso::IdUsuarioAtual());
     proc_CadMotoqueiro->exec();
 
     ui::information(novo ? QStringLiteral("Motoqueiro %1 cadastrado com sucesso!").arg(matricula)
@@ -227,7 +228,7 @@ void TfrmCadMotoqueiro::btnCadastraCategoriaClick()
 
     proc_CadCategoria->setString(0, descricao);
     proc_CadCategoria->setFloat(1, valor);
-    proc_CadCategoria->setInteger(2, 1);
+    proc_CadCategoria->setInteger(2, acesso::IdUsuarioAtual());
     proc_CadCategoria->exec();
 
     ui::information(QStringLiteral("Categoria diária %1 cadastrada com sucesso!").arg(descricao));

@@ -2,6 +2,7 @@
 #include "ui_ufrmCadRadio.h"
 
 #include "data/UDM.h"
+#include "data/services/acesso.h"
 #include "data/udmLocacao.h"
 #include "data/services/cadastro.h"
 #include "platform/db/procedurecomponent.h"
@@ -119,7 +120,7 @@ void TfrmCadRadio::btnGravarClick()
     proc_CadRadio->setString(2, form->edtModelo->text().trimmed());
     proc_CadRadio->setInteger(3, status);
     proc_CadRadio->setInteger(4, novo ? 1 : 0);
-    proc_CadRadio->setInteger(5, 1);
+    proc_CadRadio->setInteger(5, acesso::IdUsuarioAtual());
     proc_CadRadio->exec();
 
     ui::information(novo ? QStringLiteral("Rádio %1 cadastrado com sucesso!").arg(radio)

@@ -2,6 +2,7 @@
 #include "ui_ufrmRadioCancelar.h"
 
 #include "data/UDM.h"
+#include "data/services/acesso.h"
 #include "data/udmLocacao.h"
 #include "data/services/cadastro.h"
 #include "data/services/locacao.h"
@@ -87,7 +88,7 @@ void TfrmRadioCancelar::btnCancelarLocacaoClick()
 
     proc_CancelaLocacao->setInteger(0, m_idLocacao);
     proc_CancelaLocacao->setString(1, motivo);
-    proc_CancelaLocacao->setInteger(2, 1);
+    proc_CancelaLocacao->setInteger(2, acesso::IdUsuarioAtual());
     proc_CancelaLocacao->exec();
 
     const double saldo = BuscaSaldoMotoqueiro(matricula).Saldo;

@@ -2,6 +2,7 @@
 #include "ui_ufrmRadioReceber.h"
 
 #include "data/UDM.h"
+#include "data/services/acesso.h"
 #include "data/udmMotoqueiro.h"
 #include "data/services/cadastro.h"
 #include "data/services/locacao.h"
@@ -103,7 +104,7 @@ void TfrmRadioReceber::btnReceberClick()
 
     proc_Recebimento->setInteger(0, matricula.toInt());
     proc_Recebimento->setFloat(1, valor);
-    proc_Recebimento->setInteger(2, 1);
+    proc_Recebimento->setInteger(2, acesso::IdUsuarioAtual());
     proc_Recebimento->exec();
 
     ui::information(QStringLiteral("Recebimento registrado com sucesso! Novo saldo: %1")

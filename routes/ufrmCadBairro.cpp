@@ -4,6 +4,7 @@
 #include "data/UDM.h"
 #include "data/campos.h"
 #include "data/UDMBUSCA.h"
+#include "data/services/acesso.h"
 #include "data/services/cadastro.h"
 #include "data/services/listas.h"
 #include "platform/db/procedurecomponent.h"
@@ -64,7 +65,7 @@ void TfrmCadBairro::btnCadastraClick()
 
     proc_CadBairro->setString(0, bairro);
     proc_CadBairro->setInteger(1, cidade);
-    proc_CadBairro->setInteger(2, 1);
+    proc_CadBairro->setInteger(2, acesso::IdUsuarioAtual());
     proc_CadBairro->exec();
 
     ui::information(QStringLiteral("Bairro %1 cadastrado com sucesso!").arg(bairro));

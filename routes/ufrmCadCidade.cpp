@@ -4,6 +4,7 @@
 #include "data/UDM.h"
 #include "data/campos.h"
 #include "data/UDMBUSCA.h"
+#include "data/services/acesso.h"
 #include "data/services/cadastro.h"
 #include "platform/core/errors.h"
 #include "platform/db/procedurecomponent.h"
@@ -55,7 +56,7 @@ void TfrmCadCidade::btnCadastraClick()
 
     proc_CadCidade->setString(0, cidade);
     proc_CadCidade->setString(1, uf);
-    proc_CadCidade->setInteger(2, 1);
+    proc_CadCidade->setInteger(2, acesso::IdUsuarioAtual());
     proc_CadCidade->exec();
 
     ui::information(QStringLiteral("Cidade %1/%2 cadastrada com sucesso!").arg(cidade, uf));

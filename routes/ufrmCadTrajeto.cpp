@@ -3,6 +3,7 @@
 
 #include "data/UDM.h"
 #include "data/UDMBUSCA.h"
+#include "data/services/acesso.h"
 #include "data/services/cadastro.h"
 #include "data/services/listas.h"
 #include "platform/db/procedurecomponent.h"
@@ -101,7 +102,7 @@ void TfrmCadTrajeto::btnCadastraClick()
     proc_CadTrajeto->setInteger(0, origem);
     proc_CadTrajeto->setInteger(1, destino);
     proc_CadTrajeto->setInteger(2, categoria);
-    proc_CadTrajeto->setInteger(3, 1);
+    proc_CadTrajeto->setInteger(3, acesso::IdUsuarioAtual());
     proc_CadTrajeto->exec();
 
     ui::information(QStringLiteral("Trajeto %1 cadastrado com sucesso!").arg(form->edtTrajeto->text()));
@@ -126,7 +127,7 @@ void TfrmCadTrajeto::btnCadastraCategoriaClick()
     proc_CadCategoria->setString(0, descricao);
     proc_CadCategoria->setFloat(1, dia);
     proc_CadCategoria->setFloat(2, noite);
-    proc_CadCategoria->setInteger(3, 1);
+    proc_CadCategoria->setInteger(3, acesso::IdUsuarioAtual());
     proc_CadCategoria->exec();
 
     ui::information(QStringLiteral("Categoria %1 cadastrada com sucesso!").arg(descricao));
