@@ -217,6 +217,8 @@ void TfrmEstatisticas::btnAtualizarClick()
         m_graficos.at(int(t))->setChart(montaGrafico(t, m_series.at(int(t))));
         delete antigo;
     }
+    m_inicio = inicio;
+    m_fim = fim;
 }
 
 bool TfrmEstatisticas::SalvaImagem(const QString &arquivo, QString *erro) const
@@ -279,7 +281,7 @@ void TfrmEstatisticas::btnImprimirClick()
     painter.setFont(fonte);
     const int alturaTexto = painter.fontMetrics().height() * 2;
     painter.drawText(QRect(pagina.left(), pagina.top(), pagina.width(), alturaTexto), Qt::AlignLeft | Qt::AlignVCenter,
-                     TextoPeriodo(ui->dtpInicio->dateTime(), ui->dtpFim->dateTime()));
+                     TextoPeriodo(m_inicio, m_fim));
     m_graficos.at(int(tipoAtual()))->render(&painter, QRectF(pagina.adjusted(0, alturaTexto, 0, 0)));
     if (!painter.end())
         throw core::Error(QStringLiteral("A impressão falhou."));

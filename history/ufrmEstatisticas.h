@@ -2,6 +2,7 @@
 
 #include "data/udmHistorico.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QStringList>
 #include <QVector>
@@ -55,6 +56,9 @@ private:
     std::unique_ptr<TDMHistorico> m_dados;
     QVector<QChartView *> m_graficos;
     QVector<SerieEstatistica> m_series;
+    // The period the charts were read for (the boxes may have changed since).
+    QDateTime m_inicio;
+    QDateTime m_fim;
 };
 
 void AbreEstatisticas();

@@ -87,6 +87,8 @@ void TfrmFinanceiro::btnAtualizarClick()
 
 void TfrmFinanceiro::btnImprimirClick()
 {
+    // Read again with the period in the boxes, which the report's title names.
+    btnAtualizarClick();
     QMap<QString, QString> p;
     if (ui->pgcFinanceiro->currentIndex() == 0) {
         p.insert(QStringLiteral("periodo"), TextoPeriodo(ui->dtpInicio->dateTime(), ui->dtpFim->dateTime()));

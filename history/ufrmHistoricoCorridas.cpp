@@ -149,6 +149,10 @@ void TfrmHistoricoCorridas::MostraTotal()
 
 void TfrmHistoricoCorridas::btnImprimirClick()
 {
+    // The report's title names the period and filters in the boxes: the rows
+    // are read again with them, so a period typed but not yet consulted never
+    // heads the rows of the previous one.
+    btnConsultarClick();
     QMap<QString, QString> p;
     p.insert(QStringLiteral("periodo"), TextoPeriodo(ui->dtpInicio->dateTime(), ui->dtpFim->dateTime()));
     p.insert(QStringLiteral("resumo"), QStringLiteral(" — %1").arg(ui->lblTotal->text()));

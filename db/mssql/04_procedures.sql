@@ -827,7 +827,9 @@ END;
 GO
 
 -- Per day over a period: the radio rentals made (QUANTIDADE) and the money
--- received in the cash book (VALOR, entries whose type is money in).
+-- received in the cash book (VALOR, entries whose type is money in). A
+-- rental cancelled as made by mistake is no rental; its payment and the
+-- payment's counter-entry cancel each other in VALOR.
 CREATE OR ALTER PROCEDURE dbo.prs_estatistica_radios
     @dt_inicio nvarchar(30),
     @dt_fim nvarchar(30)
@@ -840,6 +842,7 @@ BEGIN
         SELECT CONVERT(nchar(10), dt_locacao, 120) AS dia, COUNT(*) AS n
           FROM dbo.tb_locacao_radio
          WHERE dt_locacao >= @ini AND dt_locacao < @fim
+           AND dt_cancelamento IS NULL
          GROUP BY CONVERT(nchar(10), dt_locacao, 120)),
     recebimentos AS (
         SELECT CONVERT(nchar(10), c.dt_lancamento, 120) AS dia, CAST(SUM(c.vl_lancamento) AS decimal(14,2)) AS v
@@ -872,7 +875,8 @@ END;
 GO
 
 -- The working couriers (not left) who hold no radio now and took none on
--- the day @dia ('yyyy/mm/dd ...'): the ones not working that day.
+-- the day @dia ('yyyy/mm/dd ...'): the ones not working that day. A rental
+-- cancelled as made by mistake is no radio taken.
 CREATE OR ALTER PROCEDURE dbo.prs_motoqueiros_sem_radio
     @dia nvarchar(30)
 AS
@@ -880,11 +884,13 @@ BEGIN
     SET NOCOUNT ON;
     DECLARE @d datetime = TRY_CONVERT(datetime, LEFT(REPLACE(@dia, N'/', N'-'), 10), 120);
     SELECT m.nr_matricula AS NR_MATRICULA, m.nome AS NOME, ISNULL(m.telefone, N'') AS TELEFONE,
-           (SELECT MAX(x.dt_locacao) FROM dbo.tb_locacao_radio x WHERE x.nr_matricula = m.nr_matricula) AS ULTIMA_LOCACAO
+           (SELECT MAX(x.dt_locacao) FROM dbo.tb_locacao_radio x
+             WHERE x.nr_matricula = m.nr_matricula AND x.dt_cancelamento IS NULL) AS ULTIMA_LOCACAO
       FROM dbo.tb_motoqueiro m
      WHERE m.dt_saida IS NULL
        AND NOT EXISTS (SELECT 1 FROM dbo.tb_locacao_radio a
                         WHERE a.nr_matricula = m.nr_matricula
+                          AND a.dt_cancelamento IS NULL
                           AND (a.dt_devolucao IS NULL
                                OR (a.dt_locacao >= @d AND a.dt_locacao < DATEADD(DAY, 1, @d))))
      ORDER BY m.nr_matricula;

@@ -13,6 +13,7 @@
 #include "history/ufrmHistoricoCorridas.h"
 #include "history/ufrmSituacaoRadios.h"
 #include "platform/db/cachedquery.h"
+#include "platform/report/report.h"
 #include "platform/ui/messages.h"
 #include "tests/support/fixture.h"
 
@@ -108,9 +109,11 @@ private slots:
     void agrupadas();
     void estatisticas();
     void radiosEMotoqueiros();
+    void locacaoCanceladaNaoConta();
     void caixaPorDia();
     void janelaDeCorridas();
     void janelaDeEstatisticas();
+    void imprimeOPeriodoDasCaixas();
     void relatorioEmPdf();
 
 private:
@@ -274,6 +277,27 @@ void TstHistorico::radiosEMotoqueiros()
     QCOMPARE(linhas(m_d->cdsSemRadio, {QStringLiteral("NR_MATRICULA")}), (QStringList{"1004", "1005"}));
 }
 
+void TstHistorico::locacaoCanceladaNaoConta()
+{
+    // Courier 1004 took radio 14 on 02/12 by mistake: the rental, its
+    // payment and the payment's counter-entry are kept, the rental cancelled.
+    DM->SQLConnection().runScript(QStringLiteral(
+        "INSERT INTO tb_locacao_radio (id_locacao, nr_matricula, cd_radio, vl_locacao, vl_pagamento, dt_locacao,"
+        " dt_devolucao, id_status, dt_cancelamento, ds_motivo_cancelamento) VALUES"
+        " (5, 1004, 14, 15, 15, '2026-12-02 08:00:00', '2026-12-02 08:05:00', 6, '2026-12-02 08:05:00', 'ENGANO');"
+        "INSERT INTO tb_lancamento_caixa (id_caixa, id_tipo_lancamento, vl_lancamento, nr_matricula, dt_lancamento) VALUES"
+        " (15, 1, 15, 1004, '2026-12-02 08:00:00'), (15, 5, -15, 1004, '2026-12-02 08:05:00');"));
+    // Still one rental and R$ 20 received on 02/12.
+    m_d->AbreEstatistica(m_d->cdsEstatRadios, dt("2026-12-01 00:00:00"), dt("2026-12-02 23:59:59"));
+    const SerieEstatistica radios = SerieDe(TipoEstatistica::Radios, m_d->cdsEstatRadios);
+    QCOMPARE(radios.quantidades, (QVector<double>{3, 1}));
+    QCOMPARE(radios.valores, (QVector<double>{15, 20}));
+    // Courier 1004 did not work on 02/12, and has never taken a radio.
+    m_d->AbreSemRadio(QDate(2026, 12, 2));
+    QCOMPARE(linhas(m_d->cdsSemRadio, {QStringLiteral("NR_MATRICULA"), QStringLiteral("ULTIMA_LOCACAO")}),
+             (QStringList{"1004|", "1005|2026-12-01T08:00:00.000"}));
+}
+
 void TstHistorico::caixaPorDia()
 {
     m_d->AbreCaixaPorDia(dt("2026-12-01 00:00:00"), dt("2026-12-02 23:59:59"));
@@ -331,6 +355,47 @@ void TstHistorico::janelaDeEstatisticas()
     // A folder that does not exist: false, and nothing is left.
     QVERIFY(!w.SalvaImagem(dir.filePath(QStringLiteral("nao/existe.png")), &erro));
     QVERIFY(!erro.isEmpty());
+}
+
+void TstHistorico::imprimeOPeriodoDasCaixas()
+{
+    // A period typed and printed without consulting first: the report's
+    // title names the period in the boxes, so its rows are of that period.
+    ui::ScriptedMessages boxes;
+    QStringList previas;
+    report::setPreviewHook([&](const QString &nome, int) { previas << nome; });
+    const auto fim = qScopeGuard([] { report::setPreviewHook({}); });
+
+    TfrmHistoricoCorridas corridas(PresetPeriodo::Mes, 0);
+    corridas.findChild<QDateTimeEdit *>(QStringLiteral("dtpInicio"))->setDateTime(dt("2026-11-30 00:00:00"));
+    corridas.findChild<QDateTimeEdit *>(QStringLiteral("dtpFim"))->setDateTime(dt("2026-12-01 23:59:59"));
+    corridas.findChild<QPushButton *>(QStringLiteral("btnConsultar"))->click();
+    QCOMPARE(corridas.findChild<QTableView *>(QStringLiteral("grdCorridas"))->model()->rowCount(), 5);
+    corridas.findChild<QDateTimeEdit *>(QStringLiteral("dtpInicio"))->setDateTime(dt("2026-12-02 00:00:00"));
+    corridas.findChild<QDateTimeEdit *>(QStringLiteral("dtpFim"))->setDateTime(dt("2026-12-02 23:59:59"));
+    corridas.findChild<QPushButton *>(QStringLiteral("btnImprimir"))->click();
+    QVERIFY2(boxes.errors().isEmpty(), qPrintable(boxes.errors().join('\n')));
+    QCOMPARE(previas, QStringList{"Corridas do período"});
+    QCOMPARE(corridas.findChild<QTableView *>(QStringLiteral("grdCorridas"))->model()->rowCount(), 1);
+    QCOMPARE(corridas.findChild<QLabel *>(QStringLiteral("lblTotal"))->text(), QStringLiteral("1 corrida — R$\u00A05,00"));
+
+    // A reversed period is refused and nothing is printed.
+    corridas.findChild<QDateTimeEdit *>(QStringLiteral("dtpInicio"))->setDateTime(dt("2026-12-03 00:00:00"));
+    corridas.findChild<QPushButton *>(QStringLiteral("btnImprimir"))->click();
+    QCOMPARE(boxes.errors().size(), 1);
+    QCOMPARE(previas.size(), 1);
+
+    TfrmFinanceiro financeiro;
+    financeiro.findChild<QDateTimeEdit *>(QStringLiteral("dtpInicio"))->setDateTime(dt("2026-12-01 00:00:00"));
+    financeiro.findChild<QDateTimeEdit *>(QStringLiteral("dtpFim"))->setDateTime(dt("2026-12-01 23:59:59"));
+    financeiro.findChild<QPushButton *>(QStringLiteral("btnAtualizar"))->click();
+    financeiro.findChild<QDateTimeEdit *>(QStringLiteral("dtpInicio"))->setDateTime(dt("2026-12-02 00:00:00"));
+    financeiro.findChild<QDateTimeEdit *>(QStringLiteral("dtpFim"))->setDateTime(dt("2026-12-02 23:59:59"));
+    financeiro.findChild<QPushButton *>(QStringLiteral("btnImprimir"))->click();
+    QCOMPARE(previas.last(), QStringLiteral("Caixa por dia"));
+    QCOMPARE(financeiro.findChild<QTableView *>(QStringLiteral("grdCaixa"))->model()->rowCount(), 1);
+    QCOMPARE(financeiro.findChild<QLabel *>(QStringLiteral("lblTotais"))->text(),
+             QStringLiteral("Receitas R$\u00A020,00 — Despesas R$\u00A05,00 — Saldo R$\u00A015,00"));
 }
 
 void TstHistorico::relatorioEmPdf()

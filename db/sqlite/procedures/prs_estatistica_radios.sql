@@ -1,12 +1,15 @@
 -- procedure: prs_estatistica_radios
 -- params: @dt_inicio text, @dt_fim text
 -- Per day over a period: the radio rentals made (QUANTIDADE) and the money
--- received in the cash book (VALOR, entries whose type is money in).
+-- received in the cash book (VALOR, entries whose type is money in). A
+-- rental cancelled as made by mistake is no rental; its payment and the
+-- payment's counter-entry cancel each other in VALOR.
 WITH locacoes AS (
     SELECT substr(dt_locacao, 1, 10) AS dia, count(*) AS n
       FROM tb_locacao_radio
      WHERE dt_locacao >= replace(@dt_inicio, '/', '-')
        AND dt_locacao < datetime(replace(@dt_fim, '/', '-'), '+1 second')
+       AND dt_cancelamento IS NULL
      GROUP BY 1),
 recebimentos AS (
     SELECT substr(c.dt_lancamento, 1, 10) AS dia, round(sum(c.vl_lancamento), 2) AS v
