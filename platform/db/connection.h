@@ -29,8 +29,10 @@ struct ConnectionSettings {
     QString database = QStringLiteral("db_Teste");
     QString user = QStringLiteral("sa");
     // SQL Server: the password of the first open; overwritten where it lies
-    // (core::wipe) once the connection has opened. Later opens after a lost
-    // link ask passwordSource (the keyring, or the one copy kept for the run).
+    // (core::wipe: every copy sharing its buffer) once the login has ended.
+    // Later opens after a lost link ask passwordSource (the keyring, or the
+    // one copy kept for the run); without a source the backend keeps a copy
+    // of its own for them.
     QString password;            // never logged
     std::function<QString()> passwordSource;
     QString embeddedPath;        // file of the embedded database

@@ -268,8 +268,11 @@ void OdbcBackend::open(bool)
     QString connection = odbcConnectionString(s);
     // Only a comparison needs it from here on (is it in the driver's text?).
     const QString password = core::deepCopy(s.password);
+    // With no source to ask again (a connection made in code, not by the
+    // program's start), a copy of the backend's own reopens a lost link.
+    QString own = s.passwordSource ? QString() : core::deepCopy(s.password);
     core::wipe(s.password);
-    m_settings.password = QString();
+    m_settings.password = own;
 
     const QString name = QStringLiteral("%1-%2").arg(m_name).arg(++m_attempts);
     const QString options = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(seconds);

@@ -233,6 +233,18 @@ void TestSqlServer::passwordOverwrittenOnceOpen()
     QVERIFY(c.isOpen());
     QCOMPARE(asked, 1);
     QCOMPARE(server.connections(), 2);
+    c.close();   // the fake server serves one connection at a time
+
+    // Made in code without a source: the given buffer is overwritten all the
+    // same, and a reopen still has the password.
+    ConnectionSettings bare = fakeServer(server, QString::fromUtf8("Outro-456"));
+    const QString given = bare.password;
+    Connection d(std::move(bare));
+    d.open();
+    QCOMPARE(given, QString(9, QChar(0)));
+    d.close();
+    d.open();
+    QVERIFY(d.isOpen());
 }
 
 QTEST_MAIN(TestSqlServer)
