@@ -260,6 +260,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget *parent)
 
     Timer1->start();
     timer->start();
+    MostraUsuario();
     ui->edtTelefone->setFocus();
 }
 
@@ -416,6 +417,7 @@ void TfrmPrincipal::configuraAcoes()
     liga(ui->ac_rdLocar, true, [] { AbreFormModal(frmRadioLocar); });
     liga(ui->ac_Rddevolver, true, [] { AbreFormModal(frmRadioDevolucao); });
     liga(ui->ac_rdCancelar, true, [] { AbreFormModal(frmRadioCancelar); });
+    m_cancelarDisponivel = true;
     liga(ui->ac_rdReceber, true, [] { AbreFormModal(frmRadioReceber); });
     liga(ui->ac_rdCadastro, true, [] { AbreFormModal(frmCadRadio); });
 #else
@@ -486,6 +488,8 @@ void TfrmPrincipal::MostraUsuario()
         lblUsuarioAtual->setObjectName(QStringLiteral("lblUsuarioAtual"));
         statusBar()->addPermanentWidget(lblUsuarioAtual);
     }
+    // What only a manager may do is greyed for everybody else.
+    ui->ac_rdCancelar->setEnabled(m_cancelarDisponivel && acesso::PodeGerenciar());
     const acesso::Usuario &u = acesso::UsuarioAtual();
     lblUsuarioAtual->setText(acesso::HaUsuario()
                                  ? QStringLiteral("Usuário: %1 (%2)")

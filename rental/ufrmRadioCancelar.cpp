@@ -76,6 +76,7 @@ void TfrmRadioCancelar::edtMatriculaChange()
 
 void TfrmRadioCancelar::btnCancelarLocacaoClick()
 {
+    acesso::ExigeGerente(QStringLiteral("cancelar uma locação"));
     const QString matricula = form->edtMatricula->text();
     cadastro::codigoDigitado(matricula, 4, QStringLiteral("A matrícula deve ter quatro dígitos, de 0001 a 9999."));
     if (m_idLocacao == 0)

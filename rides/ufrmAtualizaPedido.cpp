@@ -3,6 +3,7 @@
 
 #include "data/UDM.h"
 #include "data/UDMBUSCA.h"
+#include "data/services/acesso.h"
 #include "data/services/listas.h"
 #include "platform/core/convert.h"
 #include "platform/core/errors.h"
@@ -86,6 +87,7 @@ void TfrmAtualizaPedido::MostraPedido()
 // dialog closes: a second press cannot reach another order.
 void TfrmAtualizaPedido::btnAtualizaClick()
 {
+    acesso::ExigeGerente(QStringLiteral("corrigir pedidos"));
     const QString protocolo = ui->DBidpedido->text();
     const qint32 idPedido = core::textToInteger(protocolo);
     QryAtualizapedido->close();
@@ -98,6 +100,16 @@ void TfrmAtualizaPedido::btnAtualizaClick()
     QryAtualizapedido->setString(QStringLiteral("aMoto"), ui->cbbMotoqueiro->currentText());
     {
         db::Transaction transacao(QryAtualizapedido->connection());
+        // The check of the user's role and the audit row, in this transaction.
+        db::DirectStatement auditoria(QryAtualizapedido->connection(), QStringLiteral("qryAuditoriaPedido"));
+        auditoria.setText(QStringLiteral("exec pri_auditoria_pedido :aUsuario,:aPedido,:aSolicitante,:aValor,:aOBS,:aMoto"));
+        auditoria.setInteger(QStringLiteral("aUsuario"), acesso::IdUsuarioAtual());
+        auditoria.setInteger(QStringLiteral("aPedido"), idPedido);
+        auditoria.setString(QStringLiteral("aSolicitante"), ui->DBEsolicitante->text());
+        auditoria.setCurrencyText(QStringLiteral("aValor"), ui->DBEvalor->text());
+        auditoria.setString(QStringLiteral("aOBS"), ui->DBEobs->text());
+        auditoria.setString(QStringLiteral("aMoto"), ui->cbbMotoqueiro->currentText());
+        auditoria.exec();
         if (QryAtualizapedido->exec() != 1)
             throw core::Refusal(QStringLiteral("O pedido %1 não foi encontrado: nada foi atualizado.").arg(protocolo));
         transacao.commit();

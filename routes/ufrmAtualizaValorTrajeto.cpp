@@ -3,6 +3,7 @@
 
 #include "data/UDM.h"
 #include "data/UDMBUSCA.h"
+#include "data/services/acesso.h"
 #include "platform/core/convert.h"
 #include "platform/core/errors.h"
 #include "platform/db/connection.h"
@@ -106,6 +107,7 @@ void TfrmAtualizaValorTrajeto::MostraCategoria()
 // and the dialog closes: a second press cannot reach another route.
 void TfrmAtualizaValorTrajeto::btnAtualizaClick()
 {
+    acesso::ExigeGerente(QStringLiteral("mudar a categoria de valor de um trajeto"));
     const QString idTrajeto = ui->edtIdtrajeto->text();
     QryAtualizaTrajeto->close();
     QryAtualizaTrajeto->clearText();
@@ -115,6 +117,13 @@ void TfrmAtualizaValorTrajeto::btnAtualizaClick()
     QryAtualizaTrajeto->setInteger(QStringLiteral("atrajeto"), trajeto);
     {
         db::Transaction transacao(QryAtualizaTrajeto->connection());
+        // The check of the user's role and the audit row, in this transaction.
+        db::DirectStatement auditoria(QryAtualizaTrajeto->connection(), QStringLiteral("qryAuditoriaTrajeto"));
+        auditoria.setText(QStringLiteral("exec pri_auditoria_trajeto :aUsuario,:atrajeto,:aValor"));
+        auditoria.setInteger(QStringLiteral("aUsuario"), acesso::IdUsuarioAtual());
+        auditoria.setInteger(QStringLiteral("atrajeto"), trajeto);
+        auditoria.setInteger(QStringLiteral("aValor"), core::textToInteger(ui->edtidnovovalor->text()));
+        auditoria.exec();
         if (QryAtualizaTrajeto->exec() != 1)
             throw core::Refusal(QStringLiteral("O trajeto %1 não foi encontrado: nada foi atualizado.")
                                     .arg(ui->DBEdit2->text().isEmpty() ? idTrajeto : ui->DBEdit2->text()));

@@ -1286,6 +1286,9 @@ BEGIN
     DECLARE @motivo nvarchar(4000) = LTRIM(RTRIM(ISNULL(@aMotivo, N'')));
     DECLARE @radio int, @matricula int, @locada datetime, @devolvida datetime, @cancelada datetime;
     DECLARE @pagamento decimal(12,2);
+    IF NOT EXISTS (SELECT 1 FROM dbo.usuario
+                    WHERE id_usuario = @aUsuario AND fl_ativo = 1 AND perfil = N'GERENTE')
+        THROW 50001, N'Somente um gerente pode cancelar uma locação.', 1;
     BEGIN TRANSACTION;
     SELECT @radio = cd_radio, @matricula = nr_matricula, @locada = dt_locacao,
            @devolvida = dt_devolucao, @cancelada = dt_cancelamento, @pagamento = vl_pagamento
@@ -1463,5 +1466,61 @@ BEGIN
                         WHERE login = @login_limpo AND @login_limpo <> N'');
     INSERT INTO dbo.tb_auditoria (id_usuario, ds_acao, ds_tabela, id_registro)
     VALUES (@id, N'FALHA DE ACESSO', N'usuario', @id);
+END;
+GO
+
+-- Called in the transaction of an order's correction, before the order is
+-- changed: refuses a user who is not an active manager and writes the
+-- correction to the audit trail, values before and after.
+CREATE OR ALTER PROCEDURE dbo.pri_auditoria_pedido
+    @ID_USUARIO int,
+    @ID_PEDIDO int,
+    @SOLICITANTE nvarchar(100),
+    @VALOR decimal(9,2),
+    @OBS nvarchar(200),
+    @MOTO nvarchar(4)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    IF NOT EXISTS (SELECT 1 FROM dbo.usuario
+                    WHERE id_usuario = @ID_USUARIO AND fl_ativo = 1 AND perfil = N'GERENTE')
+        THROW 50001, N'Somente um gerente pode corrigir pedidos.', 1;
+    INSERT INTO dbo.tb_auditoria (id_usuario, ds_acao, ds_tabela, id_registro, ds_valor_antigo, ds_valor_novo)
+    SELECT @ID_USUARIO, N'CORREÇÃO DE PEDIDO', N'pedido', p.id_pedido,
+           N'solicitante=' + ISNULL(p.solicitante, N'') + N'; valor=' + CONVERT(nvarchar(20), CAST(ISNULL(p.valor, 0) AS decimal(12,2)))
+               + N'; obs=' + ISNULL(p.obs, N'') + N'; motoqueiro=' + ISNULL(p.id_motoqueiro, N''),
+           N'solicitante=' + ISNULL(@SOLICITANTE, N'') + N'; valor=' + CONVERT(nvarchar(20), CAST(ISNULL(@VALOR, 0) AS decimal(12,2)))
+               + N'; obs=' + ISNULL(@OBS, N'') + N'; motoqueiro=' + LTRIM(RTRIM(ISNULL(@MOTO, N'')))
+      FROM dbo.pedido p
+     WHERE p.id_pedido = @ID_PEDIDO;
+END;
+GO
+
+-- Called in the transaction that moves a route to another fare category,
+-- before the route is changed: refuses a user who is not an active manager
+-- and writes the change to the audit trail, category and fares before and
+-- after.
+CREATE OR ALTER PROCEDURE dbo.pri_auditoria_trajeto
+    @ID_USUARIO int,
+    @ID_TRAJETO int,
+    @ID_CATEGORIA_VALOR int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    IF NOT EXISTS (SELECT 1 FROM dbo.usuario
+                    WHERE id_usuario = @ID_USUARIO AND fl_ativo = 1 AND perfil = N'GERENTE')
+        THROW 50001, N'Somente um gerente pode mudar a categoria de valor de um trajeto.', 1;
+    INSERT INTO dbo.tb_auditoria (id_usuario, ds_acao, ds_tabela, id_registro, ds_valor_antigo, ds_valor_novo)
+    SELECT @ID_USUARIO, N'CATEGORIA DO TRAJETO', N'trajeto2009', t.id_trajeto,
+           N'categoria=' + ISNULL(CONVERT(nvarchar(20), a.id_categoria_valor), N'') + N' ' + ISNULL(a.descricao, N'')
+               + N'; dia=' + CONVERT(nvarchar(20), CAST(ISNULL(a.valorDia, 0) AS decimal(12,2)))
+               + N'; noite=' + CONVERT(nvarchar(20), CAST(ISNULL(a.valorNoite, 0) AS decimal(12,2))),
+           N'categoria=' + CONVERT(nvarchar(20), ISNULL(n.id_categoria_valor, @ID_CATEGORIA_VALOR)) + N' ' + ISNULL(n.descricao, N'')
+               + N'; dia=' + CONVERT(nvarchar(20), CAST(ISNULL(n.valorDia, 0) AS decimal(12,2)))
+               + N'; noite=' + CONVERT(nvarchar(20), CAST(ISNULL(n.valorNoite, 0) AS decimal(12,2)))
+      FROM dbo.trajeto2009 t
+      LEFT JOIN dbo.categoria_valor a ON a.id_categoria_valor = t.id_categoria_valor
+      LEFT JOIN dbo.categoria_valor n ON n.id_categoria_valor = @ID_CATEGORIA_VALOR
+     WHERE t.id_trajeto = @ID_TRAJETO;
 END;
 GO

@@ -14,6 +14,7 @@
 #include "tests/cadastros/apoio.h"
 
 #include "data/UDM.h"
+#include "data/services/acesso.h"
 #include "data/udmfinanceiro.h"
 #include "data/services/locacao.h"
 #include "platform/core/convert.h"
@@ -91,6 +92,9 @@ void TstEmpresaNova::primeiroDia()
                     "(select count(*) from tb_radio) || (select count(*) from trajeto2009)"),
              QStringList{"000000"});
     QCOMPARE(valor("select ds_caixa from tb_caixa where id_caixa = 15").toString(), QStringLiteral("CAIXA CENTRAL"));
+    // The first start of a new company makes its first manager, who works on.
+    acesso::CriaPrimeiroGerente(DM->SQLConnection(), QStringLiteral("Gerente"), QStringLiteral("gerente"),
+                                QStringLiteral("Gerente#1"));
 
     // 1. Places, a street, a fare category and a route.
     naJanela(c, "ac_Cidade", [&](QDialog *j) {

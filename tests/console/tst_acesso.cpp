@@ -158,6 +158,9 @@ private slots:
     void trocarUsuario();
     void escritasLevamOUsuario();
     void senhaNuncaSaiEmClaro();
+    void procedimentoRecusaOperador_data();
+    void procedimentoRecusaOperador();
+    void menuDoOperadorSemOQueNaoPode();
 };
 
 void TstAcesso::init()
@@ -462,6 +465,66 @@ void TstAcesso::senhaNuncaSaiEmClaro()
         const QString palavra = QStringLiteral("Segredo");
         QVERIFY(!bytes.contains(QByteArray(reinterpret_cast<const char *>(palavra.utf16()), palavra.size() * 2)));
     }
+}
+
+void TstAcesso::procedimentoRecusaOperador_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("correção de pedido") << "exec pri_auditoria_pedido :u,1,'X',9,'',''"
+                                        << "Somente um gerente pode corrigir pedidos.";
+    QTest::newRow("categoria do trajeto") << "exec pri_auditoria_trajeto :u,200,2"
+                                          << "Somente um gerente pode mudar a categoria de valor de um trajeto.";
+    QTest::newRow("cancelamento de locação") << "exec pri_locacao_cancela 1,'ENGANO',:u"
+                                             << "Somente um gerente pode cancelar uma locação.";
+}
+
+// Called directly, as any window would call them, the procedures refuse an
+// operator (and a deactivated manager) and write nothing; a manager passes.
+void TstAcesso::procedimentoRecusaOperador()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, mensagem);
+    AppFixture fx(dadosConsole() + usuarios()
+                  + QStringLiteral("UPDATE tb_locacao_radio SET dt_locacao = datetime('now','localtime');"
+                                   "INSERT INTO usuario (id_usuario, nm_usuario, login, fl_ativo, perfil) VALUES"
+                                   " (6, 'EX GERENTE', 'ex', 0, 'GERENTE');"));
+    const QStringList tabelas{"select * from pedido", "select * from trajeto2009", "select * from tb_locacao_radio",
+                              "select * from tb_movimento_motoqueiro", "select * from tb_auditoria"};
+    const QString antes = fx.snapshot(tabelas);
+    for (int usuario : {2, 6, 0}) {
+        db::DirectStatement qry(DM->SQLConnection(), QStringLiteral("qry"));
+        qry.setText(comando);
+        qry.setInteger(QStringLiteral("u"), usuario);
+        try {
+            qry.exec();
+            QFAIL(qPrintable(QStringLiteral("user %1 passed").arg(usuario)));
+        } catch (const db::DbError &e) {
+            QVERIFY2(e.message().contains(mensagem), qPrintable(e.message()));
+        }
+        QCOMPARE(fx.snapshot(tabelas), antes);
+    }
+    db::DirectStatement gerente(DM->SQLConnection(), QStringLiteral("qry"));
+    gerente.setText(comando);
+    gerente.setInteger(QStringLiteral("u"), 3);
+    gerente.exec();
+    QVERIFY(fx.snapshot(tabelas) != antes);
+}
+
+void TstAcesso::menuDoOperadorSemOQueNaoPode()
+{
+    AppFixture fx(dadosConsole() + usuarios());
+    ui::ScriptedMessages boxes;
+    acesso::DefineUsuario({2, QStringLiteral("ANA PAULA"), QStringLiteral("ana"), acesso::Perfil::Operador});
+    TfrmPrincipal w;
+    QAction *cancelar = w.findChild<QAction *>("ac_rdCancelar");
+    QVERIFY(!cancelar->isEnabled());
+    // What an operator does stays open to them.
+    for (const char *a : {"ac_rdLocar", "ac_Rddevolver", "ac_CCliente", "ac_Logradouro", "ac_MExtrato"})
+        QVERIFY2(w.findChild<QAction *>(a)->isEnabled(), a);
+    acesso::DefineUsuario({3, QStringLiteral("RICARDO"), QStringLiteral("ricardo"), acesso::Perfil::Gerente});
+    w.MostraUsuario();
+    QVERIFY(cancelar->isEnabled());
 }
 
 QTEST_MAIN(TstAcesso)

@@ -2,6 +2,7 @@
 #include "rides/ufrmMovimentoCorridas.h"
 
 #include "data/UDMBUSCA.h"
+#include "data/services/acesso.h"
 #include "platform/ui/messages.h"
 #include "tests/support/fixture.h"
 #include "tests/support/gui.h"
@@ -143,6 +144,8 @@ private slots:
     void correctionRefused_data();
     void correctionRefused();
     void correctionFailingOnTheServer();
+    void correctionWritesTheAuditRow();
+    void correctionByAnOperatorRefused();
     void emptyListDialogRefused();
     void consultaFilter_data();
     void consultaFilter();
@@ -288,8 +291,11 @@ void TestRides::correctionSendsTheFiveValuesAndShowsInTheList()
     QCOMPARE(boxes.boxes().at(0).kind, ui::BoxRecord::Kind::Information);
     QCOMPARE(fetchesAtMessage, 1);   // the list was fetched again before the message
 
-    const auto writes = log.writes();
-    QCOMPARE(writes.size(), 1);
+    // The role's check and the audit row first, then the correction itself.
+    const auto todas = log.writes();
+    QCOMPARE(todas.size(), 2);
+    QCOMPARE(todas.at(0).component, QStringLiteral("qryAuditoriaPedido"));
+    const auto writes = todas.mid(1);
     QCOMPARE(writes.at(0).component, QStringLiteral("QryAtualizapedido"));
     QCOMPARE(writes.at(0).text,
              QStringLiteral("update pedido set solicitante =:aSolicitante,valor =:aValor ,obs =:aOBS,"
@@ -437,7 +443,7 @@ void TestRides::correctionRefused()
     QCOMPARE(boxes.texts().size(), 1);
     QCOMPARE(boxes.errors().size(), 1);
     QVERIFY2(boxes.errors().at(0).contains(error), qPrintable(boxes.errors().at(0)));
-    QCOMPARE(log.writes().size(), sent ? 1 : 0);
+    QCOMPARE(log.writes().size(), sent ? 2 : 0);   // the audit row's call, then the correction
     QCOMPARE(listFetches(log), 0);
     QCOMPARE(fixture.scalar(QStringLiteral("select valor from pedido where id_pedido = 5")).toInt(), 15);
 }
@@ -603,6 +609,61 @@ void TestRides::closingKeysAndActions()
         QTest::keyClick(edit, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
     }
+}
+
+// A correction leaves who made it, the order and its values before and
+// after in the audit trail, in the correction's transaction.
+void TestRides::correctionWritesTheAuditRow()
+{
+    AppFixture fixture(orders(5));
+    TfrmMovimentoCorridas window;
+    DMBUSCA->cdsMovimentoPedido->setCurrentRow(0);   // order 5
+    TfrmAtualizaPedido dialog(&window);
+    dialog.show();
+    retype(child<QLineEdit>(&dialog, "DBEvalor"), QStringLiteral("20,5"));
+    ui::ScriptedMessages boxes;
+    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+    QCOMPARE(boxes.errors(), QStringList());
+    const auto audit = fixture.rows(QStringLiteral(
+        "select id_usuario, ds_acao, ds_tabela, id_registro, ds_valor_antigo, ds_valor_novo from tb_auditoria"));
+    QCOMPARE(audit.size(), 1);
+    QCOMPARE(audit.at(0).at(0).toInt(), 1);
+    QCOMPARE(audit.at(0).at(1).toString(), QStringLiteral("CORREÇÃO DE PEDIDO"));
+    QCOMPARE(audit.at(0).at(2).toString(), QStringLiteral("pedido"));
+    QCOMPARE(audit.at(0).at(3).toInt(), 5);
+    QCOMPARE(audit.at(0).at(4).toString(), QStringLiteral("solicitante=CLIENTE 5; valor=15.00; obs=OBS 5; motoqueiro=105"));
+    QCOMPARE(audit.at(0).at(5).toString(), QStringLiteral("solicitante=CLIENTE 5; valor=20.50; obs=OBS 5; motoqueiro=105"));
+}
+
+// An operator's correction is refused by the window before anything is
+// sent, and by the server when the window is got round.
+void TestRides::correctionByAnOperatorRefused()
+{
+    AppFixture fixture(orders(5) + QStringLiteral(
+        "INSERT INTO usuario (id_usuario, nm_usuario, login, perfil) VALUES (2, 'ANA', 'ana', 'OPERADOR');"));
+    acesso::DefineUsuario({2, QStringLiteral("ANA"), QStringLiteral("ana"), acesso::Perfil::Operador});
+    TfrmMovimentoCorridas window;
+    DMBUSCA->cdsMovimentoPedido->setCurrentRow(0);
+    TfrmAtualizaPedido dialog(&window);
+    dialog.show();
+    retype(child<QLineEdit>(&dialog, "DBEvalor"), QStringLiteral("99"));
+    const QString before = fixture.snapshot({QStringLiteral("select * from pedido"), QStringLiteral("select * from tb_auditoria")});
+    CommandLog log;
+    ui::ScriptedMessages boxes;
+    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+    QCOMPARE(boxes.errors(), QStringList{QStringLiteral("Somente um gerente pode corrigir pedidos.")});
+    QCOMPARE(log.writes().size(), 0);
+    QVERIFY(dialog.isVisible());
+
+    // The window's check passed by (a session that says manager, a user the
+    // database knows as an operator): the server refuses, nothing is kept.
+    acesso::DefineUsuario({2, QStringLiteral("ANA"), QStringLiteral("ana"), acesso::Perfil::Gerente});
+    boxes.clear();
+    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+    QCOMPARE(boxes.errors().size(), 1);
+    QVERIFY2(boxes.errors().at(0).contains(QStringLiteral("Somente um gerente pode corrigir pedidos.")),
+             qPrintable(boxes.errors().at(0)));
+    QCOMPARE(fixture.snapshot({QStringLiteral("select * from pedido"), QStringLiteral("select * from tb_auditoria")}), before);
 }
 
 QTEST_MAIN(TestRides)

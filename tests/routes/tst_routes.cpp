@@ -296,8 +296,11 @@ void TestRoutes::categoryChangeShowsInRefreshedGrid()
     QCOMPARE(boxes.boxes().at(0).kind, ui::BoxRecord::Kind::Information);
     QCOMPARE(refreshesBeforeMessage, 0);
 
-    const auto writes = log.writes();
-    QCOMPARE(writes.size(), 1);
+    // The role's check and the audit row first, then the change itself.
+    const auto todas = log.writes();
+    QCOMPARE(todas.size(), 2);
+    QCOMPARE(todas.at(0).component, QStringLiteral("qryAuditoriaTrajeto"));
+    const auto writes = todas.mid(1);
     QCOMPARE(writes.at(0).component, QStringLiteral("QryAtualizaTrajeto"));
     QCOMPARE(writes.at(0).text,
              QStringLiteral("update trajeto2009 set id_categoria_valor =:aValor where id_trajeto =:atrajeto"));
@@ -305,6 +308,9 @@ void TestRoutes::categoryChangeShowsInRefreshedGrid()
     QCOMPARE(boundValue(writes.at(0), QStringLiteral("atrajeto")), QVariant(4));
     QCOMPARE(fixture.scalar(QStringLiteral("select group_concat(id_categoria_valor) from trajeto2009")).toString(),
              QStringLiteral("1,1,2,3,3"));
+    // Who moved the route, and its category and fares before and after.
+    QCOMPARE(fixture.scalar(QStringLiteral("select id_usuario || '|' || ds_acao || '|' || id_registro from tb_auditoria")).toString(),
+             QStringLiteral("1|CATEGORIA DO TRAJETO|4"));
 
     // Refreshed with the same search, standing on the route corrected; the
     // dialog is closed, so a second press cannot move another route.
@@ -404,7 +410,7 @@ void TestRoutes::failedUpdateShowsNoSuccessAndKeepsTheResult()
     QCOMPARE(boxes.texts().size(), 1);
     QCOMPARE(boxes.errors().size(), 1);
     QVERIFY2(boxes.errors().at(0).contains(QStringLiteral("Trajeto bloqueado")), qPrintable(boxes.errors().at(0)));
-    QCOMPARE(log.writes().size(), 1);
+    QCOMPARE(log.writes().size(), 2);   // the audit row's call, then the refused change
     QCOMPARE(opensOf(log, QStringLiteral("CdsConsultaTrajeto")).size(), 0);
     QCOMPARE(DMBUSCA->CdsConsultaTrajeto->currentRow(), 2);
     QCOMPARE(DMBUSCA->CdsConsultaTrajeto->field(QStringLiteral("TRAJETO")).asString(), QStringLiteral("CENTRO/MEIRELES"));

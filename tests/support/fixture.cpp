@@ -144,6 +144,8 @@ AppFixture::AppFixture(const QString &fixtureSql, bool demo, bool modules)
         auto creation = std::make_unique<db::Connection>(d->settings);
         creation->open();
         dbscripts::CriaBancoEmbutido(*creation, demo);
+        // User 1 stands for the signed-in manager the tests work as.
+        creation->runScript(QStringLiteral("UPDATE usuario SET perfil = 'GERENTE' WHERE id_usuario = 1;"));
         if (!fixtureSql.trimmed().isEmpty())
             creation->runScript(fixtureSql);
         if (modules)

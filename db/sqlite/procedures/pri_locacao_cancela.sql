@@ -6,7 +6,10 @@
 -- gets a counter-entry in cash book 15 (type 5, the amount negative), the
 -- rental is closed as cancelled (status 6) with the reason, and the radio is
 -- free again. Nothing is deleted. Returns ID_LOCACAO and the courier's
--- balance after it (Vl_Saldo).
+-- balance after it (Vl_Saldo). Only an active manager (@aUsuario) may.
+SELECT raise_error('Somente um gerente pode cancelar uma locação.')
+ WHERE NOT EXISTS (SELECT 1 FROM usuario
+                    WHERE id_usuario = CAST(@aUsuario AS INTEGER) AND fl_ativo = 1 AND perfil = 'GERENTE');
 SELECT raise_error('Locação não encontrada')
  WHERE NOT EXISTS (SELECT 1 FROM tb_locacao_radio WHERE id_locacao = CAST(@aIdLocacao AS INTEGER));
 SELECT raise_error('Esta locação já foi cancelada')
