@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -46,6 +47,19 @@ int main(int argc, char *argv[])
     AplicaOpcoes(opcoes);
 
     QApplication app(argc, argv);
+    // A check run from a script has nobody to answer a box: each one is
+    // written to stderr, every question is answered No (nothing is restored
+    // or replaced), and a start that fails ends with 1 instead of waiting.
+    std::unique_ptr<ui::ScriptedMessages> semCaixas;
+    if (opcoes.verificar) {
+        semCaixas = std::make_unique<ui::ScriptedMessages>();
+        for (int i = 0; i < 100; ++i)
+            semCaixas->answer(ui::Answer::No);
+        semCaixas->onBox = [](const ui::BoxRecord &caixa) {
+            std::fputs(qUtf8Printable(caixa.text + QLatin1Char('\n')), stderr);
+            std::fflush(stderr);
+        };
+    }
     identificaPrograma();
     QGuiApplication::setDesktopFileName(QStringLiteral("br.com.despacho.Despacho"));
     // Portuguese for Qt's own buttons and dialogs ("Sim", "Não", the preview).

@@ -67,6 +67,17 @@ OpcoesPrograma LeOpcoes(const QStringList &argumentos)
         r.codigoSaida = 2;
         return r;
     }
+    // An empty file name would silently leave the choice to the settings:
+    // another database than the one asked for.
+    for (const QCommandLineOption *o : {&banco, &configuracao}) {
+        if (parser.isSet(*o) && parser.value(*o).trimmed().isEmpty()) {
+            escreve(stderr, QStringLiteral("Falta o nome do arquivo após '--%1'.\n\n%2")
+                                .arg(o->names().first(), parser.helpText()));
+            r.encerrar = true;
+            r.codigoSaida = 2;
+            return r;
+        }
+    }
     if (parser.isSet(banco))
         r.banco = QFileInfo(parser.value(banco)).absoluteFilePath();
     if (parser.isSet(configuracao))

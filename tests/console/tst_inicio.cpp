@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTcpServer>
@@ -49,6 +50,8 @@ private slots:
     void senhaEsquecidaSoQuandoRecusada();
     void programaNaoDeixaCore();
     void partidasJuntasNumBancoNovo();
+    void verificarNaoEsperaResposta_data();
+    void verificarNaoEsperaResposta();
 };
 
 void TstInicio::iniciaNaOrdem()
@@ -307,6 +310,59 @@ void TstInicio::partidasJuntasNumBancoNovo()
         QVERIFY(depois.waitForFinished(60000));
         QCOMPARE(QString::fromUtf8(depois.readAll()).trimmed(), primeira);
     }
+}
+
+void TstInicio::verificarNaoEsperaResposta_data()
+{
+    QTest::addColumn<QString>("banco");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("a folder for a file") << "pasta" << "pasta";
+    QTest::newRow("damaged, with a good copy: not restored") << "x.db" << "danificado";
+}
+
+// A check of an installation run from a script has nobody to answer a box:
+// a start that fails says why on stderr and ends with 1, and the question
+// whether to restore a damaged file is answered No, leaving the file as it is.
+void TstInicio::verificarNaoEsperaResposta()
+{
+    QFETCH(QString, banco);
+    QFETCH(QString, mensagem);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("despacho.ini"));
+    { QFile f(ini); QVERIFY(f.open(QIODevice::WriteOnly)); }
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("pasta")));
+    const QByteArray lixo(8192, 'x');
+    { QFile f(dir.filePath(QStringLiteral("x.db"))); QVERIFY(f.open(QIODevice::WriteOnly)); f.write(lixo); }
+    // A good copy to offer.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("copias")));
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copia"));
+        c.setDatabaseName(dir.filePath(QStringLiteral("copias/x-20261201-100000.db")));
+        QVERIFY(c.open());
+        QVERIFY(QSqlQuery(c).exec(QStringLiteral("CREATE TABLE t (a INTEGER)")));
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("copia"));
+
+    QProcess programa;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    programa.setProcessEnvironment(env);
+    programa.start(QStringLiteral(DESPACHO_EXE), {QStringLiteral("--config"), ini, QStringLiteral("--database"),
+                                                  dir.filePath(banco), QStringLiteral("--verificar")});
+    const bool terminou = programa.waitForFinished(30000);
+    if (!terminou) {
+        programa.kill();
+        programa.waitForFinished();
+    }
+    QVERIFY2(terminou, "the check waits for an answer nobody gives");
+    QCOMPARE(programa.exitCode(), 1);
+    const QString erro = QString::fromUtf8(programa.readAllStandardError());
+    QVERIFY2(erro.contains(mensagem), qPrintable(erro));
+    QVERIFY(!QString::fromUtf8(programa.readAllStandardOutput()).contains(QStringLiteral("Console aberto")));
+    QFile f(dir.filePath(QStringLiteral("x.db")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), lixo);
 }
 
 QTEST_MAIN(TstInicio)

@@ -42,6 +42,8 @@ void TstOpcoes::linhaDeComando_data()
     QTest::newRow("--verificar") << QStringList{"--verificar"} << false << 0 << QString() << true;
     QTest::newRow("unknown option") << QStringList{"--servidor"} << true << 2 << QString() << false;
     QTest::newRow("missing value") << QStringList{"--database"} << true << 2 << QString() << false;
+    QTest::newRow("empty database name") << QStringList{"--database="} << true << 2 << QString() << false;
+    QTest::newRow("empty settings name") << QStringList{"--config", ""} << true << 2 << QString() << false;
     QTest::newRow("stray argument") << QStringList{"banco.db"} << true << 2 << QString() << false;
 }
 
