@@ -22,6 +22,7 @@
 #ifdef DESPACHO_HAVE_REGISTRY
 #include "registry/ufrmCadMotoqueiro.h"
 #include "registry/ufrmCliente.h"
+#include "registry/ufrmUsuario.h"
 #include "registry/ufrmcadLogradouro.h"
 #endif
 #ifdef DESPACHO_HAVE_ROUTES
@@ -391,9 +392,12 @@ void TfrmPrincipal::configuraAcoes()
     liga(ui->ac_CCliente, true, [] { AbreFormModal(frmCliente); });
     liga(ui->ac_Logradouro, true, [] { AbreFormModal(frmCadLogradouro); });
     liga(ui->ac_Motoqueiro, true, [] { AbreFormModal(frmCadMotoqueiro); });
+    liga(ui->ac_Usuario, true, [] { AbreFormModal(frmUsuario); });
+    m_usuariosDisponivel = true;
 #else
     liga(ui->ac_Cadastro, false, {});
     liga(ui->ac_CCliente, false, {});
+    liga(ui->ac_Usuario, false, {});
     liga(ui->ac_Logradouro, false, {});
     liga(ui->ac_Motoqueiro, false, {});
 #endif
@@ -490,6 +494,7 @@ void TfrmPrincipal::MostraUsuario()
     }
     // What only a manager may do is greyed for everybody else.
     ui->ac_rdCancelar->setEnabled(m_cancelarDisponivel && acesso::PodeGerenciar());
+    ui->ac_Usuario->setEnabled(m_usuariosDisponivel && acesso::PodeGerenciar());
     const acesso::Usuario &u = acesso::UsuarioAtual();
     lblUsuarioAtual->setText(acesso::HaUsuario()
                                  ? QStringLiteral("Usuário: %1 (%2)")

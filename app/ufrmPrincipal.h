@@ -86,6 +86,7 @@ private:
     std::unique_ptr<Ui::TfrmPrincipal> ui;
     QLabel *lblUsuarioAtual = nullptr;
     bool m_cancelarDisponivel = false;       // the rental's cancellation is built in
+    bool m_usuariosDisponivel = false;       // the user registry is built in
     QTimer *Timer1 = nullptr;
     QTimer *timer = nullptr;
     bool m_emTick = false;

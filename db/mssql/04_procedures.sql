@@ -1524,3 +1524,99 @@ BEGIN
      WHERE t.id_trajeto = @ID_TRAJETO;
 END;
 GO
+
+-- The user registry's list: every user, active or not, by name, without
+-- anything of their passwords but whether they have one.
+CREATE OR ALTER PROCEDURE dbo.prs_usuarios
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SELECT id_usuario AS ID_USUARIO,
+           nm_usuario AS NM_USUARIO,
+           ISNULL(login, N'') AS LOGIN,
+           perfil AS PERFIL,
+           CAST(fl_ativo AS int) AS FL_ATIVO,
+           CASE WHEN senha_hash IS NULL THEN 0 ELSE 1 END AS TEM_SENHA,
+           CAST(fl_trocar_senha AS int) AS FL_TROCAR_SENHA
+      FROM dbo.usuario
+     ORDER BY nm_usuario, id_usuario;
+END;
+GO
+
+-- The user registry, for managers only (@ID_GERENTE, the signed-in user):
+-- @ID_USUARIO 0 adds a user with a temporary password; another id changes
+-- name, login, role and whether active, and with a hash gives a temporary
+-- password (to be changed at the next sign-in). Never deletes; the last
+-- active manager who can sign in stays one. Audit rows without passwords.
+CREATE OR ALTER PROCEDURE dbo.pri_usuario_cad
+    @ID_GERENTE int,
+    @ID_USUARIO int,
+    @NOME nvarchar(4000),
+    @LOGIN nvarchar(4000),
+    @PERFIL nvarchar(10),
+    @FL_ATIVO int,
+    @SENHA_HASH nvarchar(200)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    DECLARE @nome nvarchar(4000) = UPPER(LTRIM(RTRIM(ISNULL(@NOME, N''))));
+    DECLARE @login nvarchar(4000) = LTRIM(RTRIM(ISNULL(@LOGIN, N'')));
+    DECLARE @ativo bit = CASE WHEN ISNULL(@FL_ATIVO, 0) <> 0 THEN 1 ELSE 0 END;
+    DECLARE @id int = ISNULL(@ID_USUARIO, 0);
+    DECLARE @hash nvarchar(200) = NULLIF(@SENHA_HASH, N'');
+    IF NOT EXISTS (SELECT 1 FROM dbo.usuario
+                    WHERE id_usuario = @ID_GERENTE AND fl_ativo = 1 AND perfil = N'GERENTE')
+        THROW 50001, N'Somente um gerente pode alterar o cadastro de usuários.', 1;
+    IF @nome = N'' OR @login = N''
+        THROW 50001, N'Informe o nome e o login do usuário.', 1;
+    IF LEN(@nome) > 50 OR LEN(@login) > 30
+        THROW 50001, N'O nome aceita no máximo 50 caracteres e o login 30.', 1;
+    IF ISNULL(@PERFIL, N'') NOT IN (N'OPERADOR', N'GERENTE')
+        THROW 50001, N'O perfil deve ser OPERADOR ou GERENTE.', 1;
+    BEGIN TRANSACTION;
+    IF @id <> 0 AND NOT EXISTS (SELECT 1 FROM dbo.usuario WITH (UPDLOCK, HOLDLOCK) WHERE id_usuario = @id)
+        THROW 50001, N'Usuário não cadastrado.', 1;
+    IF EXISTS (SELECT 1 FROM dbo.usuario WITH (UPDLOCK, HOLDLOCK) WHERE login = @login AND id_usuario <> @id)
+        THROW 50001, N'Já existe um usuário com este login.', 1;
+    IF @id = 0 AND @hash IS NULL
+        THROW 50001, N'Um usuário novo precisa de uma senha provisória.', 1;
+    IF @hash IS NOT NULL AND @hash NOT LIKE N'$argon2id$%'
+        THROW 50001, N'Senha inválida.', 1;
+    IF @id <> 0 AND (@PERFIL <> N'GERENTE' OR @ativo = 0)
+       AND EXISTS (SELECT 1 FROM dbo.usuario WHERE id_usuario = @id
+                      AND perfil = N'GERENTE' AND fl_ativo = 1 AND senha_hash IS NOT NULL)
+       AND NOT EXISTS (SELECT 1 FROM dbo.usuario WITH (UPDLOCK, HOLDLOCK) WHERE id_usuario <> @id
+                          AND perfil = N'GERENTE' AND fl_ativo = 1 AND senha_hash IS NOT NULL)
+        THROW 50001, N'Este é o último gerente ativo: cadastre outro gerente antes de mudá-lo.', 1;
+    IF @id <> 0
+    BEGIN
+        INSERT INTO dbo.tb_auditoria (id_usuario, ds_acao, ds_tabela, id_registro, ds_valor_antigo, ds_valor_novo)
+        SELECT @ID_GERENTE, N'ALTERAÇÃO DE USUÁRIO', N'usuario', u.id_usuario,
+               N'nome=' + u.nm_usuario + N'; login=' + ISNULL(u.login, N'') + N'; perfil=' + u.perfil
+                   + N'; ativo=' + CONVERT(nvarchar(1), CAST(u.fl_ativo AS int)),
+               N'nome=' + @nome + N'; login=' + @login + N'; perfil=' + @PERFIL
+                   + N'; ativo=' + CONVERT(nvarchar(1), CAST(@ativo AS int))
+                   + CASE WHEN @hash IS NOT NULL THEN N'; senha provisória' ELSE N'' END
+          FROM dbo.usuario u
+         WHERE u.id_usuario = @id;
+        UPDATE dbo.usuario
+           SET nm_usuario = @nome, login = @login, perfil = @PERFIL, fl_ativo = @ativo,
+               senha_hash = ISNULL(@hash, senha_hash),
+               fl_trocar_senha = CASE WHEN @hash IS NOT NULL THEN 1 ELSE fl_trocar_senha END
+         WHERE id_usuario = @id;
+    END
+    ELSE
+    BEGIN
+        INSERT INTO dbo.usuario (nm_usuario, login, fl_ativo, senha_hash, perfil, fl_trocar_senha)
+        VALUES (@nome, @login, @ativo, @hash, @PERFIL, 1);
+        SET @id = CAST(SCOPE_IDENTITY() AS int);
+        INSERT INTO dbo.tb_auditoria (id_usuario, ds_acao, ds_tabela, id_registro, ds_valor_novo)
+        VALUES (@ID_GERENTE, N'CADASTRO DE USUÁRIO', N'usuario', @id,
+                N'nome=' + @nome + N'; login=' + @login + N'; perfil=' + @PERFIL
+                    + N'; ativo=' + CONVERT(nvarchar(1), CAST(@ativo AS int)));
+    END;
+    COMMIT TRANSACTION;
+    SELECT @id AS ID_USUARIO;
+END;
+GO

@@ -4,6 +4,7 @@
 // writes, and the password never leaving the program in the clear.
 #include "app/ufrmLogin.h"
 #include "app/ufrmPrincipal.h"
+#include "registry/ufrmUsuario.h"
 #include "data/UDM.h"
 #include "data/services/acesso.h"
 #include "data/services/locacao.h"
@@ -16,7 +17,9 @@
 #include "tests/support/gui.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QTableWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +164,7 @@ private slots:
     void procedimentoRecusaOperador_data();
     void procedimentoRecusaOperador();
     void menuDoOperadorSemOQueNaoPode();
+    void cadastroDeUsuarios();
 };
 
 void TstAcesso::init()
@@ -477,6 +481,8 @@ void TstAcesso::procedimentoRecusaOperador_data()
                                           << "Somente um gerente pode mudar a categoria de valor de um trajeto.";
     QTest::newRow("cancelamento de locação") << "exec pri_locacao_cancela 1,'ENGANO',:u"
                                              << "Somente um gerente pode cancelar uma locação.";
+    QTest::newRow("cadastro de usuários") << "exec pri_usuario_cad :u,2,'ANA PAULA','ana','GERENTE',1,''"
+                                          << "Somente um gerente pode alterar o cadastro de usuários.";
 }
 
 // Called directly, as any window would call them, the procedures refuse an
@@ -489,7 +495,7 @@ void TstAcesso::procedimentoRecusaOperador()
                   + QStringLiteral("UPDATE tb_locacao_radio SET dt_locacao = datetime('now','localtime');"
                                    "INSERT INTO usuario (id_usuario, nm_usuario, login, fl_ativo, perfil) VALUES"
                                    " (6, 'EX GERENTE', 'ex', 0, 'GERENTE');"));
-    const QStringList tabelas{"select * from pedido", "select * from trajeto2009", "select * from tb_locacao_radio",
+    const QStringList tabelas{"select * from usuario", "select * from pedido", "select * from trajeto2009", "select * from tb_locacao_radio",
                               "select * from tb_movimento_motoqueiro", "select * from tb_auditoria"};
     const QString antes = fx.snapshot(tabelas);
     for (int usuario : {2, 6, 0}) {
@@ -519,12 +525,96 @@ void TstAcesso::menuDoOperadorSemOQueNaoPode()
     TfrmPrincipal w;
     QAction *cancelar = w.findChild<QAction *>("ac_rdCancelar");
     QVERIFY(!cancelar->isEnabled());
+    QVERIFY(!w.findChild<QAction *>("ac_Usuario")->isEnabled());
     // What an operator does stays open to them.
     for (const char *a : {"ac_rdLocar", "ac_Rddevolver", "ac_CCliente", "ac_Logradouro", "ac_MExtrato"})
         QVERIFY2(w.findChild<QAction *>(a)->isEnabled(), a);
     acesso::DefineUsuario({3, QStringLiteral("RICARDO"), QStringLiteral("ricardo"), acesso::Perfil::Gerente});
     w.MostraUsuario();
     QVERIFY(cancelar->isEnabled());
+    QVERIFY(w.findChild<QAction *>("ac_Usuario")->isEnabled());
+}
+
+// The registry: a new user with a temporary password, a role changed and a
+// user deactivated, a password given again; each in the audit trail; the
+// last manager kept one.
+void TstAcesso::cadastroDeUsuarios()
+{
+    AppFixture fx(usuarios());
+    ui::ScriptedMessages boxes;
+    acesso::DefineUsuario({3, QStringLiteral("RICARDO"), QStringLiteral("ricardo"), acesso::Perfil::Gerente});
+    TfrmUsuario janela;
+    janela.show();
+    auto *grade = filho<QTableWidget>(&janela, "grdUsuarios");
+    QCOMPARE(grade->rowCount(), 5);
+    auto linhaDe = [&](const QString &login) {
+        for (int r = 0; r < grade->rowCount(); ++r)
+            if (grade->item(r, 1)->text() == login)
+                return r;
+        return -1;
+    };
+    QCOMPARE(grade->item(linhaDe("carla"), 4)->text(), QStringLiteral("sem senha"));
+    auto grava = [&] { QTest::mouseClick(filho<QPushButton>(&janela, "btnGravar"), Qt::LeftButton); };
+
+    // New: without a temporary password it is refused and nothing written.
+    QTest::keyClicks(filho(&janela, "edtNome"), QStringLiteral("Davi Rocha"));
+    QTest::keyClicks(filho(&janela, "edtLogin"), QStringLiteral("davi"));
+    grava();
+    QCOMPARE(boxes.errors(), QStringList{QStringLiteral("Um usuário novo precisa de uma senha provisória.")});
+    QCOMPARE(fx.scalar("select count(*) from usuario").toInt(), 5);
+    QTest::keyClicks(filho(&janela, "edtSenha"), QStringLiteral("Provisoria1"));
+    grava();
+    const auto novo = fx.rows("select id_usuario, nm_usuario, perfil, fl_ativo, fl_trocar_senha, senha_hash"
+                              " from usuario where login = 'davi'");
+    QCOMPARE(novo.size(), 1);
+    QCOMPARE(novo[0][1].toString(), QStringLiteral("DAVI ROCHA"));
+    QCOMPARE(novo[0][2].toString(), QStringLiteral("OPERADOR"));
+    QCOMPARE(novo[0][3].toInt(), 1);
+    QCOMPARE(novo[0][4].toInt(), 1);
+    QVERIFY(acesso::ConfereSenha(novo[0][5].toString(), QStringLiteral("Provisoria1")));
+    QCOMPARE(grade->rowCount(), 6);
+    QCOMPARE(fx.scalar("select ds_valor_novo from tb_auditoria where ds_acao = 'CADASTRO DE USUÁRIO' and id_usuario = 3")
+                 .toString(),
+             QStringLiteral("nome=DAVI ROCHA; login=davi; perfil=OPERADOR; ativo=1"));
+
+    // ANA becomes a manager and BETO stays deactivated; CARLA gets a password.
+    grade->selectRow(linhaDe("ana"));
+    QCOMPARE(filho(&janela, "edtNome")->text(), QStringLiteral("ANA PAULA"));
+    filho<QComboBox>(&janela, "cbbPerfil")->setCurrentText(QStringLiteral("GERENTE"));
+    grava();
+    QCOMPARE(fx.scalar("select perfil from usuario where id_usuario = 2").toString(), QStringLiteral("GERENTE"));
+    QCOMPARE(fx.scalar("select ds_valor_antigo || ' > ' || ds_valor_novo from tb_auditoria"
+                       " where ds_acao = 'ALTERAÇÃO DE USUÁRIO' and id_registro = 2")
+                 .toString(),
+             QStringLiteral("nome=ANA PAULA; login=ana; perfil=OPERADOR; ativo=1 > "
+                            "nome=ANA PAULA; login=ana; perfil=GERENTE; ativo=1"));
+    grade->selectRow(linhaDe("carla"));
+    QTest::keyClicks(filho(&janela, "edtSenha"), QStringLiteral("Carla#2024"));
+    grava();
+    QCOMPARE(fx.scalar("select fl_trocar_senha from usuario where id_usuario = 5").toInt(), 1);
+    QCOMPARE(grade->item(linhaDe("carla"), 4)->text(), QStringLiteral("provisória"));
+    QVERIFY(!fx.scalar("select group_concat(ds_valor_antigo || ds_valor_novo) from tb_auditoria").toString().contains(
+        QLatin1String("Carla#")));
+    acesso::EncerraSessao();
+    QCOMPARE(acesso::Entra(DM->SQLConnection(), QStringLiteral("carla"), QStringLiteral("Carla#2024")),
+             acesso::Resultado::TrocarSenha);
+    acesso::DefineUsuario({3, QStringLiteral("RICARDO"), QStringLiteral("ricardo"), acesso::Perfil::Gerente});
+
+    // Deactivated, never deleted: ANA's name stays on her rows.
+    grade->selectRow(linhaDe("ana"));
+    filho<QCheckBox>(&janela, "chkAtivo")->setChecked(false);
+    grava();
+    QCOMPARE(fx.scalar("select fl_ativo || nm_usuario from usuario where id_usuario = 2").toString(),
+             QStringLiteral("0ANA PAULA"));
+
+    // RICARDO is now the one active manager with a password: kept one.
+    grade->selectRow(linhaDe("ricardo"));
+    filho<QComboBox>(&janela, "cbbPerfil")->setCurrentText(QStringLiteral("OPERADOR"));
+    boxes.clear();
+    grava();
+    QCOMPARE(boxes.errors().size(), 1);
+    QVERIFY2(boxes.errors().at(0).contains(QStringLiteral("último gerente ativo")), qPrintable(boxes.errors().at(0)));
+    QCOMPARE(fx.scalar("select perfil from usuario where id_usuario = 3").toString(), QStringLiteral("GERENTE"));
 }
 
 QTEST_MAIN(TstAcesso)

@@ -934,7 +934,7 @@ void TstConsole::semConexaoTentaComEspera()
 void TstConsole::menuEAcoes()
 {
     Console c;
-    const QStringList comComportamento{"ac_Cadastro", "ac_CCliente", "ac_Logradouro", "ac_cTrajeto",
+    const QStringList comComportamento{"ac_Usuario", "ac_Cadastro", "ac_CCliente", "ac_Logradouro", "ac_cTrajeto",
                                        "ac_cmovimento100Corridas", "ac_rdLocar", "ac_Rddevolver",
                                        "ac_CaixaDia", "ac_MExtrato",
                                        "ac_CCorridasData", "ac_cCorridasMes", "ac_cCorridasAno",
