@@ -17,7 +17,9 @@
 #include "platform/ui/messages.h"
 #include "tests/support/fixture.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QtCharts/QChartView>
 #include <QDateTimeEdit>
 #include <QImage>
@@ -114,6 +116,8 @@ private slots:
     void janelaDeCorridas();
     void janelaDeEstatisticas();
     void imprimeOPeriodoDasCaixas();
+    void letrasDeAtalhoUnicas_data();
+    void letrasDeAtalhoUnicas();
     void relatorioEmPdf();
 
 private:
@@ -396,6 +400,47 @@ void TstHistorico::imprimeOPeriodoDasCaixas()
     QCOMPARE(financeiro.findChild<QTableView *>(QStringLiteral("grdCaixa"))->model()->rowCount(), 1);
     QCOMPARE(financeiro.findChild<QLabel *>(QStringLiteral("lblTotais"))->text(),
              QStringLiteral("Receitas R$\u00A020,00 — Despesas R$\u00A05,00 — Saldo R$\u00A015,00"));
+}
+
+void TstHistorico::letrasDeAtalhoUnicas_data()
+{
+    QTest::addColumn<int>("janela");
+    QTest::newRow("rides") << 0;
+    QTest::newRow("statistics") << 1;
+    QTest::newRow("financial") << 2;
+    QTest::newRow("radios and couriers") << 3;
+}
+
+// Two controls of one window under the same Alt letter: the letter only
+// moves between them and presses neither.
+void TstHistorico::letrasDeAtalhoUnicas()
+{
+    QFETCH(int, janela);
+    ui::ScriptedMessages boxes;
+    std::unique_ptr<QDialog> w;
+    switch (janela) {
+    case 0: w = std::make_unique<TfrmHistoricoCorridas>(PresetPeriodo::Mes, 0); break;
+    case 1: w = std::make_unique<TfrmEstatisticas>(); break;
+    case 2: w = std::make_unique<TfrmFinanceiro>(); break;
+    default: w = std::make_unique<TfrmSituacaoRadios>(TfrmSituacaoRadios::Radios); break;
+    }
+    QStringList textos;
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+        textos << b->text();
+    for (QLabel *l : w->findChildren<QLabel *>())
+        if (l->buddy())
+            textos << l->text();
+    for (QTabWidget *t : w->findChildren<QTabWidget *>())
+        for (int i = 0; i < t->count(); ++i)
+            textos << t->tabText(i);
+    QMap<QChar, QStringList> porLetra;
+    for (const QString &texto : std::as_const(textos)) {
+        const int i = QString(texto).replace(QStringLiteral("&&"), QStringLiteral("__")).indexOf(QLatin1Char('&'));
+        if (i >= 0 && i + 1 < texto.size())
+            porLetra[texto.at(i + 1).toLower()] << texto;
+    }
+    for (auto it = porLetra.cbegin(); it != porLetra.cend(); ++it)
+        QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(QStringLiteral(" / "))));
 }
 
 void TstHistorico::relatorioEmPdf()
