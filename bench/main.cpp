@@ -10,6 +10,8 @@
 #include "data/datamodules.h"
 #include "data/udmMotoqueiro.h"
 #include "data/udmfinanceiro.h"
+#include "data/udmHistorico.h"
+#include "data/UDM.h"
 #include "data/services/cliente.h"
 #include "data/services/listas.h"
 #include "data/services/locacao.h"
@@ -24,6 +26,7 @@
 #include "platform/report/renderer.h"
 #include "platform/report/report.h"
 #include "platform/ui/controls.h"
+#include "utilities/copiaseguranca.h"
 
 #ifdef DESPACHO_BENCH_HAVE_APP
 #include "app/inicio.h"
@@ -36,6 +39,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QProcess>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -54,6 +58,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -986,6 +991,181 @@ int run(const Options &o)
         }
         report(QStringLiteral("cash report preview, until the first page is painted"), p, nullptr, 0, 300.0);
         cash->close();
+    }
+
+    // ---- the rides' history and the statistics: a month (the newest one
+    // in the data) and its year, through the history windows' data module,
+    // against the same procedure bodies stepped raw.
+    {
+        const QString mes = raw.scalar("select substr(max(data), 1, 7) from pedido").toString();
+        const QDate primeiro = QDate::fromString(mes + QStringLiteral("-01"), Qt::ISODate);
+        const QDateTime inicioMes(primeiro, QTime(0, 0));
+        const QDateTime fimMes(primeiro.addMonths(1).addDays(-1), QTime(23, 59, 59));
+        const QDateTime inicioAno(QDate(primeiro.year(), 1, 1), QTime(0, 0));
+        const QDateTime fimAno(QDate(primeiro.year(), 12, 31), QTime(23, 59, 59));
+        TDMHistorico historico(DM->SQLConnection());
+        const QByteArray corridas = procedureBody("prs_corridas_periodo");
+        const QByteArray agrupadas = procedureBody("prs_corridas_agrupadas");
+        auto filtro = [](const QDateTime &i, const QDateTime &f) {
+            TDMHistorico::Filtro x;
+            x.inicio = i;
+            x.fim = f;
+            return x;
+        };
+        auto valores = [](const QDateTime &i, const QDateTime &f) {
+            return QMap<QString, QVariant>{{QStringLiteral("dt_inicio"), TextoDataServidor(i)},
+                                           {QStringLiteral("dt_fim"), TextoDataServidor(f)},
+                                           {QStringLiteral("id_logradouro"), 0},
+                                           {QStringLiteral("id_bairro"), 0},
+                                           {QStringLiteral("motoqueiro"), QString()},
+                                           {QStringLiteral("id_usuario"), 0},
+                                           {QStringLiteral("agrupamento"), 1}};
+        };
+        Samples s, b;
+        const int n = reps(o, 10);
+        for (int i = 0; i < n; ++i) {
+            auto layer = [&] {
+                return timed([&] {
+                    historico.AbreCorridas(filtro(inicioMes, fimMes));
+                    historico.AbreCorridasAgrupadas(filtro(inicioMes, fimMes), TDMHistorico::Agrupamento::Dia);
+                });
+            };
+            auto base = [&] {
+                return timed([&] {
+                    raw.runProcedure(corridas, valores(inicioMes, fimMes));
+                    raw.runProcedure(agrupadas, valores(inicioMes, fimMes));
+                });
+            };
+            if (i % 2) {
+                s.add(layer());
+                b.add(base());
+            } else {
+                b.add(base());
+                s.add(layer());
+            }
+        }
+        say(QStringLiteral("  rides of %1: %2 orders in %3 days")
+                .arg(mes).arg(historico.cdsCorridas->recordCount()).arg(historico.cdsCorridasAgrupadas->recordCount()));
+        report(QStringLiteral("rides window, a month (%1 rides, grouped by day)")
+                   .arg(locale.toString(historico.cdsCorridas->recordCount())),
+               s, &b, 2.0, 0);
+
+        const char *estatisticas[] = {"prs_estatistica_hora", "prs_estatistica_dia_semana", "prs_estatistica_dia",
+                                      "prs_estatistica_motoqueiros", "prs_estatistica_destinos", "prs_estatistica_radios"};
+        db::CachedQuery *consultas[] = {historico.cdsEstatHora, historico.cdsEstatDiaSemana, historico.cdsEstatDia,
+                                        historico.cdsEstatMotoqueiros, historico.cdsEstatDestinos, historico.cdsEstatRadios};
+        QVector<QByteArray> corpos;
+        for (const char *e : estatisticas)
+            corpos << procedureBody(e);
+        const struct {
+            const char *nome;
+            QDateTime inicio, fim;
+            int vezes;
+        } periodos[] = {{"a month", inicioMes, fimMes, reps(o, 10)}, {"a year", inicioAno, fimAno, reps(o, 4)}};
+        for (const auto &periodo : periodos) {
+            Samples se, be;
+            const QMap<QString, QVariant> v = valores(periodo.inicio, periodo.fim);
+            for (int i = 0; i < std::max(2, periodo.vezes); ++i) {
+                auto layer = [&] {
+                    return timed([&] {
+                        for (db::CachedQuery *c : consultas)
+                            historico.AbreEstatistica(c, periodo.inicio, periodo.fim);
+                    });
+                };
+                auto base = [&] {
+                    return timed([&] {
+                        for (const QByteArray &corpo : corpos)
+                            raw.runProcedure(corpo, v);
+                    });
+                };
+                if (i % 2) {
+                    se.add(layer());
+                    be.add(base());
+                } else {
+                    be.add(base());
+                    se.add(layer());
+                }
+            }
+            const qint64 pedidos = raw.scalar("select count(*) from pedido where data >= ?1 and data < ?2",
+                                              {periodo.inicio.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                               periodo.fim.addSecs(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))})
+                                       .toLongLong();
+            report(QStringLiteral("statistics, %1 (6 charts' queries over %2 orders)")
+                       .arg(QLatin1String(periodo.nome), locale.toString(pedidos)),
+                   se, &be, 2.0, 0);
+        }
+    }
+
+    // ---- a backup of the database while the console's tick runs, against
+    // the sqlite3 tool's .backup of the same file in the same run. The
+    // program's copy is then checked (integrity and foreign keys) before it
+    // takes its name, which the tool does not do: that check is its own row.
+    {
+        QTemporaryDir dir;
+        Samples s, b, check;
+        const int n = std::max(2, reps(o, 2));
+        const bool temSqlite3 = QProcess::execute(QStringLiteral("sqlite3"), {QStringLiteral("-version")}) == 0;
+        int ticks = 0;
+        for (int i = 0; i < n; ++i) {
+            const QString pasta = dir.filePath(QStringLiteral("copias%1").arg(i));
+            auto layer = [&] {
+                std::atomic<bool> pronto{false};
+                std::atomic<qint64> copiado{0};
+                QString erro;
+                const auto inicio = Clock::now();
+                QThread *t = QThread::create([&] {
+                    try {
+                        copias::FazCopia(path, pasta, [&](int feitas, int total) {
+                            if (feitas >= total)
+                                copiado = (Clock::now() - inicio).count();
+                            return true;
+                        });
+                    } catch (const core::Error &e) {
+                        erro = e.message();
+                    }
+                    pronto = true;
+                });
+                t->start();
+                while (!pronto) {
+#ifdef DESPACHO_BENCH_HAVE_APP
+                    console->Timer1Timer();
+                    console->timerTimer();
+#else
+                    CarregaPainelRadios();
+#endif
+                    ++ticks;
+                    drainEvents();
+                    QThread::msleep(20);
+                }
+                t->wait();
+                delete t;
+                const auto total = Clock::now() - inicio;
+                if (!erro.isEmpty())
+                    throw std::runtime_error(erro.toStdString());
+                const Clock::duration copia(copiado.load());
+                s.add(copia);
+                check.add(total - copia);
+            };
+            auto base = [&] {
+                const QString alvo = dir.filePath(QStringLiteral("sqlite3-%1.db").arg(i));
+                b.add(timed([&] {
+                    if (QProcess::execute(QStringLiteral("sqlite3"), {path, QStringLiteral(".backup '%1'").arg(alvo)}) != 0)
+                        throw std::runtime_error("sqlite3 .backup failed");
+                }));
+            };
+            if (i % 2 || !temSqlite3) {
+                layer();
+                if (temSqlite3)
+                    base();
+            } else {
+                base();
+                layer();
+            }
+        }
+        say(QStringLiteral("  backup: %1 MB, %2 console ticks ran meanwhile").arg(QFileInfo(path).size() / 1e6, 0, 'f', 0).arg(ticks));
+        report(QStringLiteral("backup now while the console ticks: the copy (vs sqlite3 .backup)"), s,
+               temSqlite3 ? &b : nullptr, 2.0, 0);
+        report(QStringLiteral("backup now: the copy's check (integrity_check, foreign_key_check)"), check, nullptr, 0, 20000.0);
     }
 
 #ifdef DESPACHO_BENCH_HAVE_APP

@@ -171,7 +171,7 @@ Copia FazCopia(const QString &banco, const QString &pasta, const Progresso &prog
                 throw core::Error(destino.erro());
             int rc;
             do {
-                rc = sqlite3_backup_step(b, 256);
+                rc = sqlite3_backup_step(b, 1024);
                 if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
                     QThread::msleep(20);
                     continue;
