@@ -104,7 +104,7 @@ void TstCopias::copiaDuranteEscritaEhConsistente()
     fx.exec(QStringLiteral("CREATE TABLE par (id INTEGER PRIMARY KEY, lado TEXT)"));
     // Make the database big enough for many steps of the copy.
     fx.exec(QStringLiteral("CREATE TABLE lastro (x BLOB); "
-                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 24000) "
                            "INSERT INTO lastro SELECT randomblob(2000) FROM n"));
     QTemporaryDir pasta;
 
@@ -147,7 +147,7 @@ void TstCopias::copiaDuranteEscritaEhConsistente()
     const int b = conta(c.arquivo, "SELECT count(*) FROM par WHERE lado = 'B'");
     QCOMPARE(a, b);
     QVERIFY(a >= antes && a <= depois);
-    QCOMPARE(conta(c.arquivo, "SELECT count(*) FROM lastro"), 6000);
+    QCOMPARE(conta(c.arquivo, "SELECT count(*) FROM lastro"), 24000);
     QCOMPARE(conta(c.arquivo, "SELECT count(*) FROM tb_motoqueiro"), 1);
     QVERIFY(!QFile::exists(c.arquivo + QStringLiteral("-wal")));
     QCOMPARE(c.tamanho, QFileInfo(c.arquivo).size());
