@@ -1,5 +1,6 @@
 #include "app/ufrmPrincipal.h"
 #include "app/sobre.h"
+#include "app/ufrmAuditoria.h"
 #include "app/ufrmLogin.h"
 
 #include "ui_ufrmPrincipal.h"
@@ -483,6 +484,13 @@ void TfrmPrincipal::configuraAcoes()
     ui->mnUtilitarios->insertAction(ui->ac_Sobre, trocar);
     addAction(trocar);
     ui::on(trocar, &QAction::triggered, this, [this] { TrocaUsuario(); });
+
+    auto *auditoria = new QAction(QStringLiteral("&Auditoria"), this);
+    auditoria->setObjectName(QStringLiteral("ac_Auditoria"));
+    ui->mnUtilitarios->insertAction(trocar, auditoria);
+    ui::on(auditoria, &QAction::triggered, this, [] { ui::openModal([](QWidget *p) -> QDialog * {
+        return new TfrmAuditoria(p);
+    }); });
 }
 
 void TfrmPrincipal::MostraUsuario()
@@ -495,6 +503,8 @@ void TfrmPrincipal::MostraUsuario()
     // What only a manager may do is greyed for everybody else.
     ui->ac_rdCancelar->setEnabled(m_cancelarDisponivel && acesso::PodeGerenciar());
     ui->ac_Usuario->setEnabled(m_usuariosDisponivel && acesso::PodeGerenciar());
+    if (QAction *auditoria = findChild<QAction *>(QStringLiteral("ac_Auditoria")))
+        auditoria->setEnabled(acesso::PodeGerenciar());
     const acesso::Usuario &u = acesso::UsuarioAtual();
     lblUsuarioAtual->setText(acesso::HaUsuario()
                                  ? QStringLiteral("Usuário: %1 (%2)")

@@ -1620,3 +1620,34 @@ BEGIN
     SELECT @id AS ID_USUARIO;
 END;
 GO
+
+-- The audit trail between @INICIO and @FIM (both included), of one user
+-- (@ID_USUARIO, 0: everybody), oldest first; for managers only.
+CREATE OR ALTER PROCEDURE dbo.prs_auditoria
+    @ID_GERENTE int,
+    @INICIO nvarchar(19),
+    @FIM nvarchar(19),
+    @ID_USUARIO int
+AS
+BEGIN
+    SET NOCOUNT ON;
+    IF NOT EXISTS (SELECT 1 FROM dbo.usuario
+                    WHERE id_usuario = @ID_GERENTE AND fl_ativo = 1 AND perfil = N'GERENTE')
+        THROW 50001, N'Somente um gerente pode consultar a auditoria.', 1;
+    DECLARE @de datetime = TRY_CONVERT(datetime, REPLACE(@INICIO, N'/', N'-'), 120);
+    DECLARE @ate datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@FIM, N'/', N'-'), 120));
+    SELECT a.id_auditoria AS ID_AUDITORIA,
+           a.dt_evento AS DATA,
+           ISNULL(u.nm_usuario, N'') AS USUARIO,
+           a.ds_acao AS ACAO,
+           a.ds_tabela AS TABELA,
+           a.id_registro AS REGISTRO,
+           a.ds_valor_antigo AS ANTES,
+           a.ds_valor_novo AS DEPOIS
+      FROM dbo.tb_auditoria a
+      LEFT JOIN dbo.usuario u ON u.id_usuario = a.id_usuario
+     WHERE a.dt_evento >= @de AND a.dt_evento < @ate
+       AND (ISNULL(@ID_USUARIO, 0) = 0 OR a.id_usuario = @ID_USUARIO)
+     ORDER BY a.id_auditoria;
+END;
+GO

@@ -2,12 +2,14 @@
 // pause after five failures, a new password when one is due), the first
 // manager of a new database, "Trocar usuário", the signed-in user on the
 // writes, and the password never leaving the program in the clear.
+#include "app/ufrmAuditoria.h"
 #include "app/ufrmLogin.h"
 #include "app/ufrmPrincipal.h"
 #include "registry/ufrmUsuario.h"
 #include "data/UDM.h"
 #include "data/services/acesso.h"
 #include "data/services/locacao.h"
+#include "platform/core/errors.h"
 #include "platform/db/errors.h"
 #include "platform/db/observer.h"
 #include "platform/db/directstatement.h"
@@ -19,6 +21,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QFile>
 #include <QLabel>
@@ -165,6 +169,7 @@ private slots:
     void procedimentoRecusaOperador();
     void menuDoOperadorSemOQueNaoPode();
     void cadastroDeUsuarios();
+    void janelaDaAuditoria();
 };
 
 void TstAcesso::init()
@@ -615,6 +620,65 @@ void TstAcesso::cadastroDeUsuarios()
     QCOMPARE(boxes.errors().size(), 1);
     QVERIFY2(boxes.errors().at(0).contains(QStringLiteral("último gerente ativo")), qPrintable(boxes.errors().at(0)));
     QCOMPARE(fx.scalar("select perfil from usuario where id_usuario = 3").toString(), QStringLiteral("GERENTE"));
+}
+
+// The trail between two days, of everybody or of one user, and as CSV; an
+// operator does not get the window, and the procedure refuses them too.
+void TstAcesso::janelaDaAuditoria()
+{
+    AppFixture fx(usuarios() + QStringLiteral(
+        "INSERT INTO tb_auditoria (dt_evento, id_usuario, ds_acao, ds_tabela, id_registro, ds_valor_antigo, ds_valor_novo) VALUES"
+        " ('2026-03-09 23:59:59', 3, 'CORREÇÃO DE PEDIDO', 'pedido', 7, 'valor=1.00', 'valor=2.00'),"
+        " ('2026-03-10 00:00:00', 3, 'CORREÇÃO DE PEDIDO', 'pedido', 8, 'obs=a;b', 'obs=\"c\"'),"
+        " ('2026-03-11 23:59:59', NULL, 'FALHA DE ACESSO', 'usuario', NULL, '', ''),"
+        " ('2026-03-11 12:00:00', 2, 'TROCA DE SENHA', 'usuario', 2, '', ''),"
+        " ('2026-03-12 00:00:00', 3, 'CATEGORIA DO TRAJETO', 'trajeto2009', 4, '', '');"));
+    ui::ScriptedMessages boxes;
+    acesso::DefineUsuario({2, QStringLiteral("ANA PAULA"), QStringLiteral("ana"), acesso::Perfil::Operador});
+    QVERIFY_THROWS_EXCEPTION(core::Refusal, TfrmAuditoria recusada);
+
+    acesso::DefineUsuario({3, QStringLiteral("RICARDO"), QStringLiteral("ricardo"), acesso::Perfil::Gerente});
+    TfrmAuditoria janela;
+    janela.show();
+    filho<QDateEdit>(&janela, "dtpInicio")->setDate(QDate(2026, 3, 10));
+    filho<QDateEdit>(&janela, "dtpFim")->setDate(QDate(2026, 3, 11));
+    auto *grade = filho<QTableWidget>(&janela, "grdAuditoria");
+    auto acoes = [&] {
+        QStringList out;
+        for (int r = 0; r < grade->rowCount(); ++r)
+            out << grade->item(r, 1)->text() + QLatin1Char('/') + grade->item(r, 2)->text();
+        return out;
+    };
+    QTest::mouseClick(filho<QPushButton>(&janela, "btnConsultar"), Qt::LeftButton);
+    QCOMPARE(acoes(), (QStringList{"RICARDO/CORREÇÃO DE PEDIDO", "/FALHA DE ACESSO", "ANA PAULA/TROCA DE SENHA"}));
+    QCOMPARE(grade->item(0, 3)->text(), QStringLiteral("pedido 8"));
+    QCOMPARE(grade->item(0, 4)->text(), QStringLiteral("obs=a;b"));
+    auto *usuario = filho<QComboBox>(&janela, "cbbUsuario");
+    usuario->setCurrentIndex(usuario->findText(QStringLiteral("ANA PAULA")));
+    QTest::mouseClick(filho<QPushButton>(&janela, "btnConsultar"), Qt::LeftButton);
+    QCOMPARE(acoes(), QStringList{"ANA PAULA/TROCA DE SENHA"});
+
+    usuario->setCurrentIndex(0);
+    QTest::mouseClick(filho<QPushButton>(&janela, "btnConsultar"), Qt::LeftButton);
+    QTemporaryDir pasta;
+    TfrmAuditoria::DefineEscolhaDeArquivo([&](const QString &) { return pasta.filePath(QStringLiteral("trilha")); });
+    QTest::mouseClick(filho<QPushButton>(&janela, "btnSalvarCsv"), Qt::LeftButton);
+    TfrmAuditoria::DefineEscolhaDeArquivo({});
+    QFile csv(pasta.filePath(QStringLiteral("trilha.csv")));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));   // so that spreadsheets read it as UTF-8
+    const QStringList linhas = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(linhas.size(), 4);
+    QCOMPARE(linhas.at(0), QStringLiteral("Data;Usuário;Ação;Registro;Antes;Depois"));
+    QVERIFY2(linhas.at(1).endsWith(QStringLiteral(";RICARDO;CORREÇÃO DE PEDIDO;pedido 8;\"obs=a;b\";\"obs=\"\"c\"\"\"")),
+             qPrintable(linhas.at(1)));
+    QVERIFY(boxes.errors().isEmpty());
+
+    // Round the window: the procedure answers an operator with a refusal.
+    db::DirectStatement qry(DM->SQLConnection(), QStringLiteral("qry"));
+    qry.setText(QStringLiteral("exec prs_auditoria 2,'2026/01/01 00:00:00','2026/12/31 23:59:59',0"));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, qry.open());
 }
 
 QTEST_MAIN(TstAcesso)

@@ -1,8 +1,8 @@
 -- Sign-in and the audit trail: each user gets a password hash (none yet),
 -- a role (every user already there is an operator; the first manager is made
 -- at the next start) and the flag that asks for a new password; the audit
--- trail starts empty. The procedures that use them are in 04_procedures.sql:
--- run it again after the steps.
+-- trail starts empty. The procedures that use them are in 04_procedures.sql
+-- and the program's role in 06_permissoes.sql: run both again after the steps.
 SET ANSI_NULLS ON;
 SET QUOTED_IDENTIFIER ON;
 GO
