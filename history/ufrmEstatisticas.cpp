@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -57,6 +58,26 @@ constexpr TipoEstatistica kTipos[] = {TipoEstatistica::Hora, TipoEstatistica::Di
 
 // A chart of bars (the counts), with the money as a line over them where it
 // tells something (per day, radios per day).
+// An axis from 0 whose labels are whole numbers on its lines: a step of 1,
+// 2 or 5 times a power of ten, about four steps up to the largest value.
+// (Qt's nice numbers on a small count put lines at 0.25, labelled "0".)
+void eixoDeInteiros(QValueAxis *eixo, double maior)
+{
+    const double bruto = std::max(1.0, maior / 4);
+    double potencia = 1;
+    while (potencia * 10 <= bruto)
+        potencia *= 10;
+    double passo = potencia;
+    for (double m : {1.0, 2.0, 5.0, 10.0}) {
+        passo = m * potencia;
+        if (passo >= bruto)
+            break;
+    }
+    const int passos = std::max(1, int(std::ceil(maior / passo - 1e-9)));
+    eixo->setRange(0, passos * passo);
+    eixo->setTickCount(passos + 1);
+}
+
 QChart *montaGrafico(TipoEstatistica tipo, const SerieEstatistica &s)
 {
     auto *chart = new QChart;
@@ -87,10 +108,8 @@ QChart *montaGrafico(TipoEstatistica tipo, const SerieEstatistica &s)
         categorias->setLabelsAngle(-90);
     auto *eixoQuantidade = new QValueAxis;
     eixoQuantidade->setLabelFormat(QStringLiteral("%d"));
-    eixoQuantidade->setMin(0);
     const double maior = quantidades.isEmpty() ? 0 : *std::max_element(quantidades.begin(), quantidades.end());
-    eixoQuantidade->setMax(std::max(1.0, maior * 1.1));
-    eixoQuantidade->applyNiceNumbers();
+    eixoDeInteiros(eixoQuantidade, maior);
     chart->addAxis(categorias, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     chart->addAxis(eixoQuantidade, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
     serie->attachAxis(categorias);
@@ -103,10 +122,8 @@ QChart *montaGrafico(TipoEstatistica tipo, const SerieEstatistica &s)
             linha->append(i, s.valores.at(i));
         chart->addSeries(linha);
         auto *eixoValor = new QValueAxis;
-        eixoValor->setMin(0);
         const double maiorValor = s.valores.isEmpty() ? 0 : *std::max_element(s.valores.begin(), s.valores.end());
-        eixoValor->setMax(std::max(1.0, maiorValor * 1.1));
-        eixoValor->applyNiceNumbers();
+        eixoDeInteiros(eixoValor, maiorValor);
         eixoValor->setLabelFormat(QStringLiteral("%.0f"));
         chart->addAxis(eixoValor, Qt::AlignRight);
         linha->attachAxis(categorias);

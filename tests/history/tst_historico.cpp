@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QtCharts/QChartView>
+#include <QtCharts/QValueAxis>
 #include <QDateTimeEdit>
 #include <QImage>
 #include <QLabel>
@@ -115,6 +116,8 @@ private slots:
     void caixaPorDia();
     void janelaDeCorridas();
     void janelaDeEstatisticas();
+    void eixosEmNumerosInteiros_data();
+    void eixosEmNumerosInteiros();
     void imprimeOPeriodoDasCaixas();
     void letrasDeAtalhoUnicas_data();
     void letrasDeAtalhoUnicas();
@@ -441,6 +444,47 @@ void TstHistorico::letrasDeAtalhoUnicas()
     }
     for (auto it = porLetra.cbegin(); it != porLetra.cend(); ++it)
         QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(QStringLiteral(" / "))));
+}
+
+void TstHistorico::eixosEmNumerosInteiros_data()
+{
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QString>("fim");
+    QTest::newRow("nothing") << "2025-01-01 00:00:00" << "2025-01-31 23:59:59";
+    QTest::newRow("one call of R$ 5") << "2026-12-02 00:00:00" << "2026-12-02 23:59:59";
+    QTest::newRow("two months") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59";
+}
+
+// Counts and whole reais: every line of an axis falls on a whole number, so
+// no label reads "0" for 0.25 nor repeats its neighbour; the largest value
+// stays inside.
+void TstHistorico::eixosEmNumerosInteiros()
+{
+    QFETCH(QString, inicio);
+    QFETCH(QString, fim);
+    ui::ScriptedMessages boxes;
+    TfrmEstatisticas w;
+    w.findChild<QDateTimeEdit *>(QStringLiteral("dtpInicio"))->setDateTime(dt(qPrintable(inicio)));
+    w.findChild<QDateTimeEdit *>(QStringLiteral("dtpFim"))->setDateTime(dt(qPrintable(fim)));
+    w.findChild<QPushButton *>(QStringLiteral("btnAtualizar"))->click();
+    QVERIFY2(boxes.errors().isEmpty(), qPrintable(boxes.errors().join('\n')));
+    for (TipoEstatistica t : {TipoEstatistica::Hora, TipoEstatistica::DiaSemana, TipoEstatistica::Dia,
+                              TipoEstatistica::Motoqueiros, TipoEstatistica::Destinos, TipoEstatistica::Radios}) {
+        const SerieEstatistica &s = w.serie(t);
+        for (QAbstractAxis *a : w.grafico(t)->chart()->axes()) {
+            auto *eixo = qobject_cast<QValueAxis *>(a);
+            if (!eixo)
+                continue;
+            const double passo = (eixo->max() - eixo->min()) / (eixo->tickCount() - 1);
+            QVERIFY2(passo >= 1 && std::abs(passo - std::round(passo)) < 1e-9,
+                     qPrintable(QStringLiteral("chart %1: %2 to %3 in %4 lines").arg(int(t)).arg(eixo->min())
+                                    .arg(eixo->max()).arg(eixo->tickCount())));
+            QCOMPARE(eixo->min(), 0.0);
+            // The money is on the right-hand axis, the counts on the other.
+            for (double v : eixo->alignment() == Qt::AlignRight ? s.valores : s.quantidades)
+                QVERIFY2(v <= eixo->max(), qPrintable(QStringLiteral("chart %1: %2 above %3").arg(int(t)).arg(v).arg(eixo->max())));
+        }
+    }
 }
 
 void TstHistorico::relatorioEmPdf()
