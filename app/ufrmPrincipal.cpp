@@ -343,18 +343,37 @@ void TfrmPrincipal::configuraControles()
         link->attach(ui->grdPedido);
     }
     // Five rows at most: the grid is as high as five rows and its headings.
-    QTableView *grd = ui->grdPedido;
-    grd->verticalHeader()->setDefaultSectionSize(grd->fontMetrics().height() + 8);
-    grd->verticalHeader()->hide();
-    const int altura = 5 * grd->verticalHeader()->defaultSectionSize()
-                       + grd->horizontalHeader()->sizeHint().height() + 2 * grd->frameWidth() + 2;
-    grd->setMinimumHeight(altura);
-    grd->setMaximumHeight(altura);
+    ui->grdPedido->verticalHeader()->hide();
+    ajustaAlturaGrdPedido();
     // The columns take the width of their widest cell each time the grid
     // fills (the grid link does it); the last one stretches.
     ui->grdPedido->horizontalHeader()->setStretchLastSection(true);
 
     configuraTeclas();
+}
+
+void TfrmPrincipal::ajustaAlturaGrdPedido()
+{
+    QTableView *grd = ui->grdPedido;
+    grd->verticalHeader()->setDefaultSectionSize(grd->fontMetrics().height() + 8);
+    grd->horizontalHeader()->ensurePolished();
+    const int altura = 5 * grd->verticalHeader()->defaultSectionSize()
+                       + grd->horizontalHeader()->sizeHint().height() + 2 * grd->frameWidth() + 2;
+    grd->setMinimumHeight(altura);
+    grd->setMaximumHeight(altura);
+}
+
+void TfrmPrincipal::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    ajustaAlturaGrdPedido();
+}
+
+void TfrmPrincipal::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        ajustaAlturaGrdPedido();
 }
 
 void TfrmPrincipal::configuraTeclas()

@@ -63,10 +63,15 @@ public:
 protected:
     // With an order in progress, closing asks first.
     void closeEvent(QCloseEvent *event) override;
+    // The last-orders grid is measured again once shown, and when the
+    // desktop's font or scale changes: its five rows must show whole.
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void configuraControles();
     void configuraTeclas();
+    void ajustaAlturaGrdPedido();
     void informaId(const QString &texto);
     void verificaPedido() const;
     bool pedidoEmAndamento() const;

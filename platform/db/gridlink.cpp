@@ -135,8 +135,14 @@ void GridLink::attach(QTableView *view)
         m_syncing = false;
     };
     auto fitColumns = [guard] {
-        if (guard)
-            guard->resizeColumnsToContents();
+        if (!guard)
+            return;
+        guard->resizeColumnsToContents();
+        // A little air between one column's text and the next one's (the
+        // last one stretches to the edge anyway).
+        const int folga = guard->fontMetrics().averageCharWidth();
+        for (int c = 0; c + 1 < guard->model()->columnCount(); ++c)
+            guard->setColumnWidth(c, guard->columnWidth(c) + folga);
     };
     connect(m_dataset, &Dataset::currentRowChanged, view, syncView);
     connect(this, &QAbstractItemModel::modelReset, view, fitColumns);
