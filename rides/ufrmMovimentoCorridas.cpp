@@ -76,7 +76,7 @@ QVector<db::GridLink::Column> colunasMovimento()
         {QStringLiteral("SOLICITANTE"), QStringLiteral("Solicitante"), esquerda, esquerda, {}},
         {QStringLiteral("Endereco"), QStringLiteral("Endereco"), esquerda, esquerda, {}},
         {QStringLiteral("BAIRRO"), QStringLiteral("BAIRRO"), esquerda, esquerda, {}},
-        {QStringLiteral("VALOR"), QStringLiteral("R$"), centro, centro, {}},
+        {QStringLiteral("VALOR"), QStringLiteral("R$"), centro, centro, {}, true},
         {QStringLiteral("CATEGORIA_TELEFONE"), QStringLiteral("Telefone ?"), esquerda, esquerda, {}},
         {QStringLiteral("USUARIO"), QStringLiteral("Usuario"), esquerda, esquerda, {}},
         {QStringLiteral("Data"), QStringLiteral("Data"), esquerda, centro, {}},

@@ -1,3 +1,4 @@
+#include "platform/core/convert.h"
 #include "rides/ufrmAtualizaPedido.h"
 #include "rides/ufrmMovimentoCorridas.h"
 
@@ -186,7 +187,7 @@ void TestRides::listHoldsTheNewestHundred()
     QCOMPARE(cell(grid, 0, 3), QStringLiteral("CLIENTE %1").arg(onServer));
     QCOMPARE(cell(grid, listed - 1, 3), QStringLiteral("CLIENTE %1").arg(onServer - listed + 1));
     QCOMPARE(cell(grid, 0, 2), QString::number(32000000 + onServer));
-    QCOMPARE(cell(grid, 0, 6), QString::number(10 + onServer));
+    QCOMPARE(cell(grid, 0, 6), core::formatMoney(10 + onServer));
     QCOMPARE(cell(grid, 0, 8), QStringLiteral("CENTRAL"));
     QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 0);
     QVERIFY(grid->font().bold());
@@ -269,7 +270,10 @@ void TestRides::correctionSendsTheFiveValuesAndShowsInTheList()
     TfrmAtualizaPedido dialog(&window);
     dialog.show();
     QCOMPARE(child<QLineEdit>(&dialog, "DBidpedido")->text(), QStringLiteral("103"));
-    QVERIFY(!child<QLineEdit>(&dialog, "DBidpedido")->isEnabled());
+    // Read in the normal colour, never typed in nor reached by Tab.
+    QVERIFY(child<QLineEdit>(&dialog, "DBidpedido")->isEnabled());
+    QVERIFY(child<QLineEdit>(&dialog, "DBidpedido")->isReadOnly());
+    QCOMPARE(child<QLineEdit>(&dialog, "DBidpedido")->focusPolicy(), Qt::NoFocus);
     retype(child<QLineEdit>(&dialog, "DBEsolicitante"), QStringLiteral("maria souza"));
     retype(child<QLineEdit>(&dialog, "DBEvalor"), QStringLiteral("35,75"));
     retype(child<QLineEdit>(&dialog, "DBEobs"), QStringLiteral("portão azul"));
@@ -322,7 +326,7 @@ void TestRides::correctionSendsTheFiveValuesAndShowsInTheList()
     // closed, so no second press can write another order.
     QCOMPARE(cell(grid, 2, 1), QStringLiteral("X7"));
     QCOMPARE(cell(grid, 2, 3), QStringLiteral("MARIA SOUZA"));
-    QCOMPARE(cell(grid, 2, 6), QStringLiteral("35,75"));
+    QCOMPARE(cell(grid, 2, 6), core::formatMoney(35.75));
     QCOMPARE(cell(grid, 2, 10), QStringLiteral("PORTÃO AZUL"));
     QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 2);
     QVERIFY(!dialog.isVisible());
@@ -342,7 +346,7 @@ void TestRides::correctionChangesOnlyWhatWasChanged()
     TfrmMovimentoCorridas window;
     auto *grid = child<QTableView>(&window, "grdMovimento");
     window.show();
-    QCOMPARE(cell(grid, 0, 6), QStringLiteral("12,5"));
+    QCOMPARE(cell(grid, 0, 6), core::formatMoney(12.5));   // the grid in the money form, the box plain
 
     QString fare, courier;
     ui::ScriptedMessages boxes;

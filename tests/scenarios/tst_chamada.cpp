@@ -4,6 +4,7 @@
 // registered, the order at the top of the ride list, corrected through the
 // correction dialog, and the correction visible in the list and in the
 // database.
+#include "platform/core/convert.h"
 #include "tests/scenarios/apoio/cenario.h"
 
 #include "platform/ui/messages.h"
@@ -170,12 +171,12 @@ void TstChamada::chamadaInteira()
 
     QVERIFY(*movimento);
     QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(antes, (QStringList{"1", "33445566", "DONA ANA", "RUA XV DE NOVEMBRO, 77", "BATEL", "7,5", "1001",
-                                 "PORTÃO AZUL"}));
+    QCOMPARE(antes, (QStringList{"1", "33445566", "DONA ANA", "RUA XV DE NOVEMBRO, 77", "BATEL",
+                                 core::formatMoney(7.5), "1001", "PORTÃO AZUL"}));
     QCOMPARE(protocolo, QStringLiteral("4"));
     QCOMPARE(motoNaAbertura, QStringLiteral("1001"));   // the order's courier
     QVERIFY(fechouSozinho);                             // a correction closes the dialog
-    QCOMPARE(depois, (QStringList{"DONA ANA MARIA", "9", "1002", "TROCO PARA 50"}));
+    QCOMPARE(depois, (QStringList{"DONA ANA MARIA", core::formatMoney(9), "1002", "TROCO PARA 50"}));
     QCOMPARE(descreve(c.caixas()), (QStringList{"info: Pedido do cliente atualizado com sucesso!"}));
     QCOMPARE(c.fixture().rows(QStringLiteral("select solicitante, valor, obs, id_motoqueiro from pedido where id_pedido = 4")),
              (QVector<QVector<QVariant>>{{QStringLiteral("DONA ANA MARIA"), 9, QStringLiteral("TROCO PARA 50"),
