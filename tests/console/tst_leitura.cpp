@@ -15,7 +15,6 @@
 #include "rides/ufrmMovimentoCorridas.h"
 #include "routes/ufrmAtualizaValorTrajeto.h"
 #include "routes/ufrmTrajeto.h"
-#include "tests/console/dados.h"
 #include "tests/support/fixture.h"
 
 #include <QAbstractButton>
@@ -144,7 +143,7 @@ private:
 
 void TstLeitura::initTestCase()
 {
-    m_fx = std::make_unique<AppFixture>(dadosConsole());
+    m_fx = std::make_unique<AppFixture>(QString(), true);   // the demo data: full grids
     m_caixas = std::make_unique<ui::ScriptedMessages>();
     m_console = std::make_unique<TfrmPrincipal>();
     m_janelas = {
@@ -187,18 +186,23 @@ void TstLeitura::nadaCortado()
     // A window takes the screen (the maximised ones) or keeps its own size
     // where that fits on the screen; the title bar and task bar take some.
     const QSize area = tela - QSize(0, 60);
-    if (w->minimumSize() == w->maximumSize())
-        QVERIFY2(w->width() <= area.width() && w->height() <= area.height(), "larger than the screen");
-    else
-        w->resize(area);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
+    if (w->minimumSize() == w->maximumSize()) {
+        QVERIFY2(w->width() <= area.width() && w->height() <= area.height(), "larger than the screen");
+    } else {
+        // Maximised on the test's own small screen: given the size of the
+        // screen it stands for instead.
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(area);
+        QTRY_COMPARE(w->size(), area);
+    }
     if (w == m_console.get()) {
         // A client found: the panel and the last orders show.
         auto *tel = w->findChild<QLineEdit *>(QStringLiteral("edtTelefone"));
         tel->clear();
         tel->setFocus();
-        QTest::keyClicks(tel, QStringLiteral("32221111"));
+        QTest::keyClicks(tel, QStringLiteral("33963929"));
         QVERIFY(w->findChild<QTableView *>(QStringLiteral("grdPedido"))->isVisible());
     }
     QCoreApplication::processEvents();
@@ -208,8 +212,11 @@ void TstLeitura::nadaCortado()
     int grades = 0;
     const QStringList estreitas = colunasEstreitas(w, &grades);
     QVERIFY2(estreitas.isEmpty(), qPrintable(estreitas.join(QLatin1String("\n"))));
-    if (w == m_console.get())
-        QCOMPARE(grades, 1);
+    // The windows whose grids fill on opening (the console's once a client is
+    // found): the widths were measured, not passed over empty.
+    static const QStringList comLinhas{"console", "corridas", "financeiro", "movimento", "valor do trajeto"};
+    if (comLinhas.contains(janela))
+        QVERIFY(grades >= 1);
     w->hide();
 }
 
@@ -235,7 +242,7 @@ void TstLeitura::entradasTemNome()
         auto *tel = w->findChild<QLineEdit *>(QStringLiteral("edtTelefone"));
         tel->clear();
         tel->setFocus();
-        QTest::keyClicks(tel, QStringLiteral("32221111"));
+        QTest::keyClicks(tel, QStringLiteral("33963929"));
     }
     QMap<QString, QString> vistos;       // panel + name -> control
     QStringList faltas;
