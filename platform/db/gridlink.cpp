@@ -8,6 +8,8 @@
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QTableView>
+#include <algorithm>
+#include <memory>
 
 namespace db {
 
@@ -109,9 +111,6 @@ QVariant GridLink::headerData(int section, Qt::Orientation orientation, int role
 void GridLink::attach(QTableView *view)
 {
     view->setModel(this);
-    // Widths follow the rows shown; measuring a few hundred rows is enough to
-    // find the widest of a page and keeps a large grid quick to refill.
-    view->horizontalHeader()->setResizeContentsPrecision(200);
     view->horizontalHeader()->setStretchLastSection(true);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -134,18 +133,44 @@ void GridLink::attach(QTableView *view)
         }
         m_syncing = false;
     };
-    auto fitColumns = [guard] {
-        if (!guard)
+    // Fitted once per pass of the event loop, however many times the rows
+    // changed in it (a refill closes and opens: two resets, one fit), and
+    // before the grid is painted again.
+    auto pending = std::make_shared<bool>(false);
+    auto fitColumns = [guard, pending] {
+        *pending = false;
+        if (!guard || !guard->model())
             return;
-        guard->resizeColumnsToContents();
+        QHeaderView *header = guard->horizontalHeader();
         // A little air between one column's text and the next one's (the
         // last one stretches to the edge anyway).
         const int folga = guard->fontMetrics().averageCharWidth();
-        for (int c = 0; c + 1 < guard->model()->columnCount(); ++c)
-            guard->setColumnWidth(c, guard->columnWidth(c) + folga);
+        const int columns = guard->model()->columnCount();
+        // The widest of the first few hundred rows: enough for a page, and a
+        // large grid stays quick to refill.
+        const int rows = std::min(guard->model()->rowCount(), 200);
+        const int grid = guard->showGrid() ? 1 : 0;
+        for (int c = 0; c < columns; ++c) {
+            if (guard->isColumnHidden(c))
+                continue;
+            int width = header->sectionSizeHint(c);
+            for (int r = 0; r < rows; ++r)
+                if (!guard->isRowHidden(r))
+                    width = std::max(width, guard->sizeHintForIndex(guard->model()->index(r, c)).width() + grid);
+            if (c + 1 < columns)
+                width += folga;
+            if (header->sectionSize(c) != width)
+                header->resizeSection(c, width);
+        }
+    };
+    auto fitLater = [guard, pending, fitColumns] {
+        if (!guard || *pending)
+            return;
+        *pending = true;
+        QMetaObject::invokeMethod(guard.data(), fitColumns, Qt::QueuedConnection);
     };
     connect(m_dataset, &Dataset::currentRowChanged, view, syncView);
-    connect(this, &QAbstractItemModel::modelReset, view, fitColumns);
+    connect(this, &QAbstractItemModel::modelReset, view, fitLater);
     connect(this, &QAbstractItemModel::modelReset, view, syncView);
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -155,7 +180,7 @@ void GridLink::attach(QTableView *view)
                 m_dataset->setCurrentRow(current.row());
                 m_syncing = false;
             });
-    fitColumns();
+    fitLater();
     syncView();
 }
 

@@ -35,8 +35,9 @@ public:
 
     // Ties a view: selecting a row there moves the dataset's current row, and
     // the dataset's current row moves the view's selection. Each time the
-    // rows change the columns take the width of their widest cell (or title)
-    // and the last one stretches to the view's edge.
+    // rows change the columns take the width of their widest cell (or title),
+    // at the next pass of the event loop, before the grid is painted; the last
+    // one stretches to the view's edge.
     void attach(QTableView *view);
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -404,10 +404,21 @@ void replaceItems(QComboBox *combo, const QStringList &items)
 
 void fitListWidth(QListWidget *list, int minimum)
 {
-    const int entries = list->count() ? list->sizeHintForColumn(0) : 0;
-    const int width = entries + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width()
-                      + 2 * list->spacing();
-    list->setMinimumWidth(std::max(minimum, width));
+    // The board is refilled every second, mostly with the same lines:
+    // measured again only when they change, and a new minimum (which lays
+    // the whole window out again) set only when it differs.
+    QString entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries += list->item(i)->text() + QLatin1Char('\n');
+    const QString key = QString::number(minimum) + QLatin1Char('|') + list->font().toString() + QLatin1Char('|') + entries;
+    if (list->property("fitListWidth").toString() == key)
+        return;
+    list->setProperty("fitListWidth", key);
+    const int widest = list->count() ? list->sizeHintForColumn(0) : 0;
+    const int width = std::max(minimum, widest + 2 * list->frameWidth()
+                                            + list->verticalScrollBar()->sizeHint().width() + 2 * list->spacing());
+    if (list->minimumWidth() != width)
+        list->setMinimumWidth(width);
 }
 
 } // namespace ui

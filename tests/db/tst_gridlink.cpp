@@ -183,6 +183,7 @@ private slots:
         view.resize(900, 300);
         link.attach(&view);
         view.show();
+        QCoreApplication::processEvents();
         auto fits = [&](int column) {
             int widest = view.horizontalHeader()->sectionSizeHint(column);
             for (int r = 0; r < link.rowCount(); ++r)
@@ -196,6 +197,9 @@ private slots:
         m_conn->execute(QStringLiteral("t"), QStringLiteral("insert into trajeto(trajeto, valordia) values "
                         "('LONGO DESTINO DO OUTRO LADO DA CIDADE/CENTRO', 1234.5)"), {});
         q->open();
+        q->close();
+        q->open();
+        QCoreApplication::processEvents();
         QVERIFY(view.columnWidth(1) > before);
         QVERIFY(fits(1));
         QVERIFY(fits(2));
