@@ -92,6 +92,8 @@ void consultaPorInicio(const QString &inicio, db::CachedQuery *consulta, QLabel 
     consulta->setParamString(0, db::likePrefix(inicio, DM->SQLConnection().backend()));
     consulta->open();
     total->setText(QString::number(consulta->recordCount()));
+    // A screen reader hears what the figure counts, not a bare number.
+    total->setAccessibleName(QStringLiteral("%1 clientes encontrados").arg(consulta->recordCount()));
 }
 
 } // namespace
@@ -540,6 +542,7 @@ void TfrmCliente::btnConsultaClick()
     // Runs over the rows in memory; the value is matched literally.
     clientes->setFilter(criterio, valor);
     form->lblTotal->setText(QString::number(clientes->recordCount()));
+    form->lblTotal->setAccessibleName(QStringLiteral("%1 clientes encontrados").arg(clientes->recordCount()));
 }
 
 void TfrmCliente::lblDesativarFiltroClick()

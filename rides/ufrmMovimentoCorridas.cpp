@@ -242,6 +242,8 @@ void TfrmMovimentoCorridas::CopiaPedidos()
 
 void TfrmMovimentoCorridas::MostraTotal()
 {
-    ui->lblTotal->setText(cdsConsulta->isOpen() ? QString::number(cdsConsulta->recordCount())
-                                                : QStringLiteral("0"));
+    const int pedidos = cdsConsulta->isOpen() ? cdsConsulta->recordCount() : 0;
+    ui->lblTotal->setText(QString::number(pedidos));
+    // A screen reader hears what the figure counts, not a bare number.
+    ui->lblTotal->setAccessibleName(QStringLiteral("Total: %1 pedidos").arg(pedidos));
 }

@@ -8,6 +8,7 @@
 #include "registry/estado.h"
 #include "registry/ufrmCliente.h"
 
+#include <QAccessible>
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
@@ -261,6 +262,10 @@ private slots:
         QCOMPARE(abertas.size(), 1);
         QCOMPARE(apoio::valores(abertas.first()), QVariantList{QStringLiteral("Rua DAS%")});
         QCOMPARE(texto(janela.get(), "lblTotalendereco"), QStringLiteral("3"));
+        // Heard as what it counts.
+        QCOMPARE(QAccessible::queryAccessibleInterface(janela->findChild<QLabel *>(QStringLiteral("lblTotalendereco")))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("3 clientes encontrados"));
         QCOMPARE(linhas(janela.get(), "DBGrid1"), 3);
         QVERIFY(mensagens.errors().isEmpty());
     }

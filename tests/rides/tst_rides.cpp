@@ -9,6 +9,7 @@
 #include "tests/support/gui.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -521,6 +522,8 @@ void TestRides::consultaFilter()
     auto *grid = child<QTableView>(&window, "grdConsulta");
     QCOMPARE(grid->model()->rowCount(), 5);
     QCOMPARE(child<QLabel>(&window, "lblTotal")->text(), QStringLiteral("5"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<QLabel>(&window, "lblTotal"))->text(QAccessible::Name),
+             QStringLiteral("Total: 5 pedidos"));   // heard as what it counts
 
     CommandLog log;
     filter(window, title, value);
