@@ -967,6 +967,33 @@ int run(const Options &o)
         report(QStringLiteral("daily cash report to PDF, %1 entries").arg(locale.toString(cash->recordCount())), s,
                nullptr, 0, 2000.0);
 
+        // The day of a switchboard as the report was sized for: its first
+        // 10,000 entries (the same report over the moments that hold them).
+        {
+            const QDate today = QDate::currentDate();
+            const QString ultimo = raw.scalar("select dt_lancamento from tb_lancamento_caixa where dt_lancamento >= ?1 "
+                                              "order by dt_lancamento, id_lancamento limit 1 offset 9999",
+                                              {today.toString(QStringLiteral("yyyy-MM-dd"))})
+                                       .toString();
+            if (!ultimo.isEmpty()) {
+                const QDateTime fim = QDateTime::fromString(ultimo, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                Samples d;
+                for (int i = 0; i < n; ++i) {
+                    d.add(timed([&] {
+                        cash->close();
+                        cash->setParamString(0, core::dayStart(today));
+                        cash->setParamString(1, fim.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+                        cash->open();
+                        if (!DmFinanceiro->rvFinanceiro->renderToPdf(QStringLiteral("RptMovimentoCaixa"), pdf))
+                            throw std::runtime_error("the cash report was not written");
+                    }));
+                }
+                report(QStringLiteral("daily cash report to PDF, the day's first %1 entries")
+                           .arg(locale.toString(cash->recordCount())),
+                       d, nullptr, 0, 2000.0);
+            }
+        }
+
         const report::ReportTemplate *tpl =
             DmFinanceiro->rvFinanceiro->reportTemplate(QStringLiteral("RptMovimentoCaixa"));
         Samples p;
@@ -1165,7 +1192,11 @@ int run(const Options &o)
         say(QStringLiteral("  backup: %1 MB, %2 console ticks ran meanwhile").arg(QFileInfo(path).size() / 1e6, 0, 'f', 0).arg(ticks));
         report(QStringLiteral("backup now while the console ticks: the copy (vs sqlite3 .backup)"), s,
                temSqlite3 ? &b : nullptr, 2.0, 0);
-        report(QStringLiteral("backup now: the copy's check (integrity_check, foreign_key_check)"), check, nullptr, 0, 20000.0);
+        // Reading every page and comparing every index with its table grows
+        // with the file: at most a tenth of a second per MB.
+        const double megas = QFileInfo(path).size() / 1e6;
+        report(QStringLiteral("backup now: the copy's check (integrity_check, foreign_key_check), %1 MB").arg(megas, 0, 'f', 0),
+               check, nullptr, 0, 100.0 * megas);
     }
 
 #ifdef DESPACHO_BENCH_HAVE_APP
