@@ -4,6 +4,7 @@
 #include "platform/db/settings.h"
 #include "platform/db/sqliteext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace copias {
 
@@ -140,6 +142,11 @@ ConfiguracaoCopias LeConfiguracaoCopias(const QString &banco)
 
 Copia FazCopia(const QString &banco, const QString &pasta, const Progresso &progresso)
 {
+    // The automatic copy and one asked for from the menu run one after the
+    // other: the second then finds the first's name taken and waits for the
+    // next second instead of writing the same file.
+    static std::mutex umaDeCadaVez;
+    const std::lock_guard<std::mutex> vez(umaDeCadaVez);
     if (!QFileInfo::exists(banco))
         throw core::Error(QStringLiteral("O banco de dados %1 não existe.").arg(QDir::toNativeSeparators(banco)));
     if (!QDir().mkpath(pasta))
@@ -155,7 +162,9 @@ Copia FazCopia(const QString &banco, const QString &pasta, const Progresso &prog
         if (n > 3)
             throw core::Error(QStringLiteral("Já existe a cópia %1.").arg(QDir::toNativeSeparators(final)));
     }
-    const QString parcial = final + QStringLiteral(".parcial");
+    // Another console on this machine may copy the same file in the same
+    // second: each writes a partial file of its own.
+    const QString parcial = final + QStringLiteral(".parcial-%1").arg(QCoreApplication::applicationPid());
     removeComCompanheiros(parcial);
 
     try {
@@ -240,22 +249,31 @@ QStringList RotacionaCopias(const QString &banco, const QString &pasta, int mant
     return removidas;
 }
 
-QStringList VerificaArquivo(const QString &arquivo, bool rapido)
+namespace {
+
+// `integridade`: the pragma that reads the pages, or none to read the
+// schema only; `chaves`: check the foreign keys too.
+QStringList verifica(const QString &arquivo, const char *integridade, bool chaves)
 {
     if (!QFileInfo::exists(arquivo))
         return {QStringLiteral("o arquivo %1 não existe").arg(QDir::toNativeSeparators(arquivo))};
     QStringList problemas;
     try {
         Banco b(arquivo, SQLITE_OPEN_READWRITE);
-        const QStringList integridade = b.linhas(rapido ? "PRAGMA quick_check(20)" : "PRAGMA integrity_check(20)");
-        if (!(integridade.size() == 1 && integridade.first() == QLatin1String("ok")))
-            for (const QString &linha : integridade)
-                problemas << QStringLiteral("página ou índice danificado: %1").arg(linha);
-        const QStringList chaves = b.linhas("PRAGMA foreign_key_check");
-        for (const QString &linha : chaves.mid(0, 20)) {
-            const QStringList partes = linha.split(QLatin1Char('|'));
-            problemas << QStringLiteral("a linha %1 da tabela %2 aponta para um registro de %3 que não existe")
-                             .arg(partes.value(1), partes.value(0), partes.value(2));
+        b.linhas("SELECT count(*) FROM sqlite_master");
+        if (integridade) {
+            const QStringList linhas = b.linhas(integridade);
+            if (!(linhas.size() == 1 && linhas.first() == QLatin1String("ok")))
+                for (const QString &linha : linhas)
+                    problemas << QStringLiteral("página ou índice danificado: %1").arg(linha);
+        }
+        if (chaves) {
+            const QStringList linhas = b.linhas("PRAGMA foreign_key_check");
+            for (const QString &linha : linhas.mid(0, 20)) {
+                const QStringList partes = linha.split(QLatin1Char('|'));
+                problemas << QStringLiteral("a linha %1 da tabela %2 aponta para um registro de %3 que não existe")
+                                 .arg(partes.value(1), partes.value(0), partes.value(2));
+            }
         }
     } catch (const core::Error &e) {
         QString motivo = e.message();
@@ -264,6 +282,18 @@ QStringList VerificaArquivo(const QString &arquivo, bool rapido)
         problemas << motivo;
     }
     return problemas;
+}
+
+} // namespace
+
+QStringList VerificaArquivo(const QString &arquivo, bool rapido)
+{
+    return verifica(arquivo, rapido ? "PRAGMA quick_check(20)" : "PRAGMA integrity_check(20)", true);
+}
+
+QStringList VerificaAbertura(const QString &arquivo)
+{
+    return verifica(arquivo, nullptr, false);
 }
 
 QString RestauraCopia(const QString &banco, const QString &copia)

@@ -55,6 +55,11 @@ QStringList RotacionaCopias(const QString &banco, const QString &pasta, int mant
 // quick_check instead (no index contents compared).
 QStringList VerificaArquivo(const QString &arquivo, bool rapido = false);
 
+// What opening the file shows at once (its header and schema), without
+// reading every page: the check made before a start, where the whole check
+// of a large file would keep the console waiting.
+QStringList VerificaAbertura(const QString &arquivo);
+
 // Puts `copia` in the place of `banco`. The copy is checked first; the
 // database is refused while another connection (another workstation) has
 // it open; the current file is kept aside, renamed

@@ -2,6 +2,7 @@
 
 #include "data/UDM.h"
 #include "platform/core/errors.h"
+#include "platform/ui/errorhandler.h"
 #include "platform/ui/messages.h"
 #include "utilities/copiaseguranca.h"
 
@@ -17,6 +18,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
@@ -115,6 +117,13 @@ void CopiaAgora()
 {
     if (noServidor())
         return;
+    // The menu stays reachable until the progress bar shows: a second press
+    // meanwhile starts nothing.
+    static bool emAndamento = false;
+    if (emAndamento)
+        return;
+    emAndamento = true;
+    const auto fim = qScopeGuard([] { emAndamento = false; });
     const QString arquivo = banco();
     const copias::ConfiguracaoCopias conf = copias::LeConfiguracaoCopias(arquivo);
 
@@ -128,14 +137,24 @@ void CopiaAgora()
     QPointer<QProgressDialog> dialogo(&progresso);
     QObject::connect(&progresso, &QProgressDialog::canceled, [&] { cancelada = true; });
 
-    const copias::Copia c = noTrabalhador<copias::Copia>([&] {
-        return copias::FazCopia(arquivo, conf.pasta, [&](int feitas, int total) {
-            const int pct = total > 0 ? int(qint64(feitas) * 100 / total) : 100;
-            QMetaObject::invokeMethod(qApp, [dialogo, pct] { if (dialogo) dialogo->setValue(pct); }, Qt::QueuedConnection);
-            return !cancelada.load();
+    std::optional<copias::Copia> feita;
+    try {
+        feita = noTrabalhador<copias::Copia>([&] {
+            return copias::FazCopia(arquivo, conf.pasta, [&](int feitas, int total) {
+                const int pct = total > 0 ? int(qint64(feitas) * 100 / total) : 100;
+                QMetaObject::invokeMethod(qApp, [dialogo, pct] { if (dialogo) dialogo->setValue(pct); }, Qt::QueuedConnection);
+                return !cancelada.load();
+            });
         });
-    });
+    } catch (const core::Error &) {
+        // Cancelled by the operator: nothing was written and nothing is to
+        // be told; any other failure is.
+        if (cancelada.load())
+            return;
+        throw;
+    }
     progresso.reset();
+    const copias::Copia &c = *feita;
     copias::RotacionaCopias(arquivo, conf.pasta, conf.manter);
     ui::information(QStringLiteral("Cópia de segurança feita:\n%1\n(%2)")
                         .arg(QDir::toNativeSeparators(c.arquivo), copias::TamanhoLegivel(c.tamanho)),
@@ -255,7 +274,10 @@ bool VerificaBancoNoInicio(const db::ConnectionSettings &settings)
     if (!settings.host.isEmpty() || !QFileInfo::exists(settings.embeddedPath)
         || QFileInfo(settings.embeddedPath).size() == 0)
         return true;
-    const QStringList problemas = copias::VerificaArquivo(settings.embeddedPath, true);
+    // The header and the schema only: reading every page of a large file here
+    // would keep the console waiting; CopiaAutomatica reads them once the
+    // console shows.
+    const QStringList problemas = copias::VerificaAbertura(settings.embeddedPath);
     if (problemas.isEmpty())
         return true;
     QDateTime quando;
@@ -294,9 +316,11 @@ CopiaAutomatica::CopiaAutomatica(QString banco, QStatusBar *barra, QObject *pare
 
 CopiaAutomatica::~CopiaAutomatica()
 {
-    if (m_trabalhador) {
-        m_trabalhador->wait();
-        delete m_trabalhador;
+    for (QThread *t : {m_trabalhador, m_verificador}) {
+        if (t) {
+            t->wait();
+            delete t;
+        }
     }
 }
 
@@ -347,6 +371,39 @@ void CopiaAutomatica::copiaAgora()
     t->start();
 }
 
+void CopiaAutomatica::verificaAgora()
+{
+    auto problemas = std::make_shared<QStringList>();
+    QThread *t = QThread::create([banco = m_banco, problemas] { *problemas = copias::VerificaArquivo(banco, true); });
+    connect(t, &QThread::finished, this, [this, t, problemas] {
+        t->deleteLater();
+        if (m_verificador == t)
+            m_verificador = nullptr;
+        emit verificacaoTerminada(*problemas);
+    });
+    m_verificador = t;
+    t->start();
+}
+
+namespace {
+
+// A damaged file found after the start: said once, with the way out.
+void avisaDanificado(const QString &arquivo, const QStringList &problemas)
+{
+    if (problemas.isEmpty())
+        return;
+    QDateTime quando;
+    const QString boa = caminhoDaUltimaBoa(arquivo, &quando);
+    const QString saida = boa.isEmpty()
+        ? QStringLiteral("Não há cópia de segurança boa para restaurar; chame o suporte antes de continuar.")
+        : QStringLiteral("Restaure a última cópia boa, de %1 (Utilitarios › Restaurar uma cópia):\n%2")
+              .arg(dataHora(quando), QDir::toNativeSeparators(boa));
+    ui::error(QStringLiteral("O banco de dados %1 está danificado:\n%2\n\n%3")
+                  .arg(QDir::toNativeSeparators(arquivo), problemas.join(QLatin1Char('\n')), saida));
+}
+
+} // namespace
+
 void IniciaCopiasAutomaticas(QWidget *console, const db::ConnectionSettings &settings)
 {
     if (!settings.host.isEmpty())
@@ -359,4 +416,9 @@ void IniciaCopiasAutomaticas(QWidget *console, const db::ConnectionSettings &set
     // The first start of the day makes a copy, once the console is up.
     if (lista.isEmpty() || lista.first().quando.date() != QDate::currentDate())
         QTimer::singleShot(5000, automatica, &CopiaAutomatica::copiaAgora);
+    // Every page read once, on its own thread, after the console shows.
+    const QString arquivo = settings.embeddedPath;
+    QObject::connect(automatica, &CopiaAutomatica::verificacaoTerminada, automatica,
+                     [arquivo](const QStringList &problemas) { ui::guarded([&] { avisaDanificado(arquivo, problemas); }); });
+    QTimer::singleShot(2000, automatica, &CopiaAutomatica::verificaAgora);
 }

@@ -37,8 +37,9 @@ void VerificaBanco();
 // starts itself again and this run ends. Tests put a routine of their own.
 void DefineReabertura(std::function<void()> reabre);
 
-// Before the data modules: an embedded file that cannot be read as a
-// database (damaged, not a database) is not opened silently. The operator
+// Before the data modules: an embedded file whose header or schema cannot
+// be read (damaged, not a database) is not opened silently; the pages are
+// read after the start (IniciaCopiasAutomaticas). The operator
 // is told, with the way out: restore the newest good copy, now, or end.
 // Returns false when the program must end. A missing file (first start) or
 // a SQL Server passes.
@@ -47,8 +48,9 @@ bool VerificaBancoNoInicio(const db::ConnectionSettings &settings);
 // The automatic backups of one console: at the first start of a day (a few
 // seconds after the console shows) and every N hours, on a worker thread,
 // keeping the last K copies. A failure is shown once in the status bar and
-// retried at the next interval; nothing opens a box. Also runs a quick
-// check of the file once after start and reports a damaged file.
+// retried at the next interval; nothing opens a box. IniciaCopiasAutomaticas
+// also has it read every page of the file once after the start and report a
+// damaged file.
 class CopiaAutomatica : public QObject {
     Q_OBJECT
 public:
@@ -59,10 +61,14 @@ public:
     // runs on a worker thread; copiaTerminada tells how it ended. A copy
     // still running is not started twice.
     void copiaAgora();
+    // Reads every page of the database once (quick_check and foreign keys)
+    // on a worker thread; verificacaoTerminada gives what it found.
+    void verificaAgora();
     QTimer &temporizador() { return m_intervalo; }
 
 signals:
     void copiaTerminada(bool ok, const QString &mensagem);
+    void verificacaoTerminada(const QStringList &problemas);
 
 private:
     QString m_banco;
@@ -71,6 +77,7 @@ private:
     bool m_falhaMostrada = false;
     bool m_rodando = false;
     QThread *m_trabalhador = nullptr;
+    QThread *m_verificador = nullptr;
 };
 
 // Starts the automatic backups for the console (embedded database only).

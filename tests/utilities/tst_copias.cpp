@@ -96,6 +96,9 @@ private slots:
     void outraEstacaoAbertaRecusa();
     void bancoDanificadoNoInicio();
     void verificacaoDizEmPortugues();
+    void duasCopiasAoMesmoTempo();
+    void copiaInterrompidaNaoDeixaNada();
+    void paginaDanificadaVistaDepoisDoInicio();
 };
 
 void TstCopias::copiaDuranteEscritaEhConsistente()
@@ -376,6 +379,69 @@ void TstCopias::verificacaoDizEmPortugues()
     QCOMPARE(problemas.size(), 1);
     QVERIFY2(problemas.first().contains(QStringLiteral("tabela bairro aponta para um registro de cidade que não existe")),
              qPrintable(problemas.first()));
+}
+
+void TstCopias::duasCopiasAoMesmoTempo()
+{
+    // The automatic copy and one from the menu, started together.
+    AppFixture fx(QString::fromUtf8(kDados), false, false);
+    QTemporaryDir pasta;
+    QString erros[2];
+    QString arquivos[2];
+    std::thread a([&] { try { arquivos[0] = copias::FazCopia(fx.databasePath(), pasta.path()).arquivo; } catch (const core::Error &e) { erros[0] = e.message(); } });
+    std::thread b([&] { try { arquivos[1] = copias::FazCopia(fx.databasePath(), pasta.path()).arquivo; } catch (const core::Error &e) { erros[1] = e.message(); } });
+    a.join();
+    b.join();
+    QVERIFY2(erros[0].isEmpty() && erros[1].isEmpty(), qPrintable(erros[0] + erros[1]));
+    QVERIFY(arquivos[0] != arquivos[1]);
+    for (const QString &f : arquivos)
+        QVERIFY2(copias::VerificaArquivo(f).isEmpty(), qPrintable(f));
+    QCOMPARE(arquivosEm(pasta.path()).size(), 2);
+}
+
+void TstCopias::copiaInterrompidaNaoDeixaNada()
+{
+    AppFixture fx(QString::fromUtf8(kDados), false, false);
+    QTemporaryDir pasta;
+    QString mensagem;
+    try {
+        copias::FazCopia(fx.databasePath(), pasta.path(), [](int, int) { return false; });
+    } catch (const core::Error &e) {
+        mensagem = e.message();
+    }
+    QVERIFY2(mensagem.contains(QStringLiteral("interrompida")), qPrintable(mensagem));
+    QCOMPARE(arquivosEm(pasta.path()), QStringList());
+}
+
+void TstCopias::paginaDanificadaVistaDepoisDoInicio()
+{
+    QTemporaryDir dir;
+    const QString banco = dir.filePath(QStringLiteral("despacho.db"));
+    {
+        AppFixture fx(QString::fromUtf8(kDados), false, false);
+        fx.exec(QStringLiteral("CREATE TABLE lastro (x TEXT); "
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                               "INSERT INTO lastro SELECT printf('%0500d', i) FROM n; CREATE INDEX ix_lastro ON lastro (x);"));
+        fx.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        QVERIFY(QFile::copy(fx.databasePath(), banco));
+    }
+    // A page in the middle of the file, far from the header and the schema.
+    estraga(banco, QFileInfo(banco).size() / 2, 4096);
+    // The start reads the header and the schema only: it goes on.
+    db::ConnectionSettings s;
+    s.embeddedPath = banco;
+    {
+        ui::ScriptedMessages boxes;
+        QVERIFY(VerificaBancoNoInicio(s));
+        QVERIFY(boxes.boxes().isEmpty());
+    }
+    // Once the console shows, every page is read and the damage is found.
+    CopiaAutomatica automatica(banco, nullptr);
+    QSignalSpy fim(&automatica, &CopiaAutomatica::verificacaoTerminada);
+    automatica.verificaAgora();
+    QVERIFY(fim.wait(20000));
+    const QStringList problemas = fim.first().at(0).toStringList();
+    QVERIFY2(!problemas.isEmpty(), "the damaged page was not seen");
 }
 
 QTEST_MAIN(TstCopias)
