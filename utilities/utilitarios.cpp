@@ -106,6 +106,21 @@ QString caminhoDaUltimaBoa(const QString &arquivo, QDateTime *quando)
     return {};
 }
 
+// A damaged file: what is wrong, and the way out (the newest good copy).
+void avisaDanificado(const QString &arquivo, const QStringList &problemas)
+{
+    if (problemas.isEmpty())
+        return;
+    QDateTime quando;
+    const QString boa = caminhoDaUltimaBoa(arquivo, &quando);
+    const QString saida = boa.isEmpty()
+        ? QStringLiteral("Não há cópia de segurança boa para restaurar; chame o suporte antes de continuar.")
+        : QStringLiteral("Restaure a última cópia boa, de %1 (Utilitarios › Restaurar uma cópia):\n%2")
+              .arg(dataHora(quando), QDir::toNativeSeparators(boa));
+    ui::error(QStringLiteral("O banco de dados %1 está danificado:\n%2\n\n%3")
+                  .arg(QDir::toNativeSeparators(arquivo), problemas.join(QLatin1Char('\n')), saida));
+}
+
 } // namespace
 
 void DefineReabertura(std::function<void()> reabre)
@@ -259,14 +274,7 @@ void VerificaBanco()
                         QStringLiteral("Verificar o banco de dados"));
         return;
     }
-    QDateTime quando;
-    const QString boa = caminhoDaUltimaBoa(arquivo, &quando);
-    const QString saida = boa.isEmpty()
-        ? QStringLiteral("Não há cópia de segurança boa para restaurar; chame o suporte antes de continuar.")
-        : QStringLiteral("Restaure a última cópia boa, de %1 (Utilitarios › Restaurar uma cópia):\n%2")
-              .arg(dataHora(quando), QDir::toNativeSeparators(boa));
-    ui::error(QStringLiteral("O banco de dados %1 está danificado:\n%2\n\n%3")
-                  .arg(QDir::toNativeSeparators(arquivo), problemas.join(QLatin1Char('\n')), saida));
+    avisaDanificado(arquivo, problemas);
 }
 
 bool VerificaBancoNoInicio(const db::ConnectionSettings &settings)
@@ -385,24 +393,6 @@ void CopiaAutomatica::verificaAgora()
     t->start();
 }
 
-namespace {
-
-// A damaged file found after the start: said once, with the way out.
-void avisaDanificado(const QString &arquivo, const QStringList &problemas)
-{
-    if (problemas.isEmpty())
-        return;
-    QDateTime quando;
-    const QString boa = caminhoDaUltimaBoa(arquivo, &quando);
-    const QString saida = boa.isEmpty()
-        ? QStringLiteral("Não há cópia de segurança boa para restaurar; chame o suporte antes de continuar.")
-        : QStringLiteral("Restaure a última cópia boa, de %1 (Utilitarios › Restaurar uma cópia):\n%2")
-              .arg(dataHora(quando), QDir::toNativeSeparators(boa));
-    ui::error(QStringLiteral("O banco de dados %1 está danificado:\n%2\n\n%3")
-                  .arg(QDir::toNativeSeparators(arquivo), problemas.join(QLatin1Char('\n')), saida));
-}
-
-} // namespace
 
 void IniciaCopiasAutomaticas(QWidget *console, const db::ConnectionSettings &settings)
 {

@@ -99,6 +99,7 @@ private slots:
     void duasCopiasAoMesmoTempo();
     void copiaInterrompidaNaoDeixaNada();
     void paginaDanificadaVistaDepoisDoInicio();
+    void verificarPeloMenuDaASaida();
 };
 
 void TstCopias::copiaDuranteEscritaEhConsistente()
@@ -442,6 +443,39 @@ void TstCopias::paginaDanificadaVistaDepoisDoInicio()
     QVERIFY(fim.wait(20000));
     const QStringList problemas = fim.first().at(0).toStringList();
     QVERIFY2(!problemas.isEmpty(), "the damaged page was not seen");
+}
+
+void TstCopias::verificarPeloMenuDaASaida()
+{
+    AppFixture fx(QString::fromUtf8(kDados));
+    QTemporaryDir dir;
+    qputenv("DESPACHO_CONFIG", dir.filePath(QStringLiteral("despacho.ini")).toLocal8Bit());
+    {
+        ui::ScriptedMessages boxes;
+        VerificaBanco();
+        QCOMPARE(boxes.boxes().size(), 1);
+        QVERIFY2(boxes.texts().first().contains(QStringLiteral("está íntegro")), qPrintable(boxes.texts().first()));
+    }
+    // A reference that names nothing, and no copy to go back to.
+    fx.exec(QStringLiteral("PRAGMA foreign_keys = OFF; INSERT INTO bairro (id_bairro, bairro, id_cidade) VALUES (9, 'LONGE', 77)"));
+    {
+        ui::ScriptedMessages boxes;
+        VerificaBanco();
+        QCOMPARE(boxes.errors().size(), 1);
+        QVERIFY2(boxes.errors().first().contains(QStringLiteral("está danificado")), qPrintable(boxes.errors().first()));
+        QVERIFY(boxes.errors().first().contains(QStringLiteral("Não há cópia de segurança boa")));
+    }
+    // With a good copy, the way out names it.
+    fx.exec(QStringLiteral("DELETE FROM bairro WHERE id_bairro = 9"));
+    const copias::Copia c = copias::FazCopia(fx.databasePath(), QFileInfo(fx.databasePath()).absoluteDir().filePath(QStringLiteral("copias")));
+    fx.exec(QStringLiteral("PRAGMA foreign_keys = OFF; INSERT INTO bairro (id_bairro, bairro, id_cidade) VALUES (9, 'LONGE', 77)"));
+    {
+        ui::ScriptedMessages boxes;
+        VerificaBanco();
+        QCOMPARE(boxes.errors().size(), 1);
+        QVERIFY2(boxes.errors().first().contains(QDir::toNativeSeparators(c.arquivo)), qPrintable(boxes.errors().first()));
+    }
+    qunsetenv("DESPACHO_CONFIG");
 }
 
 QTEST_MAIN(TstCopias)
