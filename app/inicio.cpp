@@ -4,7 +4,7 @@
 #include "data/datamodules.h"
 #include "platform/core/errors.h"
 #include "platform/core/secret.h"
-#include "platform/db/settings.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #ifdef DESPACHO_HAVE_UTILITIES
 #include "utilities/utilitarios.h"

@@ -12,7 +12,7 @@
 #include "data/services/listas.h"
 #include "platform/core/convert.h"
 #include "platform/core/errors.h"
-#include "platform/db/resultset.h"
+#include "platform/backend/resultset.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/errorhandler.h"

@@ -1,6 +1,6 @@
 #include "bench/bruto.h"
 
-#include "platform/db/sqliteext.h"
+#include "platform/sqlite/sqliteext.h"
 
 #include <QFile>
 

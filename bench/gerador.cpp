@@ -2,7 +2,7 @@
 
 #include "db/embedded.h"
 #include "platform/db/connection.h"
-#include "platform/db/sqliteext.h"
+#include "platform/sqlite/sqliteext.h"
 
 #include <QCryptographicHash>
 #include <QDate>

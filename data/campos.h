@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/db/gridlink.h"
-#include "platform/db/types.h"
+#include "platform/dbui/gridlink.h"
+#include "platform/backend/types.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "platform/db/cachedquery.h"
 #include "platform/db/directstatement.h"
-#include "platform/db/gridlink.h"
+#include "platform/dbui/gridlink.h"
 #include "platform/report/report.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/db/connection.h"
-#include "platform/db/resultset.h"
+#include "platform/backend/resultset.h"
 
 #include <QDateTime>
 #include <QDir>

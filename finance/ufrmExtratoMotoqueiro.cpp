@@ -5,7 +5,7 @@
 #include "data/udmMotoqueiro.h"
 #include "platform/core/convert.h"
 #include "platform/db/cachedquery.h"
-#include "platform/db/gridlink.h"
+#include "platform/dbui/gridlink.h"
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/messages.h"

@@ -6,7 +6,7 @@
 #include "history/periodos.h"
 #include "platform/core/convert.h"
 #include "platform/core/errors.h"
-#include "platform/db/gridlink.h"
+#include "platform/dbui/gridlink.h"
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/modal.h"

@@ -8,7 +8,7 @@
 #include "data/udmMotoqueiro.h"
 #include "history/filtros.h"
 #include "history/impressao.h"
-#include "platform/db/gridlink.h"
+#include "platform/dbui/gridlink.h"
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/modal.h"

@@ -4,7 +4,7 @@
 
 #include "data/UDMBUSCA.h"
 #include "platform/db/dataset.h"
-#include "platform/db/gridlink.h"
+#include "platform/dbui/gridlink.h"
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/modal.h"

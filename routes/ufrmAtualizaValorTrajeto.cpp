@@ -8,7 +8,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/connection.h"
 #include "platform/db/directstatement.h"
-#include "platform/db/gridlink.h"
+#include "platform/dbui/gridlink.h"
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/messages.h"

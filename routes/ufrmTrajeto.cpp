@@ -4,7 +4,7 @@
 
 #include "data/UDM.h"
 #include "data/UDMBUSCA.h"
-#include "platform/db/gridlink.h"
+#include "platform/dbui/gridlink.h"
 #include "platform/db/likepattern.h"
 #include "platform/report/report.h"
 #include "platform/ui/errorhandler.h"

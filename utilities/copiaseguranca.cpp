@@ -1,8 +1,8 @@
 #include "utilities/copiaseguranca.h"
 
 #include "platform/core/errors.h"
-#include "platform/db/settings.h"
-#include "platform/db/sqliteext.h"
+#include "platform/settings/settings.h"
+#include "platform/sqlite/sqliteext.h"
 
 #include <QCoreApplication>
 #include <QDir>

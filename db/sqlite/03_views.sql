@@ -84,7 +84,7 @@ SELECT c.telefone            AS TELEFONE,
 -- :pTelefone" with the phone bound as an integer. telefone is the text form
 -- of the phone, as on SQL Server (see db/mssql/03_views.sql); the embedded
 -- data-access layer adds "telefone IN (the number, its digits)" before the
--- LIKE (platform/db/sqlitedialect.h), which seeks the index
+-- LIKE (platform/sqlite/sqlitedialect.h), which seeks the index
 -- pedido(telefone_texto, id_pedido). The joins after it are by key, one
 -- row each, and do not change that.
 CREATE VIEW IF NOT EXISTS VW_PEDIDO_NEW AS

@@ -1,9 +1,9 @@
 #include "platform/db/connection.h"
 
-#include "platform/db/backend.h"
-#include "platform/db/markers.h"
+#include "platform/backend/backend.h"
+#include "platform/backend/markers.h"
 #include "platform/db/observer.h"
-#include "platform/db/resultset.h"
+#include "platform/backend/resultset.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -11,15 +11,6 @@
 #include <QSqlDatabase>
 
 namespace db {
-
-namespace detail {
-
-std::shared_ptr<ResultSet> emptyResult()
-{
-    return std::make_shared<MemoryResultSet>(QStringList(), QVector<QVector<QVariant>>());
-}
-
-} // namespace detail
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "platform/core/convert.h"
 #include "platform/core/errors.h"
-#include "platform/db/packedresult.h"
-#include "platform/db/textmatch.h"
+#include "platform/backend/packedresult.h"
+#include "platform/backend/textmatch.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -12,26 +12,6 @@
 #include <limits>
 
 namespace db {
-
-bool detail::isIntegerType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
 
 namespace {
 

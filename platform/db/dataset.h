@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/db/connection.h"
-#include "platform/db/resultset.h"
-#include "platform/db/types.h"
+#include "platform/backend/resultset.h"
+#include "platform/backend/types.h"
 
 #include <QDateTime>
 #include <QObject>

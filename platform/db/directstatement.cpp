@@ -1,7 +1,7 @@
 #include "platform/db/directstatement.h"
 
 #include "platform/core/convert.h"
-#include "platform/db/markers.h"
+#include "platform/backend/markers.h"
 
 namespace db {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/db/types.h"
+#include "platform/backend/types.h"
 
 #include <QString>
 #include <QVector>

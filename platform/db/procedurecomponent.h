@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/db/connection.h"
-#include "platform/db/types.h"
+#include "platform/backend/types.h"
 
 #include <QObject>
 #include <memory>

@@ -10,7 +10,7 @@
 #include "data/services/acesso.h"
 #include "data/services/locacao.h"
 #include "platform/core/errors.h"
-#include "platform/db/errors.h"
+#include "platform/backend/errors.h"
 #include "platform/db/observer.h"
 #include "platform/db/directstatement.h"
 #include "platform/ui/messages.h"

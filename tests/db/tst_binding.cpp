@@ -5,7 +5,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/cachedquery.h"
 #include "platform/db/directstatement.h"
-#include "platform/db/markers.h"
+#include "platform/backend/markers.h"
 
 #include <QtTest>
 

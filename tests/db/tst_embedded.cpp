@@ -6,7 +6,7 @@
 #include "platform/db/cachedquery.h"
 #include "platform/db/directstatement.h"
 #include "platform/db/procedurecomponent.h"
-#include "platform/db/resultset.h"
+#include "platform/backend/resultset.h"
 
 #include <QtTest>
 

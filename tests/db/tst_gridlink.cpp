@@ -5,7 +5,7 @@
 
 #include "platform/core/convert.h"
 #include "platform/db/cachedquery.h"
-#include "platform/db/gridlink.h"
+#include "platform/dbui/gridlink.h"
 
 #include <QApplication>
 #include <QBrush>

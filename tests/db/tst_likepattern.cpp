@@ -7,7 +7,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/likepattern.h"
-#include "platform/db/resultset.h"
+#include "platform/backend/resultset.h"
 
 #include <QtTest>
 

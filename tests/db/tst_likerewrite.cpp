@@ -5,9 +5,9 @@
 #include "dbtest.h"
 
 #include "platform/db/connection.h"
-#include "platform/db/markers.h"
-#include "platform/db/resultset.h"
-#include "platform/db/sqlitedialect.h"
+#include "platform/backend/markers.h"
+#include "platform/backend/resultset.h"
+#include "platform/sqlite/sqlitedialect.h"
 
 #include <QtTest>
 

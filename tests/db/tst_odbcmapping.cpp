@@ -7,8 +7,8 @@
 
 #include "dbtest.h"
 
-#include "platform/db/errors.h"
-#include "platform/db/odbcmapping.h"
+#include "platform/backend/errors.h"
+#include "platform/odbc/odbcmapping.h"
 #include "platform/db/procedurecomponent.h"
 
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 // Connection settings: the INI file never holds the password.
 
-#include "platform/db/settings.h"
+#include "platform/settings/settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "dbtest.h"
 
-#include "platform/db/backend.h"
+#include "platform/backend/backend.h"
 #include "tests/support/fakesqlserver.h"
 
 #include <QElapsedTimer>

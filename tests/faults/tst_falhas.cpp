@@ -9,7 +9,7 @@
 #include "data/UDM.h"
 #include "data/UDMBUSCA.h"
 #include "data/datamodules.h"
-#include "platform/db/settings.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 #include "app/ufrmPrincipal.h"
 #include "data/UDM.h"
 #include "data/datamodules.h"
-#include "platform/db/errors.h"
+#include "platform/backend/errors.h"
 #include "platform/db/observer.h"
-#include "platform/db/settings.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "tests/support/fixture.h"
 

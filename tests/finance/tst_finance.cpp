@@ -8,7 +8,7 @@
 #include "data/udmMotoqueiro.h"
 #include "data/udmfinanceiro.h"
 #include "platform/core/convert.h"
-#include "platform/db/errors.h"
+#include "platform/backend/errors.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
 #include "tests/support/fixture.h"

@@ -5,7 +5,7 @@
 #include "platform/core/convert.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
-#include "platform/db/resultset.h"
+#include "platform/backend/resultset.h"
 #include "platform/report/preview.h"
 #include "platform/report/renderer.h"
 #include "platform/report/report.h"

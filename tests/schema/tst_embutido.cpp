@@ -13,7 +13,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/connection.h"
 #include "platform/db/directstatement.h"
-#include "platform/db/errors.h"
+#include "platform/backend/errors.h"
 #include "platform/db/procedurecomponent.h"
 
 #include <QDate>

@@ -14,9 +14,9 @@
 #include "db/embedded.h"
 #include "platform/core/errors.h"
 #include "platform/db/connection.h"
-#include "platform/db/errors.h"
-#include "platform/db/resultset.h"
-#include "platform/db/types.h"
+#include "platform/backend/errors.h"
+#include "platform/backend/resultset.h"
+#include "platform/backend/types.h"
 
 #include <QDir>
 #include <QFile>

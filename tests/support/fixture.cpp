@@ -4,7 +4,7 @@
 #include "data/datamodules.h"
 #include "data/services/acesso.h"
 #include "db/embedded.h"
-#include "platform/db/errors.h"
+#include "platform/backend/errors.h"
 
 #include <QDir>
 #include <QSqlDatabase>

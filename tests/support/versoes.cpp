@@ -2,7 +2,7 @@
 
 #include "db/embedded.h"
 #include "platform/core/errors.h"
-#include "platform/db/errors.h"
+#include "platform/backend/errors.h"
 
 #include <QDir>
 #include <QFile>

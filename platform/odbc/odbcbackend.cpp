@@ -19,8 +19,8 @@
 //  - Decimals: asked for in high precision (text) and converted here.
 //  - A lost link shows as SQLSTATE 08S01 or as a dead connection.
 
-#include "platform/db/backend.h"
-#include "platform/db/odbcmapping.h"
+#include "platform/backend/backend.h"
+#include "platform/odbc/odbcmapping.h"
 
 #include <QDir>
 #include <QFileInfo>

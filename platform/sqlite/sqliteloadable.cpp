@@ -3,7 +3,7 @@
 // views, indexes and CI columns as the program does:
 //   sqlite3 despacho.db ".load build/platform/db/libdespacho_sqlite" "pragma integrity_check"
 
-#include "platform/db/sqliteext.h"
+#include "platform/sqlite/sqliteext.h"
 
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1

@@ -1,4 +1,6 @@
-#include "platform/db/resultset.h"
+#include "platform/backend/resultset.h"
+
+#include "platform/backend/backend.h"
 
 namespace db {
 
@@ -17,5 +19,14 @@ MemoryResultSet::MemoryResultSet(QStringList columns, QVector<QVector<QVariant>>
     , m_rows(std::move(rows))
 {
 }
+
+namespace detail {
+
+std::shared_ptr<ResultSet> emptyResult()
+{
+    return std::make_shared<MemoryResultSet>(QStringList(), QVector<QVector<QVariant>>());
+}
+
+} // namespace detail
 
 } // namespace db

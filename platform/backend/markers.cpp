@@ -1,4 +1,4 @@
-#include "platform/db/markers.h"
+#include "platform/backend/markers.h"
 
 namespace db {
 

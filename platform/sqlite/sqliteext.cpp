@@ -1,6 +1,6 @@
-#include "platform/db/sqliteext.h"
+#include "platform/sqlite/sqliteext.h"
 
-#include "platform/db/textmatch.h"
+#include "platform/backend/textmatch.h"
 
 #include <QString>
 #include <QVarLengthArray>
@@ -12,7 +12,7 @@
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT3
 #else
-#include "platform/db/errors.h"
+#include "platform/backend/errors.h"
 #include <sqlite3.h>
 #endif
 

@@ -1,7 +1,7 @@
-#include "platform/db/sqlitedialect.h"
+#include "platform/sqlite/sqlitedialect.h"
 
-#include "platform/db/errors.h"
-#include "platform/db/textmatch.h"
+#include "platform/backend/errors.h"
+#include "platform/backend/textmatch.h"
 
 #include <QDir>
 #include <QFile>

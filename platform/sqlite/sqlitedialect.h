@@ -1,10 +1,10 @@
 #pragma once
 
-// Internal to platform/db: the T-SQL forms the program sends, as the embedded
+// Internal to the embedded engine: the T-SQL forms the program sends, as the embedded
 // database runs them. Procedure files, procedure-call texts, "select top N".
 
-#include "platform/db/markers.h"
-#include "platform/db/types.h"
+#include "platform/backend/markers.h"
+#include "platform/backend/types.h"
 
 #include <QByteArray>
 #include <QHash>

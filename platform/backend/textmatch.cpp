@@ -1,4 +1,4 @@
-#include "platform/db/textmatch.h"
+#include "platform/backend/textmatch.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "platform/db/gridlink.h"
+#include "platform/dbui/gridlink.h"
 
 #include "platform/core/convert.h"
 

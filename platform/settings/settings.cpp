@@ -1,4 +1,4 @@
-#include "platform/db/settings.h"
+#include "platform/settings/settings.h"
 
 #include "platform/core/secret.h"
 

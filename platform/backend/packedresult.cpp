@@ -1,6 +1,6 @@
-#include "platform/db/packedresult.h"
+#include "platform/backend/packedresult.h"
 
-#include "platform/db/errors.h"
+#include "platform/backend/errors.h"
 
 #include <algorithm>
 #include <cstring>

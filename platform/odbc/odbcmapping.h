@@ -1,12 +1,12 @@
 #pragma once
 
-// Internal to platform/db: how the SQL Server backend turns the program's
+// Internal to the SQL Server backend: how the SQL Server backend turns the program's
 // values into ODBC parameters and the driver's results and messages into the
 // program's, apart from any connection (so that it is tested without a
 // server).
 
-#include "platform/db/resultset.h"
-#include "platform/db/types.h"
+#include "platform/backend/resultset.h"
+#include "platform/backend/types.h"
 
 #include <QSqlRecord>
 #include <QVariant>

@@ -1,7 +1,7 @@
-#include "platform/db/odbcmapping.h"
+#include "platform/odbc/odbcmapping.h"
 
-#include "platform/db/backend.h"
-#include "platform/db/packedresult.h"
+#include "platform/backend/backend.h"
+#include "platform/backend/packedresult.h"
 
 #include <QRegularExpression>
 #include <QSqlField>

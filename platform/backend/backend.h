@@ -1,12 +1,16 @@
 #pragma once
 
-// Internal to platform/db: what Connection asks of a backend.
+// What Connection asks of a backend: the floor below the dataset API that
+// the embedded engine (platform/sqlite) and the SQL Server backend
+// (platform/odbc) stand on.
 
-#include "platform/db/connection.h"
-#include "platform/db/markers.h"
-#include "platform/db/resultset.h"
-#include "platform/db/types.h"
+#include "platform/backend/connectionsettings.h"
+#include "platform/backend/errors.h"
+#include "platform/backend/markers.h"
+#include "platform/backend/resultset.h"
+#include "platform/backend/types.h"
 
+#include <QSqlDatabase>
 #include <QVariant>
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "platform/db/errors.h"
+#include "platform/backend/errors.h"
 
 namespace db {
 

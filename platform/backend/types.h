@@ -38,7 +38,7 @@ struct FieldDef {
 
 namespace detail {
 
-// Internal to platform/db: a value of this QVariant type id is a whole number
+// Shared by the engines and the dataset API: a value of this QVariant type id is a whole number
 // (every signed and unsigned integer type, char included; bool is not).
 bool isIntegerType(int typeId);
 

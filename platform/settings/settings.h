@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/errors.h"
-#include "platform/db/connection.h"
+#include "platform/backend/connectionsettings.h"
 
 #include <QString>
 #include <functional>

@@ -2,10 +2,10 @@
 // through the sqlite3 C API on the driver's handle (rows are stepped straight
 // into a packed result, without a QVariant per cell).
 
-#include "platform/db/backend.h"
-#include "platform/db/packedresult.h"
-#include "platform/db/sqlitedialect.h"
-#include "platform/db/sqliteext.h"
+#include "platform/backend/backend.h"
+#include "platform/backend/packedresult.h"
+#include "platform/sqlite/sqlitedialect.h"
+#include "platform/sqlite/sqliteext.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/db/resultset.h"
+#include "platform/backend/resultset.h"
 
 #include <QDateTime>
 #include <cstdint>
