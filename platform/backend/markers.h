@@ -15,9 +15,10 @@ struct Marker {
     qsizetype length = 0;
 };
 
-// The markers of a command text, in text order. String literals ('...',
-// with '' inside), quoted identifiers ("..." and [...]) and comments (-- to
-// the end of the line, /* ... */) are skipped; "::" is never a marker.
+// The markers of a command text, in text order, as the SQL lexer reads them
+// (platform/sql): string literals ('...', with '' inside, and N'...'),
+// quoted identifiers ("...", [...] and `...`) and comments (-- to the end of
+// the line, /* ... */) are skipped; "::" is never a marker.
 QVector<Marker> parseMarkers(const QString &text);
 
 // The text with every marker replaced by what `placeholder(i)` gives for the

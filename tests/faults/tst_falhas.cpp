@@ -293,13 +293,13 @@ void TstFalhas::procedimentoFalhaNoMeio_data()
     QTest::addColumn<bool>("devolucao");
     QTest::addColumn<QString>("gatilho");
     // Rental: pri_locacao, the courier movement, the cash-book entry.
-    QTest::newRow("rental, inside pri_locacao") << false << QStringLiteral("BEFORE UPDATE ON tb_radio");
-    QTest::newRow("rental, the courier movement") << false << QStringLiteral("BEFORE INSERT ON tb_movimento_motoqueiro");
-    QTest::newRow("rental, the cash-book entry") << false << QStringLiteral("BEFORE INSERT ON tb_lancamento_caixa");
+    QTest::newRow("rental, inside pri_locacao") << false << QStringLiteral("UPDATE ON tb_radio");
+    QTest::newRow("rental, the courier movement") << false << QStringLiteral("INSERT ON tb_movimento_motoqueiro");
+    QTest::newRow("rental, the cash-book entry") << false << QStringLiteral("INSERT ON tb_lancamento_caixa");
     // Return: pri_devolucao, the courier movement, the cash-book entry.
-    QTest::newRow("return, inside pri_devolucao") << true << QStringLiteral("BEFORE UPDATE ON tb_locacao_radio");
-    QTest::newRow("return, the courier movement") << true << QStringLiteral("BEFORE INSERT ON tb_movimento_motoqueiro");
-    QTest::newRow("return, the cash-book entry") << true << QStringLiteral("BEFORE INSERT ON tb_lancamento_caixa");
+    QTest::newRow("return, inside pri_devolucao") << true << QStringLiteral("UPDATE ON tb_locacao_radio");
+    QTest::newRow("return, the courier movement") << true << QStringLiteral("INSERT ON tb_movimento_motoqueiro");
+    QTest::newRow("return, the cash-book entry") << true << QStringLiteral("INSERT ON tb_lancamento_caixa");
 }
 
 // A statement of a rental or a return fails after the first ones ran: the
@@ -311,9 +311,7 @@ void TstFalhas::procedimentoFalhaNoMeio()
     QFETCH(QString, gatilho);
     Console c;
     const QString antes = retrato(c.fixture());
-    executaBruto(c.fixture().databasePath(),
-                 QStringLiteral("CREATE TRIGGER falha_de_teste %1 BEGIN SELECT RAISE(ABORT, 'falha de teste'); END")
-                     .arg(gatilho));
+    const QString recusa = c.fixture().refuseWrites(gatilho, QStringLiteral("falha de teste"));
 
     QStringList caixasFalha, caixasDepois, boxesDepoisDaFalha;
     QString depoisDaFalha;
@@ -330,7 +328,7 @@ void TstFalhas::procedimentoFalhaNoMeio()
         boxesDepoisDaFalha = QStringList{texto(j, "edtMatricula"), texto(j, "edtvalorpagamento")};
         depoisDaFalha = retrato(c.fixture());
 
-        executaBruto(c.fixture().databasePath(), QStringLiteral("DROP TRIGGER falha_de_teste"));
+        c.fixture().exec(QStringLiteral("DROP TRIGGER ") + recusa);
         c.caixas().clear();
         c.caixas().answers({Answer::Yes, Answer::No});
         botao->click();

@@ -6,6 +6,7 @@
 // grammar (their parse trees, whatever their layout).
 
 #include "db/embedded.h"
+#include "platform/sql/columntypes.h"
 #include "tests/support/tsql.h"
 
 #include <QDir>
@@ -42,19 +43,22 @@ QString le(const QString &caminho)
     return QString::fromUtf8(f.readAll());
 }
 
-QString familia(QString tipo)
+// The family of a parameter's type as the program reads it; an unknown type
+// stands for itself.
+QString familia(const QString &tipo)
 {
-    tipo = tipo.trimmed().toLower();
-    const qsizetype p = tipo.indexOf(QLatin1Char('('));
-    if (p >= 0)
-        tipo = tipo.left(p);
-    static const QMap<QString, QString> familias = {
-        {"integer", "inteiro"}, {"int", "inteiro"}, {"bigint", "inteiro"}, {"bit", "inteiro"},
-        {"text", "texto"}, {"nvarchar", "texto"}, {"varchar", "texto"}, {"char", "texto"}, {"nchar", "texto"},
-        {"float", "numero"}, {"real", "numero"}, {"decimal", "numero"}, {"numeric", "numero"}, {"money", "numero"},
-        {"datetime", "data"}, {"date", "data"},
-    };
-    return familias.value(tipo, QStringLiteral("?") + tipo);
+    using F = sql::TypeFamily;
+    const std::optional<F> f = sql::typeFamily(tipo);
+    if (!f)
+        return QStringLiteral("?") + tipo.trimmed().toLower();
+    switch (*f) {
+    case F::Integer: return QStringLiteral("inteiro");
+    case F::Text: return QStringLiteral("texto");
+    case F::Float:
+    case F::Decimal: return QStringLiteral("numero");
+    case F::DateTime: return QStringLiteral("data");
+    }
+    return QString();
 }
 
 // Column names of a CREATE TABLE body: the first word of every line that

@@ -5,6 +5,7 @@
 #include "data/services/acesso.h"
 #include "db/embedded.h"
 #include "platform/backend/errors.h"
+#include "platform/sql/lexer.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -24,41 +25,9 @@ bool isWrite(const db::CommandEvent &e)
     if (e.kind != K::CachedOpen && e.kind != K::DirectOpen)
         return false;
     // A query that runs a writing procedure ("exec pri_locacao ...") or a
-    // plain insert/update/delete also changes data.
-    QString t = e.text.trimmed().toLower();
-    if (t.startsWith(QLatin1String("exec ")))
-        t = t.mid(5).trimmed();
-    return t.startsWith(QLatin1String("pri_")) || t.startsWith(QLatin1String("insert"))
-        || t.startsWith(QLatin1String("update")) || t.startsWith(QLatin1String("delete"));
-}
-
-// Splits a script into statements at ';' outside quotes and comments.
-QStringList statements(const QString &sql)
-{
-    QStringList out;
-    QString current;
-    bool inQuote = false;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (!inQuote && c == QLatin1Char('-') && i + 1 < sql.size() && sql.at(i + 1) == QLatin1Char('-')) {
-            while (i < sql.size() && sql.at(i) != QLatin1Char('\n'))
-                ++i;
-            current += QLatin1Char('\n');
-            continue;
-        }
-        if (c == QLatin1Char('\''))
-            inQuote = !inQuote;
-        if (c == QLatin1Char(';') && !inQuote) {
-            if (!current.trimmed().isEmpty())
-                out << current.trimmed();
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (!current.trimmed().isEmpty())
-        out << current.trimmed();
-    return out;
+    // data-changing statement also changes data.
+    const sql::CommandHead head = sql::commandHead(e.text);
+    return head.name.startsWith(QLatin1String("pri_"), Qt::CaseInsensitive) || sql::changesDataByVerb(head);
 }
 
 } // namespace
@@ -105,6 +74,7 @@ struct AppFixture::Private {
     QTemporaryDir dir;
     db::ConnectionSettings settings;
     bool modules = false;
+    int refusals = 0;                         // triggers made by refuseWrites
     std::unique_ptr<db::Connection> own;      // without the data modules
     std::unique_ptr<db::Connection> helper;   // exec/scalar/rows, unobserved
 
@@ -194,17 +164,23 @@ db::Connection &AppFixture::connection()
     return *d->own;
 }
 
-void AppFixture::exec(const QString &sql)
+void AppFixture::exec(const QString &script)
 {
-    for (const QString &statement : statements(sql))
-        d->run(statement);
+    const sql::Statements statements = sql::splitStatements(script);
+    if (statements.unterminated >= 0)
+        throw db::DbError(QStringLiteral("a literal, name or comment that never closes"),
+                          script.mid(statements.unterminated));
+    for (const sql::Span &s : statements.spans)
+        d->run(script.mid(s.start, s.length));
 }
 
-void AppFixture::refuseWrites(const QString &when, const QString &message)
+QString AppFixture::refuseWrites(const QString &when, const QString &message)
 {
-    // One statement as it stands: the script splitter of exec() would cut
-    // the trigger's body at its semicolon.
-    d->run(QStringLiteral("create trigger recusa before %1 begin select raise(abort, '%2'); end").arg(when, message));
+    const QString name = QStringLiteral("recusa_%1").arg(++d->refusals);
+    QString quoted = message;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    exec(QStringLiteral("create trigger %1 before %2 begin select raise(abort, '%3'); end;").arg(name, when, quoted));
+    return name;
 }
 
 QVariant AppFixture::scalar(const QString &sql)

@@ -44,12 +44,15 @@ public:
     db::Connection &connection();            // DM's connection (or the fixture's own)
 
     // Direct SQL on a separate connection to the same file (for set-up and
-    // checks; not seen by the observer).
-    void exec(const QString &sql);
-    // Makes the server refuse a write with `message`, by a trigger that
+    // checks; not seen by the observer): a script of plain SQLite statements
+    // separated by ';', triggers with their bodies included. A literal or
+    // comment that never closes throws before anything runs.
+    void exec(const QString &script);
+    // Makes the database refuse a write with `message`, by a trigger that
     // fires before `when` ("update on pedido", "INSERT ON tb_lancamento_caixa
-    // WHEN NEW.vl_lancamento > 0"). One such trigger per fixture.
-    void refuseWrites(const QString &when, const QString &message);
+    // WHEN NEW.vl_lancamento > 0"). Returns the trigger's name, for a
+    // "drop trigger" that lets the writes through again.
+    QString refuseWrites(const QString &when, const QString &message);
     QVariant scalar(const QString &sql);
     QVector<QVector<QVariant>> rows(const QString &sql);
     // Every row of each query as text (a query per block, cells joined by

@@ -5,13 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <QUuid>
 
 namespace cenario {
 
@@ -65,28 +61,6 @@ QString retrato(testsupport::AppFixture &fixture)
         "select * from cliente order by id_cliente",
         "select * from trajeto2009 order by id_trajeto",
     });
-}
-
-void executaBruto(const QString &databasePath, const QString &sql)
-{
-    const QString nome = QStringLiteral("bruto-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QString falha;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-        db.setDatabaseName(databasePath);
-        if (!db.open()) {
-            falha = db.lastError().text();
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(sql))
-                falha = q.lastError().text() + QStringLiteral(": ") + sql;
-            q.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(nome);
-    if (!falha.isEmpty())
-        qFatal("%s", qPrintable(falha));
 }
 
 QString descreve(const ui::BoxRecord &box)

@@ -36,10 +36,6 @@ QString dados();
 // Every row of the tables a rental or a return writes, as text.
 QString retrato(testsupport::AppFixture &fixture);
 
-// One statement on a plain driver connection of its own (a trigger body
-// holds semicolons, which the fixture's script splitter would cut).
-void executaBruto(const QString &databasePath, const QString &sql);
-
 // A box as the scripted driver saw it: "erro: ...", "info: ...",
 // "pergunta: ...".
 QString descreve(const ui::BoxRecord &box);
