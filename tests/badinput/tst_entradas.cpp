@@ -29,6 +29,7 @@
 #include <QTimer>
 
 using namespace cenario;
+using namespace testsupport;
 using ui::Answer;
 
 namespace {

@@ -15,20 +15,20 @@ void preenche(QDialog *janela, const QStringList &campos)
         const qsizetype igual = campo.indexOf(QLatin1Char('='));
         const QByteArray nome = campo.left(igual).toLatin1();
         const QString texto = campo.mid(igual + 1);
-        QWidget *w = cenario::filho<QWidget>(janela, nome.constData());
+        QWidget *w = testsupport::filho<QWidget>(janela, nome.constData());
         if (auto *combo = qobject_cast<QComboBox *>(w); combo && !combo->isEditable()) {
             combo->setCurrentIndex(combo->findText(texto));
             continue;
         }
         w->setFocus();
-        cenario::apaga(w);
-        cenario::digita(w, texto);
+        testsupport::apaga(w);
+        testsupport::digita(w, texto);
     }
 }
 
-void naJanela(cenario::Console &console, const char *acao, const std::function<void(QDialog *)> &passo)
+void naJanela(testsupport::Console &console, const char *acao, const std::function<void(QDialog *)> &passo)
 {
-    const auto houve = cenario::dentroDoModal([passo](QDialog *janela) {
+    const auto houve = testsupport::dentroDoModal([passo](QDialog *janela) {
         passo(janela);
         janela->reject();
     });
@@ -61,18 +61,14 @@ QVariant valor(const QString &sql)
 
 QString retratoCadastros(testsupport::AppFixture &fixture)
 {
-    return fixture.snapshot({
-        "select * from cidade order by id_cidade",
-        "select * from bairro order by id_bairro",
-        "select * from categoria_valor order by id_categoria_valor",
-        "select * from trajeto2009 order by id_trajeto",
-        "select * from tb_categoria_diaria order by id_categoria_diaria",
-        "select * from tb_motoqueiro order by nr_matricula",
-        "select * from tb_radio order by cd_radio",
-        "select * from tb_locacao_radio order by id_locacao",
-        "select * from tb_movimento_motoqueiro order by id_movimentacao",
-        "select * from tb_lancamento_caixa order by id_lancamento",
-    });
+    return fixture.snapshot(QStringList{
+                                QStringLiteral("select * from cidade order by id_cidade"),
+                                QStringLiteral("select * from bairro order by id_bairro"),
+                                QStringLiteral("select * from categoria_valor order by id_categoria_valor"),
+                                QStringLiteral("select * from trajeto2009 order by id_trajeto"),
+                                QStringLiteral("select * from tb_categoria_diaria order by id_categoria_diaria"),
+                            }
+                            + testsupport::tabelasDaLocacao());
 }
 
 } // namespace cadastros

@@ -20,7 +20,7 @@ void preenche(QDialog *janela, const QStringList &campos);
 
 // Runs `acao` on the console; `passo` runs inside the window it opens, which
 // is closed afterwards. Fails the test when no window opened.
-void naJanela(cenario::Console &console, const char *acao, const std::function<void(QDialog *)> &passo);
+void naJanela(testsupport::Console &console, const char *acao, const std::function<void(QDialog *)> &passo);
 
 // The first column of the first row of `sql`, run on the program's own
 // connection (DM), so it sees the file the program works on.

@@ -18,6 +18,7 @@
 #include <QTest>
 
 using namespace cenario;
+using namespace testsupport;
 using cadastros::linhas;
 using cadastros::naJanela;
 using cadastros::preenche;
@@ -49,7 +50,7 @@ private slots:
 
 void TstCadastros::cidadesEBairrosVistosSemReiniciar()
 {
-    Console c;
+    Console c(dados());
     naJanela(c, "ac_Cidade", [&](QDialog *j) {
         preenche(j, {"edtCidade=São José dos Pinhais", "edtUf=pr"});
         clica(j, "btnCadastra");
@@ -160,7 +161,7 @@ void TstCadastros::recusasDasJanelas()
     QFETCH(QStringList, campos);
     QFETCH(QString, botao);
     QFETCH(QString, erro);
-    Console c;
+    Console c(dados());
     const QString antes = cadastros::retratoCadastros(c.fixture());
     naJanela(c, qPrintable(acao), [&](QDialog *j) {
         preenche(j, campos);
@@ -172,7 +173,7 @@ void TstCadastros::recusasDasJanelas()
 
 void TstCadastros::trajetoNovoNaTabelaENoConsole()
 {
-    Console c;
+    Console c(dados());
     // The route table searched before: its result is what F11 shows again.
     DMBUSCA->CdsConsultaTrajeto->close();
     DMBUSCA->CdsConsultaTrajeto->setParamString(0, QStringLiteral("BATEL%"));
@@ -200,7 +201,7 @@ void TstCadastros::trajetoNovoNaTabelaENoConsole()
 
 void TstCadastros::motoqueiroNovoAlteradoEDesligado()
 {
-    Console c;
+    Console c(dados());
     QStringList mostrado;
     naJanela(c, "ac_Motoqueiro", [&](QDialog *j) {
         preenche(j, {"edtMatricula=2001", "edtNome=Ana Paula", "edtTelefone=41 99999-0000",
@@ -249,7 +250,7 @@ void TstCadastros::motoqueiroNovoAlteradoEDesligado()
 
 void TstCadastros::motoqueiroCadastradoPorOutraEstacaoNaoESobrescrito()
 {
-    Console c;
+    Console c(dados());
     naJanela(c, "ac_Motoqueiro", [&](QDialog *j) {
         preenche(j, {"edtMatricula=2001", "edtNome=ANA", "cbbCategoriaDiaria=ISENTO", "edtLimiteDebito=0"});
         // Meanwhile another workstation registers 2001.
@@ -264,7 +265,7 @@ void TstCadastros::motoqueiroCadastradoPorOutraEstacaoNaoESobrescrito()
 
 void TstCadastros::radioEmManutencaoNaoELocado()
 {
-    Console c;
+    Console c(dados());
     naJanela(c, "ac_rdCadastro", [&](QDialog *j) {
         preenche(j, {"edtRadio=201", "edtSerial=sn-0201", "edtModelo=talkabout", "cbbStatus=EM MANUTENÇÃO"});
         clica(j, "btnGravar");
@@ -327,7 +328,7 @@ void TstCadastros::procedimentosRecusam()
     QFETCH(QString, comando);
     QFETCH(QVariantList, valores);
     QFETCH(QString, erro);
-    Console c;
+    Console c(dados());
     const QString antes = cadastros::retratoCadastros(c.fixture());
     db::DirectStatement q(DM->SQLConnection(), QStringLiteral("chamada"));
     q.setText(QStringLiteral("exec ") + comando);

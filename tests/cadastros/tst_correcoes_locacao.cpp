@@ -13,6 +13,7 @@
 #include <QTimer>
 
 using namespace cenario;
+using namespace testsupport;
 using cadastros::linhas;
 using cadastros::naJanela;
 using cadastros::preenche;
@@ -67,7 +68,7 @@ private slots:
 
 void TstCorrecoesLocacao::cancelamentoDesfazTudo()
 {
-    Console c;
+    Console c(dados());
     const QString caixaAntes = valor("select count(*) from tb_lancamento_caixa").toString();
     QCOMPARE(saldo("1001"), 0.0);
     loca(c, "1001", "101", "10");
@@ -143,7 +144,7 @@ void TstCorrecoesLocacao::cancelamentoRecusado()
     QFETCH(QString, falha);
     QFETCH(bool, sim);
     QFETCH(QStringList, caixas);
-    Console c;
+    Console c(dados());
     if (!preparo.isEmpty())
         c.fixture().exec(preparo);
     if (!falha.isEmpty())
@@ -162,7 +163,7 @@ void TstCorrecoesLocacao::cancelamentoRecusado()
 
 void TstCorrecoesLocacao::recebimentoParcial()
 {
-    Console c;
+    Console c(dados());
     QCOMPARE(saldo("1004"), -15.2);
     c.caixas().answers({Answer::Yes});
     QStringList mostrado;
@@ -224,7 +225,7 @@ void TstCorrecoesLocacao::recebimentoRecusado()
     QFETCH(QString, falha);
     QFETCH(bool, sim);
     QFETCH(QStringList, caixas);
-    Console c;
+    Console c(dados());
     if (!falha.isEmpty())
         c.fixture().refuseWrites(falha, QStringLiteral("disco cheio"));
     const QString antes = retrato(c.fixture());

@@ -30,6 +30,7 @@
 #include <QTimer>
 
 using namespace cenario;
+using namespace testsupport;
 using cadastros::linhas;
 using cadastros::naJanela;
 using cadastros::preenche;

@@ -17,6 +17,7 @@
 #include "routes/ufrmAtualizaValorTrajeto.h"
 #include "routes/ufrmTrajeto.h"
 #include "tests/support/fixture.h"
+#include "tests/support/gui.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,13 +29,10 @@
 
 namespace {
 
+// Types into a box of the window, as an operator does after clicking it.
 void digita(QWidget *janela, const char *caixa, const QString &texto)
 {
-    auto *edit = janela->findChild<QLineEdit *>(QString::fromLatin1(caixa));
-    if (!edit)
-        return;
-    edit->setFocus();
-    QTest::keyClicks(edit, texto);
+    testsupport::focaEDigita(testsupport::filho<QLineEdit>(janela, caixa), texto);
 }
 
 } // namespace

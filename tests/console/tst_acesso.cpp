@@ -34,6 +34,8 @@
 
 using testsupport::AppFixture;
 using testsupport::CommandLog;
+using testsupport::ativa;
+using testsupport::filho;
 using ui::Answer;
 
 namespace {
@@ -56,29 +58,11 @@ QString usuarios()
         .arg(hashAna, hashRicardo);
 }
 
-template <typename T = QLineEdit>
-T *filho(QWidget *w, const char *nome)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(nome));
-    if (!c)
-        qFatal("no control %s", nome);
-    return c;
-}
-
-// Brings a window to the front, so that keys go where its focus is.
-void ativa(QWidget *janela)
-{
-    if (!janela->isVisible())
-        janela->show();
-    janela->activateWindow();
-    static_cast<void>(QTest::qWaitForWindowActive(janela));   // offscreen may not say
-}
-
 // Types user and password into the sign-in window, Enter after each. Keys
 // go to the box the window's focus is on.
 void digita(QWidget *janela, const QString &login, const QString &senha)
 {
-    ativa(janela);
+    static_cast<void>(ativa(janela));   // offscreen may not say
     QLineEdit *usuario = filho(janela, "edtUsuario");
     usuario->setFocus();
     usuario->clear();
@@ -307,7 +291,7 @@ void TstAcesso::primeiroGerente()
     const QString senha = QStringLiteral("Primeira#1");
     bool entrou = false;
     QString janela;
-    testsupport::withModal([&] { entrou = EntraNoPrograma(nullptr, DM->SQLConnection()); },
+    testsupport::noModal([&] { entrou = EntraNoPrograma(nullptr, DM->SQLConnection()); },
                            [&](QWidget *w) {
                                janela = w->objectName();
                                filho(w, "edtNome")->setFocus();
@@ -337,7 +321,7 @@ void TstAcesso::primeiroGerente()
 
     // The next start asks for user and password.
     acesso::EncerraSessao();
-    testsupport::withModal([&] { entrou = EntraNoPrograma(nullptr, DM->SQLConnection()); },
+    testsupport::noModal([&] { entrou = EntraNoPrograma(nullptr, DM->SQLConnection()); },
                            [&](QWidget *w) {
                                janela = w->objectName();
                                digita(w, QStringLiteral("marta"), senha);
@@ -375,7 +359,7 @@ void TstAcesso::trocarUsuario()
 
     // F12 on the console: the sign-in window; ANA signs in.
     QString janela;
-    testsupport::withModal([&] { QTest::keyClick(&w, Qt::Key_F12); },
+    testsupport::noModal([&] { QTest::keyClick(&w, Qt::Key_F12); },
                            [&](QWidget *m) {
                                janela = m->objectName();
                                digita(m, QStringLiteral("ana"), senhaAna);
@@ -387,14 +371,14 @@ void TstAcesso::trocarUsuario()
 
     // While an order is typed the user is not changed.
     filho(&w, "edtSolicitante")->setText(QStringLiteral("JOANA"));
-    QVERIFY(!testsupport::withModal([&] { w.TrocaUsuario(); }));
+    QVERIFY(!testsupport::noModal([&] { w.TrocaUsuario(); }));
     QCOMPARE(boxes.texts().last(),
              QStringLiteral("Registre ou cancele o pedido em andamento antes de trocar de usuário."));
     QCOMPARE(acesso::IdUsuarioAtual(), 2);
     filho(&w, "edtSolicitante")->clear();
 
     // Cancelled: nobody is signed in and the console closes.
-    testsupport::withModal([&] { w.TrocaUsuario(); },
+    testsupport::noModal([&] { w.TrocaUsuario(); },
                            [&](QWidget *m) { QTest::keyClick(filho<QPushButton>(m, "btnCancelar"), Qt::Key_Space); });
     QVERIFY(!acesso::HaUsuario());
     QCOMPARE(rotulo->text(), QString());

@@ -6,6 +6,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 #include "tests/console/dados.h"
+#include "tests/support/console.h"
 #include "tests/support/fixture.h"
 
 #include <QAbstractItemModel>
@@ -31,52 +32,11 @@
 
 using testsupport::AppFixture;
 using testsupport::CommandLog;
+using testsupport::Console;
 using ui::Answer;
 using Kind = db::CommandEvent::Kind;
 
 namespace {
-
-// A console on the test rows, shown and active, with scripted boxes.
-struct Console {
-    AppFixture fx{dadosConsole()};
-    ui::ScriptedMessages boxes;
-    std::unique_ptr<TfrmPrincipal> w;
-
-    Console()
-    {
-        w = std::make_unique<TfrmPrincipal>();
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("console not active");
-    }
-    template <typename T = QLineEdit>
-    T *get(const char *name) const
-    {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
-    QString text(const char *name) const { return get<QLineEdit>(name)->text(); }
-    // Types the phone of the test client into an empty phone box.
-    void chamaCliente(const QString &fone = QStringLiteral("32221111"))
-    {
-        QLineEdit *tel = get("edtTelefone");
-        tel->setFocus();
-        QTest::keyClicks(tel, fone);
-    }
-    // Leaves the control that has the focus, by Tab.
-    static void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
-    static void enter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
-    static QString focused()
-    {
-        QWidget *f = QApplication::focusWidget();
-        if (f && qobject_cast<QComboBox *>(f->parentWidget()))
-            f = f->parentWidget();
-        return f ? f->objectName() : QString();
-    }
-};
 
 // Closes every modal window that opens while it lives, noting its class.
 class FechaJanelas : public QObject {
@@ -97,22 +57,6 @@ public:
 private:
     QTimer m_timer;
 };
-
-QStringList itens(const QComboBox *c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
-
-QStringList itens(const QListWidget *l)
-{
-    QStringList out;
-    for (int i = 0; i < l->count(); ++i)
-        out << l->item(i)->text();
-    return out;
-}
 
 int abertas(const CommandLog &log, const QString &component)
 {
@@ -242,14 +186,14 @@ void TstConsole::criacaoPreencheAsListas()
     QCOMPARE(ordem, (QStringList{"CdsListaBairro", "CdsListaRuabairro", "CdsListaRadioMoto", "CdsListaTrajeto"}));
 
     QCOMPARE(w.windowTitle(), QStringLiteral("frmPrincipal"));
-    QCOMPARE(itens(w.findChild<QComboBox *>("cbbDestino")),
+    QCOMPARE(testsupport::itens(w.findChild<QComboBox *>("cbbDestino")),
              (QStringList{"CENTRO CIVICO", "CENTRO", "BATEL", "ÁGUA VERDE"}));
-    QCOMPARE(itens(w.findChild<QComboBox *>("cbbEnderecopD")),
+    QCOMPARE(testsupport::itens(w.findChild<QComboBox *>("cbbEnderecopD")),
              (QStringList{"AVENIDA SETE DE SETEMBRO - BATEL", "RUA DAS FLORES - CENTRO", "RUA XV DE NOVEMBRO - BATEL"}));
     // Until the first tick the courier combo holds the board's lines.
-    QCOMPARE(itens(w.findChild<QComboBox *>("cbbMotoqueiro")), (QStringList{"007 - 1002 PEDRO", "012 - 1001 JOAO"}));
+    QCOMPARE(testsupport::itens(w.findChild<QComboBox *>("cbbMotoqueiro")), (QStringList{"007 - 1002 PEDRO", "012 - 1001 JOAO"}));
     auto *lst = w.findChild<QListWidget *>("lstTrajeto");
-    QCOMPARE(itens(lst), (QStringList{"CENTRO/BATEL", "BATEL/CENTRO", "CENTRO/BARIGUI", "CENTRO/CENTRO CIVICO"}));
+    QCOMPARE(testsupport::linhas(lst), (QStringList{"CENTRO/BATEL", "BATEL/CENTRO", "CENTRO/BARIGUI", "CENTRO/CENTRO CIVICO"}));
     QVERIFY(lst->isHidden());
     QVERIFY(w.findChild<QWidget *>("grdPedido")->isHidden());
     QVERIFY(w.findChild<QWidget *>("pnPedido")->isHidden());
@@ -260,9 +204,9 @@ void TstConsole::criacaoPreencheAsListas()
 
 void TstConsole::oitavoDigitoMostraOCliente()
 {
-    Console c;
+    Console c(dadosConsole());
     CommandLog log;
-    QLineEdit *tel = c.get("edtTelefone");
+    QLineEdit *tel = c.caixa("edtTelefone");
     tel->setFocus();
     QTest::keyClicks(tel, QStringLiteral("3222111"));
     QCOMPARE(abertas(log, "QryConsultaCliente"), 0);
@@ -270,20 +214,20 @@ void TstConsole::oitavoDigitoMostraOCliente()
 
     QTest::keyClicks(tel, QStringLiteral("1"));
     QCOMPARE(abertas(log, "QryConsultaCliente"), 1);
-    QCOMPARE(c.text("edtNome"), QStringLiteral("MARIA SOUZA"));
-    QCOMPARE(c.text("EdtLogradouro"), QStringLiteral("RUA"));
-    QCOMPARE(c.text("edtNome_logradouro"), QStringLiteral("DAS FLORES"));
-    QCOMPARE(c.text("edtNumero"), QStringLiteral("120"));
-    QCOMPARE(c.text("edtAntiga"), QStringLiteral("45"));
-    QCOMPARE(c.text("edtComplemento"), QStringLiteral("AP 3"));
-    QCOMPARE(c.text("edtBairro"), QStringLiteral("CENTRO"));
-    QCOMPARE(c.text("edtCidade"), QStringLiteral("CURITIBA"));
-    QCOMPARE(c.text("edtUF"), QStringLiteral("PR"));
-    QCOMPARE(c.text("edtCep"), QStringLiteral("80010-000"));
-    QCOMPARE(c.text("edtCategoriaTelefone"), QStringLiteral("RESIDENCIAL"));
-    QCOMPARE(c.text("edtPontoReferencia"), QStringLiteral("PERTO DA PRAÇA"));
-    QCOMPARE(c.text("edtTotalChamadas"), QStringLiteral("7"));
-    QCOMPARE(c.text("edtPonto"), QStringLiteral("P2"));
+    QCOMPARE(c.texto("edtNome"), QStringLiteral("MARIA SOUZA"));
+    QCOMPARE(c.texto("EdtLogradouro"), QStringLiteral("RUA"));
+    QCOMPARE(c.texto("edtNome_logradouro"), QStringLiteral("DAS FLORES"));
+    QCOMPARE(c.texto("edtNumero"), QStringLiteral("120"));
+    QCOMPARE(c.texto("edtAntiga"), QStringLiteral("45"));
+    QCOMPARE(c.texto("edtComplemento"), QStringLiteral("AP 3"));
+    QCOMPARE(c.texto("edtBairro"), QStringLiteral("CENTRO"));
+    QCOMPARE(c.texto("edtCidade"), QStringLiteral("CURITIBA"));
+    QCOMPARE(c.texto("edtUF"), QStringLiteral("PR"));
+    QCOMPARE(c.texto("edtCep"), QStringLiteral("80010-000"));
+    QCOMPARE(c.texto("edtCategoriaTelefone"), QStringLiteral("RESIDENCIAL"));
+    QCOMPARE(c.texto("edtPontoReferencia"), QStringLiteral("PERTO DA PRAÇA"));
+    QCOMPARE(c.texto("edtTotalChamadas"), QStringLiteral("7"));
+    QCOMPARE(c.texto("edtPonto"), QStringLiteral("P2"));
 
     // At most five orders of this phone, the highest id first.
     auto *grd = c.get<QTableView>("grdPedido");
@@ -310,8 +254,8 @@ void TstConsole::oitavoDigitoMostraOCliente()
     QCOMPARE(ultimos.first().params.first().value.toInt(), 32221111);
 
     QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
-    QCOMPARE(Console::focused(), QStringLiteral("edtSolicitante"));
-    QVERIFY(c.boxes.boxes().isEmpty());
+    QCOMPARE(Console::focado(), QStringLiteral("edtSolicitante"));
+    QVERIFY(c.caixas().boxes().isEmpty());
     QCOMPARE(IdLogradouroCliente, 100);
     QCOMPARE(IdBairroCliente, 11);
     QCOMPARE(IdCategoriaCliente, 1);
@@ -319,8 +263,8 @@ void TstConsole::oitavoDigitoMostraOCliente()
 
 void TstConsole::telefoneSoAceitaDigitos()
 {
-    Console c;
-    QLineEdit *tel = c.get("edtTelefone");
+    Console c(dadosConsole());
+    QLineEdit *tel = c.caixa("edtTelefone");
     tel->setFocus();
     QTest::keyClicks(tel, QStringLiteral("3a2-2 2"));
     QCOMPARE(tel->text(), QStringLiteral("3222"));
@@ -328,20 +272,20 @@ void TstConsole::telefoneSoAceitaDigitos()
     QCOMPARE(tel->text(), QStringLiteral("322"));
     QTest::keyClicks(tel, QStringLiteral("21111999"));
     QCOMPARE(tel->text(), QStringLiteral("32221111"));
-    QCOMPARE(c.text("edtNome"), QStringLiteral("MARIA SOUZA"));
+    QCOMPARE(c.texto("edtNome"), QStringLiteral("MARIA SOUZA"));
 }
 
 void TstConsole::apagarUmDigitoMantemOCliente()
 {
-    Console c;
-    c.chamaCliente();
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
     CommandLog log;
-    QLineEdit *tel = c.get("edtTelefone");
+    QLineEdit *tel = c.caixa("edtTelefone");
     tel->setFocus();
     tel->end(false);
     QTest::keyClick(tel, Qt::Key_Backspace);
     QCOMPARE(abertas(log, "QryConsultaCliente"), 0);
-    QCOMPARE(c.text("edtNome"), QStringLiteral("MARIA SOUZA"));
+    QCOMPARE(c.texto("edtNome"), QStringLiteral("MARIA SOUZA"));
     QVERIFY(c.get<QWidget>("grdPedido")->isVisible());
     QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
     QTest::keyClicks(tel, QStringLiteral("1"));
@@ -352,26 +296,26 @@ void TstConsole::telefoneLongoPostoPeloCadastro()
 {
     // The client registry takes phones of any length and writes the saved one
     // into the console by code: the eight-digit limit is for typing only.
-    Console c;
-    c.fx.exec(QStringLiteral(
+    Console c(dadosConsole());
+    c.fixture().exec(QStringLiteral(
         "INSERT INTO cliente (id_cliente, telefone, nome, id_logradouro, numero, complemento, antiga, id_bairro,"
         " id_cidade, uf, cep, id_categoria, referencia) VALUES"
         " (2, 999998888, 'JOSE LIMA', 101, '7', '', '', 12, 1, 'PR', '80020-000', 2, '');"));
-    QLineEdit *tel = c.get("edtTelefone");
+    QLineEdit *tel = c.caixa("edtTelefone");
     {
         FechaJanelas fecha;   // a wrong "not registered" answer would open the registry
         tel->clear();
         tel->setText(QStringLiteral("999998888"));
     }
     QCOMPARE(tel->text(), QStringLiteral("999998888"));
-    QCOMPARE(c.text("edtNome"), QStringLiteral("JOSE LIMA"));
-    QVERIFY(c.boxes.boxes().isEmpty());
+    QCOMPARE(c.texto("edtNome"), QStringLiteral("JOSE LIMA"));
+    QVERIFY(c.caixas().boxes().isEmpty());
     QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
 
     // The order carries the whole phone.
-    c.get("edtValorDia")->setText(QStringLiteral("7,5"));
+    c.caixa("edtValorDia")->setText(QStringLiteral("7,5"));
     CommandLog log;
-    c.boxes.answer(Answer::Yes);
+    c.caixas().answer(Answer::Yes);
     c.get<QPushButton>("btnRegistraPD")->click();
     QCOMPARE(pedidos(log).size(), 1);
     QCOMPARE(pedidos(log).first().params.first().value.toInt(), 999998888);
@@ -389,26 +333,26 @@ void TstConsole::telefoneLongoPostoPeloCadastro()
     QGuiApplication::clipboard()->setText(QStringLiteral("3222-1111 9"));
     QTest::keySequence(tel, QKeySequence::Paste);
     QCOMPARE(tel->text(), QStringLiteral("32221111"));
-    QCOMPARE(c.text("edtNome"), QStringLiteral("MARIA SOUZA"));
+    QCOMPARE(c.texto("edtNome"), QStringLiteral("MARIA SOUZA"));
 }
 
 void TstConsole::telefoneNaoCadastradoNaoLimpa()
 {
-    Console c;
-    c.chamaCliente();
-    c.get("edtSolicitante")->setText(QStringLiteral("JOANA"));
-    c.get("edtTelefone")->clear();
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
+    c.caixa("edtSolicitante")->setText(QStringLiteral("JOANA"));
+    c.caixa("edtTelefone")->clear();
 
     QString nomeNaPergunta, chamadasNaPergunta;
-    c.boxes.onBox = [&](const ui::BoxRecord &) {
-        nomeNaPergunta = c.text("edtNome");
-        chamadasNaPergunta = c.text("edtTotalChamadas");
+    c.caixas().onBox = [&](const ui::BoxRecord &) {
+        nomeNaPergunta = c.texto("edtNome");
+        chamadasNaPergunta = c.texto("edtTotalChamadas");
     };
-    c.boxes.answer(Answer::No);
-    c.chamaCliente(QStringLiteral("32998888"));
+    c.caixas().answer(Answer::No);
+    c.chama(QStringLiteral("32998888"));
 
-    QCOMPARE(c.boxes.boxes().size(), 1);
-    const ui::BoxRecord pergunta = c.boxes.boxes().first();
+    QCOMPARE(c.caixas().boxes().size(), 1);
+    const ui::BoxRecord pergunta = c.caixas().boxes().first();
     QCOMPARE(pergunta.kind, ui::BoxRecord::Kind::Confirmation);
     QCOMPARE(pergunta.title, QStringLiteral("Cadastro"));
     QCOMPARE(pergunta.text, QStringLiteral("Cliente não cadastrado ,gostaria de cadastra-lo agora ?"));
@@ -417,154 +361,154 @@ void TstConsole::telefoneNaoCadastradoNaoLimpa()
     QCOMPARE(chamadasNaPergunta, QStringLiteral("0"));
     // No: the console is cleared, the ids of the last client stay.
     for (const char *box : {"edtTelefone", "edtNome", "edtTotalChamadas", "edtSolicitante"})
-        QCOMPARE(c.text(box), QString());
+        QCOMPARE(c.texto(box), QString());
     QVERIFY(c.get<QWidget>("grdPedido")->isHidden());
     QVERIFY(c.get<QWidget>("pnPedido")->isHidden());
-    QCOMPARE(Console::focused(), QStringLiteral("edtTelefone"));
+    QCOMPARE(Console::focado(), QStringLiteral("edtTelefone"));
     QCOMPARE(IdLogradouroCliente, 100);
 }
 
 void TstConsole::telefoneNaoCadastradoSimAbreOCadastro()
 {
-    Console c;
+    Console c(dadosConsole());
     if (!c.get<QAction>("ac_Cadastro")->isEnabled())
         QSKIP("the client registry is not part of this build");
     FechaJanelas fecha;
-    c.boxes.answers({Answer::Yes});
-    c.chamaCliente(QStringLiteral("32998888"));
+    c.caixas().answers({Answer::Yes});
+    c.chama(QStringLiteral("32998888"));
     QCOMPARE(fecha.vistas, QStringList{"TfrmCliente"});
     // The console waits untouched: nothing was cleared.
-    QCOMPARE(c.text("edtTelefone"), QStringLiteral("32998888"));
+    QCOMPARE(c.texto("edtTelefone"), QStringLiteral("32998888"));
 }
 
 void TstConsole::solicitanteVazioLevaONome()
 {
-    Console c;
-    c.chamaCliente();
-    Console::tab();
-    QCOMPARE(c.text("edtSolicitante"), QStringLiteral("MARIA SOUZA"));
-    c.get("edtSolicitante")->setFocus();
-    c.get("edtSolicitante")->clear();
-    QTest::keyClicks(c.get("edtSolicitante"), QStringLiteral("joana"));
-    Console::tab();
-    QCOMPARE(c.text("edtSolicitante"), QStringLiteral("JOANA"));
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
+    testsupport::tab();
+    QCOMPARE(c.texto("edtSolicitante"), QStringLiteral("MARIA SOUZA"));
+    c.caixa("edtSolicitante")->setFocus();
+    c.caixa("edtSolicitante")->clear();
+    QTest::keyClicks(c.caixa("edtSolicitante"), QStringLiteral("joana"));
+    testsupport::tab();
+    QCOMPARE(c.texto("edtSolicitante"), QStringLiteral("JOANA"));
 }
 
 void TstConsole::enderecoVazioLevaODoCliente()
 {
-    Console c;
-    c.chamaCliente();
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
     IdLogradouroCliente = 100;
     c.get<QComboBox>("cbbEnderecopD")->setFocus();
-    Console::tab();
-    QCOMPARE(c.boxes.texts(), QStringList{"Id_logradouro do cliente 100"});
+    testsupport::tab();
+    QCOMPARE(c.caixas().texts(), QStringList{"Id_logradouro do cliente 100"});
     QCOMPARE(c.get<QComboBox>("cbbEnderecopD")->currentText(), QStringLiteral("DAS FLORES"));
-    QCOMPARE(c.text("edtnumeropd"), QStringLiteral("120"));
-    QCOMPARE(c.text("edtComplementoPD"), QStringLiteral("AP 3"));
-    QCOMPARE(c.text("edtAntigaPd"), QStringLiteral("45"));
+    QCOMPARE(c.texto("edtnumeropd"), QStringLiteral("120"));
+    QCOMPARE(c.texto("edtComplementoPD"), QStringLiteral("AP 3"));
+    QCOMPARE(c.texto("edtAntigaPd"), QStringLiteral("45"));
     QCOMPARE(IdLogradouroPedido, 100);
 }
 
 void TstConsole::enderecoEscolhidoTrocaOLogradouro()
 {
-    Console c;
-    c.chamaCliente();
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
     auto *cbb = c.get<QComboBox>("cbbEnderecopD");
     cbb->setFocus();
     QTest::keyClicks(cbb, QStringLiteral("rua x"));
     QCOMPARE(cbb->currentText(), QStringLiteral("RUA XV DE NOVEMBRO - BATEL"));
-    Console::tab();
-    QCOMPARE(c.boxes.texts(), QStringList{"id_logradouro alterado pelo usuario 101"});
+    testsupport::tab();
+    QCOMPARE(c.caixas().texts(), QStringList{"id_logradouro alterado pelo usuario 101"});
     QCOMPARE(IdLogradouroPedido, 101);
-    QCOMPARE(c.text("edtnumeropd"), QString());
+    QCOMPARE(c.texto("edtnumeropd"), QString());
 }
 
 void TstConsole::enderecoSemEntradaNaoMuda()
 {
-    Console c;
-    c.chamaCliente();
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
     IdLogradouroPedido = 55;
     auto *cbb = c.get<QComboBox>("cbbEnderecopD");
     cbb->setFocus();
     QTest::keyClicks(cbb, QStringLiteral("BECO"));
-    Console::tab();
-    QVERIFY(c.boxes.boxes().isEmpty());
+    testsupport::tab();
+    QVERIFY(c.caixas().boxes().isEmpty());
     QCOMPARE(IdLogradouroPedido, 55);
     QCOMPARE(cbb->currentText(), QStringLiteral("BECO"));
 }
 
 void TstConsole::destinoVazioNaoInformado()
 {
-    Console c;
-    c.chamaCliente();
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
     IdDestinoPedido = 12;
     IdTrajetoPedido = 200;
     c.get<QComboBox>("cbbDestino")->setFocus();
-    Console::tab();
+    testsupport::tab();
     QCOMPARE(c.get<QComboBox>("cbbDestino")->currentText(), QStringLiteral("Não Informado"));
-    QCOMPARE(c.text("edtTrajeto"), QStringLiteral("não informado"));
-    QCOMPARE(c.text("edtValorDia"), QStringLiteral("0"));
-    QCOMPARE(c.text("edtValornoite"), QStringLiteral("0"));
+    QCOMPARE(c.texto("edtTrajeto"), QStringLiteral("não informado"));
+    QCOMPARE(c.texto("edtValorDia"), QStringLiteral("0"));
+    QCOMPARE(c.texto("edtValornoite"), QStringLiteral("0"));
     QVERIFY(c.get<QWidget>("lstTrajeto")->isHidden());
     // No destination and no route: 0, whatever was resolved before.
-    QCOMPARE(c.boxes.texts(), QStringList{"id_bairro nao informado 0"});
+    QCOMPARE(c.caixas().texts(), QStringList{"id_bairro nao informado 0"});
     QCOMPARE(IdDestinoPedido, 0);
     QCOMPARE(IdTrajetoPedido, 0);
 }
 
 void TstConsole::destinoEscolhidoMontaOTrajeto()
 {
-    Console c;
-    c.chamaCliente();
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
     auto *cbb = c.get<QComboBox>("cbbDestino");
     cbb->setFocus();
     QTest::keyClicks(cbb, QStringLiteral("centro c"));
-    Console::enter();
-    QCOMPARE(c.boxes.texts(), QStringList{"id do bairro 10"});
+    testsupport::enter();
+    QCOMPARE(c.caixas().texts(), QStringList{"id do bairro 10"});
     QCOMPARE(IdDestinoPedido, 10);
     QCOMPARE(cbb->currentText(), QStringLiteral("CENTRO CIVICO"));
-    QCOMPARE(c.text("edtTrajeto"), QStringLiteral("CENTRO/CENTRO CIVICO"));
+    QCOMPARE(c.texto("edtTrajeto"), QStringLiteral("CENTRO/CENTRO CIVICO"));
     auto *lst = c.get<QListWidget>("lstTrajeto");
     QCOMPARE(lst->currentRow(), 3);
     QVERIFY(lst->isHidden());
 
     // Leaving the route box then applies that route.
-    c.boxes.clear();
-    QCOMPARE(Console::focused(), QStringLiteral("edtTrajeto"));
-    Console::tab();
-    QCOMPARE(c.boxes.texts(), QStringList{"id trajeto203"});
+    c.caixas().clear();
+    QCOMPARE(Console::focado(), QStringLiteral("edtTrajeto"));
+    testsupport::tab();
+    QCOMPARE(c.caixas().texts(), QStringList{"id trajeto203"});
     QCOMPARE(IdTrajetoPedido, 203);
-    QCOMPARE(c.text("edtValorDia"), QStringLiteral("12,25"));
-    QCOMPARE(c.text("edtValornoite"), QStringLiteral("15,5"));
+    QCOMPARE(c.texto("edtValorDia"), QStringLiteral("12,25"));
+    QCOMPARE(c.texto("edtValornoite"), QStringLiteral("15,5"));
 }
 
 void TstConsole::destinoPrefixoDeUmAnterior()
 {
-    Console c;
-    c.chamaCliente();
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
     auto *cbb = c.get<QComboBox>("cbbDestino");
     cbb->setFocus();
     cbb->setCurrentIndex(1);   // "CENTRO", picked from the list
     QCOMPARE(cbb->currentText(), QStringLiteral("CENTRO"));
-    Console::tab();
+    testsupport::tab();
     // CENTRO CIVICO, earlier in the rows, begins with "CENTRO".
     QCOMPARE(cbb->currentText(), QStringLiteral("CENTRO CIVICO"));
     QCOMPARE(IdDestinoPedido, 10);
-    QCOMPARE(c.boxes.texts(), QStringList{"id do bairro 10"});
+    QCOMPARE(c.caixas().texts(), QStringList{"id do bairro 10"});
 }
 
 void TstConsole::destinoSemEntradaNaoMuda()
 {
-    Console c;
-    c.chamaCliente();
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
     IdDestinoPedido = 12;
     auto *cbb = c.get<QComboBox>("cbbDestino");
     cbb->setFocus();
     QTest::keyClicks(cbb, QStringLiteral("XAXIM"));
-    Console::tab();
-    QVERIFY(c.boxes.boxes().isEmpty());
+    testsupport::tab();
+    QVERIFY(c.caixas().boxes().isEmpty());
     QCOMPARE(IdDestinoPedido, 12);
-    QCOMPARE(c.text("edtTrajeto"), QString());
+    QCOMPARE(c.texto("edtTrajeto"), QString());
 }
 
 void TstConsole::buscaNaListaDeTrajetos_data()
@@ -584,9 +528,9 @@ void TstConsole::buscaNaListaDeTrajetos()
 {
     QFETCH(QString, texto);
     QFETCH(int, linha);
-    Console c;
-    c.chamaCliente();
-    QLineEdit *trajeto = c.get("edtTrajeto");
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
+    QLineEdit *trajeto = c.caixa("edtTrajeto");
     trajeto->setFocus();
     QTest::keyClicks(trajeto, texto);
     auto *lst = c.get<QListWidget>("lstTrajeto");
@@ -600,32 +544,32 @@ void TstConsole::buscaNaListaDeTrajetos()
 
 void TstConsole::saidaDoTrajetoSemSelecaoNaoFazNada()
 {
-    Console c;
-    c.chamaCliente();
-    QLineEdit *trajeto = c.get("edtTrajeto");
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
+    QLineEdit *trajeto = c.caixa("edtTrajeto");
     trajeto->setFocus();
     QTest::keyClicks(trajeto, QStringLiteral("XYZ"));
-    Console::tab();
-    QVERIFY(c.boxes.boxes().isEmpty());
+    testsupport::tab();
+    QVERIFY(c.caixas().boxes().isEmpty());
     QCOMPARE(IdTrajetoPedido, 0);
-    QCOMPARE(c.text("edtValorDia"), QString());
+    QCOMPARE(c.texto("edtValorDia"), QString());
 }
 
 void TstConsole::trajetoSemCorrespondenciaMantemOAnterior()
 {
-    Console c;
-    c.chamaCliente();
-    QLineEdit *trajeto = c.get("edtTrajeto");
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
+    QLineEdit *trajeto = c.caixa("edtTrajeto");
     trajeto->setFocus();
     QTest::keyClicks(trajeto, QStringLiteral("CENTRO/BAT"));
     trajeto->clear();
     QTest::keyClicks(trajeto, QStringLiteral("XYZ"));
-    Console::tab();
-    QCOMPARE(c.boxes.texts(), QStringList{"id trajeto200"});
+    testsupport::tab();
+    QCOMPARE(c.caixas().texts(), QStringList{"id trajeto200"});
     QCOMPARE(trajeto->text(), QStringLiteral("CENTRO/BATEL"));
     QCOMPARE(IdTrajetoPedido, 200);
-    QCOMPARE(c.text("edtValorDia"), QStringLiteral("7,5"));
-    QCOMPARE(c.text("edtValornoite"), QStringLiteral("9"));
+    QCOMPARE(c.texto("edtValorDia"), QStringLiteral("7,5"));
+    QCOMPARE(c.texto("edtValornoite"), QStringLiteral("9"));
     // Clearing the console forgets the route and the ids: the next call
     // starts without them.
     c.get<QPushButton>("BitBtn4")->click();
@@ -635,32 +579,32 @@ void TstConsole::trajetoSemCorrespondenciaMantemOAnterior()
 
 void TstConsole::registraSimGravaELimpa()
 {
-    Console c;
-    c.chamaCliente();
-    QTest::keyClicks(c.get("edtSolicitante"), QStringLiteral("joana"));
-    Console::tab();                                  // to the pickup address
-    Console::tab();                                  // left empty: the client's address
-    Console::tab();
-    Console::tab();
-    Console::tab();                                  // to the destination
-    QCOMPARE(Console::focused(), QStringLiteral("cbbDestino"));
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
+    QTest::keyClicks(c.caixa("edtSolicitante"), QStringLiteral("joana"));
+    testsupport::tab();                                  // to the pickup address
+    testsupport::tab();                                  // left empty: the client's address
+    testsupport::tab();
+    testsupport::tab();
+    testsupport::tab();                                  // to the destination
+    QCOMPARE(Console::focado(), QStringLiteral("cbbDestino"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bat"));
-    Console::tab();                                  // BATEL: route CENTRO/BATEL
-    Console::tab();                                  // the route: its fares
-    Console::tab();
-    Console::tab();
-    QCOMPARE(Console::focused(), QStringLiteral("cbbMotoqueiro"));
+    testsupport::tab();                                  // BATEL: route CENTRO/BATEL
+    testsupport::tab();                                  // the route: its fares
+    testsupport::tab();
+    testsupport::tab();
+    QCOMPARE(Console::focado(), QStringLiteral("cbbMotoqueiro"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1001"));
-    Console::tab();
-    QTest::keyClicks(c.get("edtOBSpd"), QStringLiteral("portao"));
-    Console::tab();
-    QCOMPARE(Console::focused(), QStringLiteral("btnRegistraPD"));
+    testsupport::tab();
+    QTest::keyClicks(c.caixa("edtOBSpd"), QStringLiteral("portao"));
+    testsupport::tab();
+    QCOMPARE(Console::focado(), QStringLiteral("btnRegistraPD"));
 
-    QCOMPARE(c.boxes.texts(), (QStringList{"Id_logradouro do cliente 100", "id do bairro 12", "id trajeto200"}));
-    c.boxes.clear();
+    QCOMPARE(c.caixas().texts(), (QStringList{"Id_logradouro do cliente 100", "id do bairro 12", "id trajeto200"}));
+    c.caixas().clear();
     CommandLog log;
-    c.boxes.answer(Answer::Yes);
-    Console::enter();
+    c.caixas().answer(Answer::Yes);
+    testsupport::enter();
 
     const QVector<db::CommandEvent> sent = pedidos(log);
     QCOMPARE(sent.size(), 1);
@@ -673,25 +617,25 @@ void TstConsole::registraSimGravaELimpa()
     for (int i = 0; i < 14; ++i)
         QCOMPARE(valores.at(i).toString(), esperados.at(i).toString());
 
-    QCOMPARE(c.boxes.boxes().size(), 2);
-    QCOMPARE(c.boxes.boxes().at(0).title, QStringLiteral("Pedido"));
-    QCOMPARE(c.boxes.boxes().at(0).text,
+    QCOMPARE(c.caixas().boxes().size(), 2);
+    QCOMPARE(c.caixas().boxes().at(0).title, QStringLiteral("Pedido"));
+    QCOMPARE(c.caixas().boxes().at(0).text,
              QStringLiteral("Todos os dados necessários estão corretos você gostaria de fechar o pedido agora?"));
-    QCOMPARE(c.boxes.boxes().at(1).kind, ui::BoxRecord::Kind::Information);
-    QCOMPARE(c.boxes.boxes().at(1).title, QString());
-    QCOMPARE(c.boxes.boxes().at(1).text, QStringLiteral("Pedido do cliente cadastrado com sucesso!"));
+    QCOMPARE(c.caixas().boxes().at(1).kind, ui::BoxRecord::Kind::Information);
+    QCOMPARE(c.caixas().boxes().at(1).title, QString());
+    QCOMPARE(c.caixas().boxes().at(1).text, QStringLiteral("Pedido do cliente cadastrado com sucesso!"));
 
     // Cleared, the ids with it.
-    QCOMPARE(c.text("edtTelefone"), QString());
-    QCOMPARE(c.text("edtTrajeto"), QString());
+    QCOMPARE(c.texto("edtTelefone"), QString());
+    QCOMPARE(c.texto("edtTrajeto"), QString());
     QCOMPARE(c.get<QComboBox>("cbbMotoqueiro")->currentText(), QString());
     QVERIFY(c.get<QWidget>("pnPedido")->isHidden());
-    QCOMPARE(Console::focused(), QStringLiteral("edtTelefone"));
+    QCOMPARE(Console::focado(), QStringLiteral("edtTelefone"));
     QCOMPARE(IdTrajetoPedido, 0);
     QCOMPARE(IdDestinoPedido, 0);
     QCOMPARE(IdLogradouroPedido, 0);
 
-    const auto gravado = c.fx.rows(QStringLiteral(
+    const auto gravado = c.fixture().rows(QStringLiteral(
         "select telefone, solicitante, id_logradouro, id_bairro, id_destino, id_trajeto, valor, id_motoqueiro,"
         " id_usuario, obs from pedido where id_pedido > 8"));
     QCOMPARE(gravado.size(), 1);
@@ -704,35 +648,35 @@ void TstConsole::registraSimGravaELimpa()
 
 void TstConsole::registraNaoGravaEMantem()
 {
-    Console c;
-    c.chamaCliente();
-    QTest::keyClicks(c.get("edtSolicitante"), QStringLiteral("JOANA"));
-    c.get("edtValorDia")->setText(QStringLiteral("8,5"));
-    c.get("edtValornoite")->setText(QStringLiteral("11"));
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
+    QTest::keyClicks(c.caixa("edtSolicitante"), QStringLiteral("JOANA"));
+    c.caixa("edtValorDia")->setText(QStringLiteral("8,5"));
+    c.caixa("edtValornoite")->setText(QStringLiteral("11"));
     auto *moto = c.get<QComboBox>("cbbMotoqueiro");
     moto->setEditText(QStringLiteral("1001"));
     CommandLog log;
-    c.boxes.answer(Answer::No);
+    c.caixas().answer(Answer::No);
     c.get<QPushButton>("btnRegistraPD")->click();
 
     QCOMPARE(pedidos(log).size(), 1);
-    QCOMPARE(c.boxes.texts().size(), 1);   // the question only, no success box
+    QCOMPARE(c.caixas().texts().size(), 1);   // the question only, no success box
     // A note that does not wait says which order was written.
-    QStatusBar *barra = c.w->statusBar();
+    QStatusBar *barra = c.janela().statusBar();
     QCOMPARE(barra->currentMessage(), QStringLiteral("Pedido 9 registrado: escolha o próximo motoqueiro"));
     QCOMPARE(moto->currentText(), QString());
-    QCOMPARE(Console::focused(), QStringLiteral("cbbMotoqueiro"));
-    QCOMPARE(c.text("edtSolicitante"), QStringLiteral("JOANA"));
-    QCOMPARE(c.text("edtTelefone"), QStringLiteral("32221111"));
+    QCOMPARE(Console::focado(), QStringLiteral("cbbMotoqueiro"));
+    QCOMPARE(c.texto("edtSolicitante"), QStringLiteral("JOANA"));
+    QCOMPARE(c.texto("edtTelefone"), QStringLiteral("32221111"));
     QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
 
     // Once more with another courier: a second order with the same data.
     QTest::keyClicks(moto, QStringLiteral("1002"));
     QCOMPARE(barra->currentMessage(), QStringLiteral("Pedido 9 registrado: escolha o próximo motoqueiro"));
-    c.boxes.answer(Answer::Yes);
+    c.caixas().answer(Answer::Yes);
     c.get<QPushButton>("btnRegistraPD")->click();
     QCOMPARE(barra->currentMessage(), QString());   // gone at the next registration
-    const auto gravados = c.fx.rows(QStringLiteral(
+    const auto gravados = c.fixture().rows(QStringLiteral(
         "select solicitante, valor, id_motoqueiro from pedido where id_pedido > 8 order by id_pedido"));
     QCOMPARE(gravados.size(), 2);
     QCOMPARE(gravados.at(0).at(2).toString(), QStringLiteral("1001"));
@@ -761,23 +705,23 @@ void TstConsole::conversaoFalhaNadaEnviado()
     QFETCH(QString, dia);
     QFETCH(bool, sim);
     QFETCH(QString, erro);
-    Console c;
-    c.chamaCliente();
-    c.get("edtSolicitante")->setText(QStringLiteral("JOANA"));
-    c.get("edtTelefone")->setText(telefone);   // code may put anything there
-    c.get("edtValorDia")->setText(dia);
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
+    c.caixa("edtSolicitante")->setText(QStringLiteral("JOANA"));
+    c.caixa("edtTelefone")->setText(telefone);   // code may put anything there
+    c.caixa("edtValorDia")->setText(dia);
     c.get<QComboBox>("cbbMotoqueiro")->setEditText(QStringLiteral("1001"));
     CommandLog log;
-    c.boxes.answer(sim ? Answer::Yes : Answer::No);
+    c.caixas().answer(sim ? Answer::Yes : Answer::No);
     c.get<QPushButton>("btnRegistraPD")->click();
 
     QCOMPARE(pedidos(log).size(), 0);
-    QCOMPARE(c.boxes.errors(), QStringList{erro});
-    QCOMPARE(c.boxes.texts().size(), 2);   // the question and the error
+    QCOMPARE(c.caixas().errors(), QStringList{erro});
+    QCOMPARE(c.caixas().texts().size(), 2);   // the question and the error
     QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
-    QCOMPARE(c.text("edtSolicitante"), QStringLiteral("JOANA"));
+    QCOMPARE(c.texto("edtSolicitante"), QStringLiteral("JOANA"));
     QCOMPARE(c.get<QComboBox>("cbbMotoqueiro")->currentText(), QStringLiteral("1001"));
-    QCOMPARE(c.fx.scalar(QStringLiteral("select count(*) from pedido")).toInt(), 8);
+    QCOMPARE(c.fixture().scalar(QStringLiteral("select count(*) from pedido")).toInt(), 8);
 }
 
 void TstConsole::erroDoServidorNaoLimpa_data()
@@ -790,26 +734,26 @@ void TstConsole::erroDoServidorNaoLimpa_data()
 void TstConsole::erroDoServidorNaoLimpa()
 {
     QFETCH(bool, sim);
-    Console c;
-    c.chamaCliente();
-    c.get("edtValorDia")->setText(QStringLiteral("7,5"));
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
+    c.caixa("edtValorDia")->setText(QStringLiteral("7,5"));
     c.get<QComboBox>("cbbMotoqueiro")->setEditText(QStringLiteral("1001"));
     IdTrajetoPedido = 9999;   // a route that does not exist
-    c.boxes.answer(sim ? Answer::Yes : Answer::No);
+    c.caixas().answer(sim ? Answer::Yes : Answer::No);
     c.get<QPushButton>("btnRegistraPD")->click();
 
-    QCOMPARE(c.boxes.errors().size(), 1);
-    QVERIFY(c.boxes.errors().first().contains(QStringLiteral("Trajeto")));
-    QCOMPARE(c.boxes.texts().size(), 2);
+    QCOMPARE(c.caixas().errors().size(), 1);
+    QVERIFY(c.caixas().errors().first().contains(QStringLiteral("Trajeto")));
+    QCOMPARE(c.caixas().texts().size(), 2);
     QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
-    QCOMPARE(c.text("edtTelefone"), QStringLiteral("32221111"));
+    QCOMPARE(c.texto("edtTelefone"), QStringLiteral("32221111"));
     QCOMPARE(c.get<QComboBox>("cbbMotoqueiro")->currentText(), QStringLiteral("1001"));
-    QCOMPARE(c.fx.scalar(QStringLiteral("select count(*) from pedido")).toInt(), 8);
+    QCOMPARE(c.fixture().scalar(QStringLiteral("select count(*) from pedido")).toInt(), 8);
 }
 
 void TstConsole::ticksReconstroemPainelECombo()
 {
-    Console c;
+    Console c(dadosConsole());
     auto *painel = c.get<QListWidget>("lstMotoqueiroRadio");
     auto *moto = c.get<QComboBox>("cbbMotoqueiro");
     CommandLog log;
@@ -818,52 +762,52 @@ void TstConsole::ticksReconstroemPainelECombo()
     // Three runs of the rented-radio procedure per second.
     QCOMPARE(abertas(log, "CdsListaRadioMoto"), 2);
     QCOMPARE(abertas(log, "CdsListaMotoPlantao"), 1);
-    QCOMPARE(itens(painel), (QStringList{"007 - 1002 PEDRO", "012 - 1001 JOAO"}));
-    QCOMPARE(itens(moto), (QStringList{"1002", "1001"}));
+    QCOMPARE(testsupport::linhas(painel), (QStringList{"007 - 1002 PEDRO", "012 - 1001 JOAO"}));
+    QCOMPARE(testsupport::itens(moto), (QStringList{"1002", "1001"}));
 
     // A radio rented elsewhere shows at the next tick; the line chosen on the
     // board does not survive it.
     painel->setCurrentRow(1);
-    c.fx.exec(QStringLiteral("INSERT INTO tb_locacao_radio (nr_matricula, cd_radio) VALUES (1003, 30);"));
-    c.w->timerTimer();
-    QCOMPARE(itens(painel), (QStringList{"007 - 1002 PEDRO", "012 - 1001 JOAO", "030 - 1003 ANA"}));
+    c.fixture().exec(QStringLiteral("INSERT INTO tb_locacao_radio (nr_matricula, cd_radio) VALUES (1003, 30);"));
+    c.janela().timerTimer();
+    QCOMPARE(testsupport::linhas(painel), (QStringList{"007 - 1002 PEDRO", "012 - 1001 JOAO", "030 - 1003 ANA"}));
     QCOMPARE(painel->currentRow(), -1);
-    QCOMPARE(itens(moto), (QStringList{"1002", "1001"}));
-    c.w->Timer1Timer();
-    QCOMPARE(itens(moto), (QStringList{"1002", "1001", "1003"}));
-    QVERIFY(c.boxes.boxes().isEmpty());
+    QCOMPARE(testsupport::itens(moto), (QStringList{"1002", "1001"}));
+    c.janela().Timer1Timer();
+    QCOMPARE(testsupport::itens(moto), (QStringList{"1002", "1001", "1003"}));
+    QVERIFY(c.caixas().boxes().isEmpty());
 }
 
 void TstConsole::tickMantemOTextoDoMotoqueiro()
 {
-    Console c;
-    c.chamaCliente();
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
     auto *moto = c.get<QComboBox>("cbbMotoqueiro");
     moto->setFocus();
     QTest::keyClicks(moto, QStringLiteral("99"));
-    c.w->Timer1Timer();
+    c.janela().Timer1Timer();
     QCOMPARE(moto->currentText(), QStringLiteral("99"));
     moto->setCurrentIndex(1);
     const QString escolhido = moto->currentText();
-    c.w->Timer1Timer();
+    c.janela().Timer1Timer();
     QCOMPARE(moto->currentText(), escolhido);
 }
 
 void TstConsole::painelVazioSemRadios()
 {
-    Console c;
-    c.w->Timer1Timer();
+    Console c(dadosConsole());
+    c.janela().Timer1Timer();
     QCOMPARE(c.get<QListWidget>("lstMotoqueiroRadio")->count(), 2);
-    c.fx.exec(QStringLiteral("UPDATE tb_locacao_radio SET dt_devolucao = datetime('now', 'localtime');"));
-    c.w->Timer1Timer();
+    c.fixture().exec(QStringLiteral("UPDATE tb_locacao_radio SET dt_devolucao = datetime('now', 'localtime');"));
+    c.janela().Timer1Timer();
     QCOMPARE(c.get<QListWidget>("lstMotoqueiroRadio")->count(), 0);
     QCOMPARE(c.get<QComboBox>("cbbMotoqueiro")->count(), 0);
 }
 
 void TstConsole::erroNoTickUmaCaixaSo()
 {
-    Console c;
-    c.w->Timer1Timer();
+    Console c(dadosConsole());
+    c.janela().Timer1Timer();
     auto *timer1 = c.get<QTimer>("Timer1");
     auto *timer = c.get<QTimer>("timer");
     auto *aviso = c.get<QLabel>("lblSemConexao");
@@ -873,14 +817,14 @@ void TstConsole::erroNoTickUmaCaixaSo()
     DMBUSCA->CdsListaRadioMoto->setCommandText(QStringLiteral("prs_nao_existe"));
     // While the error box is up the timers keep firing: no second box.
     int caixas = 0;
-    c.boxes.onBox = [&](const ui::BoxRecord &) {
+    c.caixas().onBox = [&](const ui::BoxRecord &) {
         if (++caixas == 1) {
             QMetaObject::invokeMethod(timer1, "timeout");
             QMetaObject::invokeMethod(timer, "timeout");
         }
     };
     QMetaObject::invokeMethod(timer1, "timeout");
-    QCOMPARE(c.boxes.errors().size(), 1);
+    QCOMPARE(c.caixas().errors().size(), 1);
     // The board keeps its lines and says since when the link is down.
     QCOMPARE(c.get<QListWidget>("lstMotoqueiroRadio")->count(), 2);
     QVERIFY(aviso->isVisible());
@@ -895,17 +839,17 @@ void TstConsole::erroNoTickUmaCaixaSo()
         QMetaObject::invokeMethod(timer1, "timeout");
         QMetaObject::invokeMethod(timer, "timeout");
     }
-    QCOMPARE(c.boxes.errors().size(), 1);
+    QCOMPARE(c.caixas().errors().size(), 1);
     QVERIFY(aviso->isVisible());
 
     // The first good tick clears the status and rebuilds the board.
     DMBUSCA->CdsListaRadioMoto->setCommandText(texto);
-    c.fx.exec(QStringLiteral("INSERT INTO tb_locacao_radio (nr_matricula, cd_radio) VALUES (1003, 30);"));
+    c.fixture().exec(QStringLiteral("INSERT INTO tb_locacao_radio (nr_matricula, cd_radio) VALUES (1003, 30);"));
     for (int i = 0; i < 30 && aviso->isVisible(); ++i)
         QMetaObject::invokeMethod(timer1, "timeout");
     QVERIFY(aviso->isHidden());
     QCOMPARE(c.get<QListWidget>("lstMotoqueiroRadio")->count(), 3);
-    QCOMPARE(c.boxes.errors().size(), 1);
+    QCOMPARE(c.caixas().errors().size(), 1);
 }
 
 // While the link is down only Timer1 retries, after 1, 2, 5, 10 and then
@@ -913,7 +857,7 @@ void TstConsole::erroNoTickUmaCaixaSo()
 // timeout does not freeze the console every second.
 void TstConsole::semConexaoTentaComEspera()
 {
-    Console c;
+    Console c(dadosConsole());
     auto *timer1 = c.get<QTimer>("Timer1");
     auto *timer = c.get<QTimer>("timer");
     DMBUSCA->CdsListaRadioMoto->close();
@@ -928,12 +872,12 @@ void TstConsole::semConexaoTentaComEspera()
             tentativas << segundo;
     }
     QCOMPARE(tentativas, (QList<int>{1, 2, 4, 9, 19, 49, 79}));
-    QCOMPARE(c.boxes.errors().size(), 1);
+    QCOMPARE(c.caixas().errors().size(), 1);
 }
 
 void TstConsole::menuEAcoes()
 {
-    Console c;
+    Console c(dadosConsole());
     const QStringList comComportamento{"ac_Usuario", "ac_Cadastro", "ac_CCliente", "ac_Logradouro", "ac_cTrajeto",
                                        "ac_cmovimento100Corridas", "ac_rdLocar", "ac_Rddevolver",
                                        "ac_CaixaDia", "ac_MExtrato",
@@ -955,7 +899,7 @@ void TstConsole::menuEAcoes()
     QCOMPARE(c.get<QAction>("ac_cmovimento100Corridas")->shortcut(), QKeySequence(Qt::Key_F2));
     QCOMPARE(c.get<QAction>("ac_cTrajeto")->shortcut(), QKeySequence(Qt::Key_F11));
     // The route table is on no menu, only on the window.
-    QVERIFY(c.w->actions().contains(c.get<QAction>("ac_cTrajeto")));
+    QVERIFY(c.janela().actions().contains(c.get<QAction>("ac_cTrajeto")));
     for (QMenu *menu : c.get<QMenuBar>("ActionMainMenuBar1")->findChildren<QMenu *>())
         QVERIFY(!menu->actions().contains(c.get<QAction>("ac_cTrajeto")));
     QCOMPARE(c.get<QAction>("ac_cCorridasMes")->text(), QStringLiteral("Mê&s "));
@@ -963,7 +907,7 @@ void TstConsole::menuEAcoes()
 
 void TstConsole::teclasDeFuncaoSoNoConsole()
 {
-    Console c;
+    Console c(dadosConsole());
     QAction *f2 = c.get<QAction>("ac_cmovimento100Corridas");
     QAction *f11 = c.get<QAction>("ac_cTrajeto");
     if (!f2->isEnabled() || !f11->isEnabled())
@@ -972,19 +916,19 @@ void TstConsole::teclasDeFuncaoSoNoConsole()
     QSignalSpy spyF11(f11, &QAction::triggered);
     {
         FechaJanelas fecha;
-        QTest::keyClick(c.get("edtTelefone"), Qt::Key_F2);
-        c.w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(c.w.get()));
-        QTest::keyClick(c.get("edtTelefone"), Qt::Key_F11);
+        QTest::keyClick(c.caixa("edtTelefone"), Qt::Key_F2);
+        c.janela().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&c.janela()));
+        QTest::keyClick(c.caixa("edtTelefone"), Qt::Key_F11);
         QCOMPARE(fecha.vistas, (QStringList{"TfrmMovimentoCorridas", "TfrmTrajeto"}));
     }
     QCOMPARE(spyF2.count(), 1);
     QCOMPARE(spyF11.count(), 1);
-    c.w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(c.w.get()));
+    c.janela().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&c.janela()));
 
     // Under a modal window the console takes no keys.
-    TfrmPrincipal *console = c.w.get();
+    TfrmPrincipal *console = &c.janela();
     ui::openModal([console](QWidget *parent) {
         auto *d = new QDialog(parent);
         QTimer::singleShot(0, d, [d, console] {
@@ -1002,23 +946,23 @@ void TstConsole::teclasDeFuncaoSoNoConsole()
 
 void TstConsole::enterPercorreOConsole()
 {
-    Console c;
-    c.get("edtTelefone")->setFocus();
+    Console c(dadosConsole());
+    c.caixa("edtTelefone")->setFocus();
     QStringList caminho;
     for (int i = 0; i < 12; ++i) {
-        Console::enter();
-        caminho << Console::focused();
+        testsupport::enter();
+        caminho << Console::focado();
     }
     // The boxes marked "no tab" are passed by; the read-only UF is not.
     QCOMPARE(caminho, (QStringList{"edtNome", "edtNome_logradouro", "edtNumero", "edtAntiga", "edtComplemento",
                                    "edtBairro", "edtCidade", "edtUF", "edtCep", "edtCategoriaTelefone",
                                    "edtPontoReferencia", "BitBtn4"}));
 
-    c.chamaCliente();
+    c.chama(QStringLiteral("32221111"));
     caminho.clear();
     for (int i = 0; i < 11; ++i) {
-        Console::enter();
-        caminho << Console::focused();
+        testsupport::enter();
+        caminho << Console::focado();
     }
     QCOMPARE(caminho, (QStringList{"cbbEnderecopD", "edtnumeropd", "edtComplementoPD", "edtAntigaPd", "cbbDestino",
                                    "edtTrajeto", "edtValorDia", "edtValornoite", "cbbMotoqueiro", "edtOBSpd",
@@ -1027,63 +971,63 @@ void TstConsole::enterPercorreOConsole()
 
 void TstConsole::escNaoFazNada()
 {
-    Console c;
-    c.chamaCliente();
-    QTest::keyClick(c.get("edtSolicitante"), Qt::Key_Escape);
-    QTest::keyClick(c.w.get(), Qt::Key_Escape);
-    QVERIFY(c.w->isVisible());
-    QCOMPARE(c.text("edtTelefone"), QStringLiteral("32221111"));
-    QVERIFY(c.boxes.boxes().isEmpty());
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
+    QTest::keyClick(c.caixa("edtSolicitante"), Qt::Key_Escape);
+    QTest::keyClick(&c.janela(), Qt::Key_Escape);
+    QVERIFY(c.janela().isVisible());
+    QCOMPARE(c.texto("edtTelefone"), QStringLiteral("32221111"));
+    QVERIFY(c.caixas().boxes().isEmpty());
 }
 
 void TstConsole::fecharAPerguntaNaoGrava()
 {
     // Esc or the close box on "Pedido" is neither Yes nor No: nothing is
     // written and the panel waits as it was.
-    Console c;
-    c.chamaCliente();
-    c.get("edtSolicitante")->setText(QStringLiteral("JOANA"));
-    c.get("edtValorDia")->setText(QStringLiteral("7,5"));
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
+    c.caixa("edtSolicitante")->setText(QStringLiteral("JOANA"));
+    c.caixa("edtValorDia")->setText(QStringLiteral("7,5"));
     c.get<QComboBox>("cbbMotoqueiro")->setEditText(QStringLiteral("1001"));
     CommandLog log;
-    c.boxes.answer(Answer::Cancel);
+    c.caixas().answer(Answer::Cancel);
     c.get<QPushButton>("btnRegistraPD")->click();
-    QCOMPARE(c.boxes.texts(),
+    QCOMPARE(c.caixas().texts(),
              QStringList{"Todos os dados necessários estão corretos você gostaria de fechar o pedido agora?"});
     QCOMPARE(pedidos(log).size(), 0);
-    QCOMPARE(c.fx.scalar(QStringLiteral("select count(*) from pedido")).toInt(), 8);
+    QCOMPARE(c.fixture().scalar(QStringLiteral("select count(*) from pedido")).toInt(), 8);
     QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
     QCOMPARE(c.get<QComboBox>("cbbMotoqueiro")->currentText(), QStringLiteral("1001"));
-    QCOMPARE(c.text("edtSolicitante"), QStringLiteral("JOANA"));
-    QCOMPARE(c.w->statusBar()->currentMessage(), QString());
+    QCOMPARE(c.texto("edtSolicitante"), QStringLiteral("JOANA"));
+    QCOMPARE(c.janela().statusBar()->currentMessage(), QString());
 }
 
 void TstConsole::pedidoLevaOsIdsDaPropriaChamada()
 {
-    Console c;
-    c.fx.exec(QString::fromLatin1(kJose));
+    Console c(dadosConsole());
+    c.fixture().exec(QString::fromLatin1(kJose));
     // MARIA's call resolves another pickup street, a destination and a route.
-    c.chamaCliente();
+    c.chama(QStringLiteral("32221111"));
     auto *endereco = c.get<QComboBox>("cbbEnderecopD");
     endereco->setFocus();
     QTest::keyClicks(endereco, QStringLiteral("ave"));
-    Console::tab();
+    testsupport::tab();
     auto *destino = c.get<QComboBox>("cbbDestino");
     destino->setFocus();
     QTest::keyClicks(destino, QStringLiteral("bat"));
-    Console::tab();
-    Console::tab();   // the route box: CENTRO/BATEL and its fares
+    testsupport::tab();
+    testsupport::tab();   // the route box: CENTRO/BATEL and its fares
     QCOMPARE(IdLogradouroPedido, 102);
     QCOMPARE(IdTrajetoPedido, 200);
 
     // A different phone typed over it: a new call, nothing of the last one's
     // pickup, destination, route or fares stays on screen or in the ids.
-    QLineEdit *tel = c.get("edtTelefone");
+    QLineEdit *tel = c.caixa("edtTelefone");
     tel->clear();
-    c.chamaCliente(QStringLiteral("33334444"));
-    QCOMPARE(c.text("edtNome"), QStringLiteral("JOSE LIMA"));
+    c.chama(QStringLiteral("33334444"));
+    QCOMPARE(c.texto("edtNome"), QStringLiteral("JOSE LIMA"));
     for (const char *box : {"edtTrajeto", "edtValorDia", "edtValornoite", "edtnumeropd"})
-        QCOMPARE(c.text(box), QString());
+        QCOMPARE(c.texto(box), QString());
     QCOMPARE(endereco->currentText(), QString());
     QCOMPARE(destino->currentText(), QString());
     QCOMPARE(IdLogradouroPedido, 101);
@@ -1094,17 +1038,17 @@ void TstConsole::pedidoLevaOsIdsDaPropriaChamada()
     // left, the destination is left empty; the order carries JOSE's street,
     // no destination, no route and the fare typed.
     c.get<QPushButton>("BitBtn4")->click();
-    c.chamaCliente(QStringLiteral("33334444"));
+    c.chama(QStringLiteral("33334444"));
     destino->setFocus();
-    Console::tab();                                  // "Não Informado"
-    QCOMPARE(Console::focused(), QStringLiteral("edtTrajeto"));
-    Console::tab();                                  // the route box left: nothing to apply
-    QCOMPARE(c.text("edtTrajeto"), QStringLiteral("não informado"));
-    c.get("edtValorDia")->setText(QStringLiteral("9"));
+    testsupport::tab();                                  // "Não Informado"
+    QCOMPARE(Console::focado(), QStringLiteral("edtTrajeto"));
+    testsupport::tab();                                  // the route box left: nothing to apply
+    QCOMPARE(c.texto("edtTrajeto"), QStringLiteral("não informado"));
+    c.caixa("edtValorDia")->setText(QStringLiteral("9"));
     c.get<QComboBox>("cbbMotoqueiro")->setEditText(QStringLiteral("1001"));
     CommandLog log;
-    c.boxes.clear();
-    c.boxes.answer(Answer::Yes);
+    c.caixas().clear();
+    c.caixas().answer(Answer::Yes);
     c.get<QPushButton>("btnRegistraPD")->click();
     const QVariantList v = valoresDoPedido(log);
     QCOMPARE(v.size(), 14);
@@ -1115,7 +1059,7 @@ void TstConsole::pedidoLevaOsIdsDaPropriaChamada()
     QCOMPARE(v.at(8).toInt(), 0);     // no route
     QCOMPARE(v.at(9).toDouble(), 9.0);
     QCOMPARE(v.at(11).toInt(), 2);    // the client's category
-    const auto gravado = c.fx.rows(QStringLiteral(
+    const auto gravado = c.fixture().rows(QStringLiteral(
         "select id_logradouro, id_destino, id_trajeto, valor from pedido where id_pedido > 8"));
     QCOMPARE(gravado.size(), 1);
     QCOMPARE(gravado.first().at(0).toInt(), 101);
@@ -1125,11 +1069,11 @@ void TstConsole::pedidoLevaOsIdsDaPropriaChamada()
 
 void TstConsole::cadastroNaoMudaOPedidoDoConsole()
 {
-    Console c;
+    Console c(dadosConsole());
     if (!c.get<QAction>("ac_Cadastro")->isEnabled())
         QSKIP("the client registry is not part of this build");
-    c.fx.exec(QString::fromLatin1(kJose));
-    c.chamaCliente(QStringLiteral("33334444"));
+    c.fixture().exec(QString::fromLatin1(kJose));
+    c.chama(QStringLiteral("33334444"));
     // The registry window looks up another client (MARIA) meanwhile.
     bool olhou = false;
     dentroDoModal([&](QDialog *d) {
@@ -1142,9 +1086,9 @@ void TstConsole::cadastroNaoMudaOPedidoDoConsole()
     QVERIFY(olhou);
     QCOMPARE(IdBairroCliente, 11);   // the lookup state follows the registry
 
-    c.get("edtValorDia")->setText(QStringLiteral("7,5"));
+    c.caixa("edtValorDia")->setText(QStringLiteral("7,5"));
     CommandLog log;
-    c.boxes.answer(Answer::Yes);
+    c.caixas().answer(Answer::Yes);
     c.get<QPushButton>("btnRegistraPD")->click();
     const QVariantList v = valoresDoPedido(log);
     QCOMPARE(v.size(), 14);
@@ -1155,26 +1099,26 @@ void TstConsole::cadastroNaoMudaOPedidoDoConsole()
 
 void TstConsole::destinoSemTrajetoNaoHerdaATarifa()
 {
-    Console c;
-    c.chamaCliente();
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
     auto *destino = c.get<QComboBox>("cbbDestino");
     destino->setFocus();
     QTest::keyClicks(destino, QStringLiteral("bat"));
-    Console::tab();
-    Console::tab();
-    QCOMPARE(c.text("edtValorDia"), QStringLiteral("7,5"));
+    testsupport::tab();
+    testsupport::tab();
+    QCOMPARE(c.texto("edtValorDia"), QStringLiteral("7,5"));
     QCOMPARE(IdTrajetoPedido, 200);
     // Another destination with no route of its name: the last route and its
     // fares do not come back when the route box is left.
     destino->setFocus();
     destino->setCurrentIndex(destino->findText(QStringLiteral("ÁGUA VERDE")));
-    Console::tab();
-    QCOMPARE(c.text("edtTrajeto"), QStringLiteral("CENTRO/ÁGUA VERDE"));
-    QCOMPARE(c.text("edtValorDia"), QString());
-    Console::tab();
-    QCOMPARE(c.text("edtTrajeto"), QStringLiteral("CENTRO/ÁGUA VERDE"));
-    QCOMPARE(c.text("edtValorDia"), QString());
-    QCOMPARE(c.text("edtValornoite"), QString());
+    testsupport::tab();
+    QCOMPARE(c.texto("edtTrajeto"), QStringLiteral("CENTRO/ÁGUA VERDE"));
+    QCOMPARE(c.texto("edtValorDia"), QString());
+    testsupport::tab();
+    QCOMPARE(c.texto("edtTrajeto"), QStringLiteral("CENTRO/ÁGUA VERDE"));
+    QCOMPARE(c.texto("edtValorDia"), QString());
+    QCOMPARE(c.texto("edtValornoite"), QString());
     QCOMPARE(IdDestinoPedido, 13);
     QCOMPARE(IdTrajetoPedido, 0);
 }
@@ -1215,41 +1159,41 @@ void TstConsole::campoLongoRecusado()
     QFETCH(QString, valor);
     QFETCH(bool, sim);
     QFETCH(QString, erro);
-    Console c;
-    c.chamaCliente();
-    c.get("edtSolicitante")->setText(QStringLiteral("JOANA"));
-    c.get("edtValorDia")->setText(QStringLiteral("7,5"));
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
+    c.caixa("edtSolicitante")->setText(QStringLiteral("JOANA"));
+    c.caixa("edtValorDia")->setText(QStringLiteral("7,5"));
     auto *moto = c.get<QComboBox>("cbbMotoqueiro");
     moto->setEditText(QStringLiteral("1001"));
-    if (auto *combo = c.w->findChild<QComboBox *>(caixa))
+    if (auto *combo = c.janela().findChild<QComboBox *>(caixa))
         combo->setEditText(valor);
     else
-        c.get(qPrintable(caixa))->setText(valor);
+        c.caixa(qPrintable(caixa))->setText(valor);
     CommandLog log;
-    c.boxes.answer(sim ? Answer::Yes : Answer::No);
+    c.caixas().answer(sim ? Answer::Yes : Answer::No);
     c.get<QPushButton>("btnRegistraPD")->click();
-    QCOMPARE(c.boxes.errors(), QStringList{erro});
+    QCOMPARE(c.caixas().errors(), QStringList{erro});
     QCOMPARE(pedidos(log).size(), 0);
-    QCOMPARE(c.fx.scalar(QStringLiteral("select count(*) from pedido")).toInt(), 8);
+    QCOMPARE(c.fixture().scalar(QStringLiteral("select count(*) from pedido")).toInt(), 8);
     QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
     QCOMPARE(moto->currentText(), caixa == QLatin1String("cbbMotoqueiro") ? valor : QStringLiteral("1001"));
 }
 
 void TstConsole::campoNoLimiteGravado()
 {
-    Console c;
-    c.chamaCliente();
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
     const QString solicitante(100, QLatin1Char('S'));
     const QString obs(200, QLatin1Char('O'));
-    c.get("edtSolicitante")->setText(solicitante);
-    c.get("edtOBSpd")->setText(obs);
-    c.get("edtValorDia")->setText(QStringLiteral("7,5"));
+    c.caixa("edtSolicitante")->setText(solicitante);
+    c.caixa("edtOBSpd")->setText(obs);
+    c.caixa("edtValorDia")->setText(QStringLiteral("7,5"));
     c.get<QComboBox>("cbbMotoqueiro")->setEditText(QStringLiteral("1001"));
-    c.boxes.answer(Answer::Yes);
+    c.caixas().answer(Answer::Yes);
     c.get<QPushButton>("btnRegistraPD")->click();
-    QCOMPARE(c.boxes.errors(), QStringList());
+    QCOMPARE(c.caixas().errors(), QStringList());
     const auto gravado =
-        c.fx.rows(QStringLiteral("select solicitante, obs, id_motoqueiro from pedido where id_pedido > 8"));
+        c.fixture().rows(QStringLiteral("select solicitante, obs, id_motoqueiro from pedido where id_pedido > 8"));
     QCOMPARE(gravado.size(), 1);
     QCOMPARE(gravado.first().at(0).toString(), solicitante);
     QCOMPARE(gravado.first().at(1).toString(), obs);
@@ -1258,49 +1202,49 @@ void TstConsole::campoNoLimiteGravado()
 
 void TstConsole::celularBuscadoNoNonoDigito()
 {
-    Console c;
-    c.fx.exec(QStringLiteral(
+    Console c(dadosConsole());
+    c.fixture().exec(QStringLiteral(
         "INSERT INTO cliente (id_cliente, telefone, nome, id_logradouro, numero, complemento, antiga, id_bairro,"
         " id_cidade, uf, cep, id_categoria, referencia) VALUES"
         " (3, 999998888, 'ANA CELULAR', 101, '7', '', '', 12, 1, 'PR', '80020-000', 2, '');"));
     CommandLog log;
-    QLineEdit *tel = c.get("edtTelefone");
+    QLineEdit *tel = c.caixa("edtTelefone");
     tel->setFocus();
     // Eight digits of a mobile: no lookup, no question in the middle of it.
     QTest::keyClicks(tel, QStringLiteral("99999888"));
     QCOMPARE(abertas(log, "QryConsultaCliente"), 0);
-    QVERIFY(c.boxes.boxes().isEmpty());
+    QVERIFY(c.caixas().boxes().isEmpty());
     // The ninth digit looks it up; a tenth does not fit.
     QTest::keyClicks(tel, QStringLiteral("8"));
     QCOMPARE(abertas(log, "QryConsultaCliente"), 1);
-    QCOMPARE(c.text("edtNome"), QStringLiteral("ANA CELULAR"));
-    QTest::keyClicks(c.get("edtTelefone"), QStringLiteral("1"));
+    QCOMPARE(c.texto("edtNome"), QStringLiteral("ANA CELULAR"));
+    QTest::keyClicks(c.caixa("edtTelefone"), QStringLiteral("1"));
     QCOMPARE(tel->text(), QStringLiteral("999998888"));
     QVERIFY(c.get<QWidget>("pnPedido")->isVisible());
     // Ordered whole.
-    c.get("edtValorDia")->setText(QStringLiteral("7,5"));
-    c.boxes.answer(Answer::Yes);
+    c.caixa("edtValorDia")->setText(QStringLiteral("7,5"));
+    c.caixas().answer(Answer::Yes);
     c.get<QPushButton>("btnRegistraPD")->click();
-    QCOMPARE(c.fx.scalar(QStringLiteral("select telefone from pedido where id_pedido > 8")).toInt(), 999998888);
+    QCOMPARE(c.fixture().scalar(QStringLiteral("select telefone from pedido where id_pedido > 8")).toInt(), 999998888);
 
     // A landline is held to eight digits and looked up at the eighth.
     tel->setFocus();
     QTest::keyClicks(tel, QStringLiteral("322211119"));
     QCOMPARE(tel->text(), QStringLiteral("32221111"));
-    QCOMPARE(c.text("edtNome"), QStringLiteral("MARIA SOUZA"));
+    QCOMPARE(c.texto("edtNome"), QStringLiteral("MARIA SOUZA"));
 
     // An eight-digit phone beginning with 9 written by code (the registry
     // hands back what it saved) is looked up at once.
     tel->clear();
-    c.boxes.clear();
-    c.boxes.answer(Answer::No);
+    c.caixas().clear();
+    c.caixas().answer(Answer::No);
     tel->setText(QStringLiteral("99998888"));
-    QCOMPARE(c.boxes.texts(), QStringList{"Cliente não cadastrado ,gostaria de cadastra-lo agora ?"});
+    QCOMPARE(c.caixas().texts(), QStringList{"Cliente não cadastrado ,gostaria de cadastra-lo agora ?"});
 }
 
 void TstConsole::cadastroRecusaTelefoneLongo()
 {
-    Console c;
+    Console c(dadosConsole());
     if (!c.get<QAction>("ac_Cadastro")->isEnabled())
         QSKIP("the client registry is not part of this build");
     QString digitado;
@@ -1314,20 +1258,20 @@ void TstConsole::cadastroRecusaTelefoneLongo()
         digitado = tel->text();
         QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("edtCliente")), QStringLiteral("LONGO"));
         CommandLog log;
-        c.boxes.clear();
+        c.caixas().clear();
         d->findChild<QPushButton *>(QStringLiteral("btnCadastrar"))->click();
-        erros = c.boxes.errors();
+        erros = c.caixas().errors();
         cadastros = int(pedidos(log).size());
     });
-    c.boxes.answer(Answer::Yes);
-    c.chamaCliente(QStringLiteral("32998888"));
+    c.caixas().answer(Answer::Yes);
+    c.chama(QStringLiteral("32998888"));
     // Digits only; ten of them are refused there, before anything is sent,
     // and the console's phone is left alone.
     QCOMPARE(digitado, QStringLiteral("3199998888"));
     QCOMPARE(erros, QStringList{"O campo Telefone aceita no máximo 9 dígitos (tem 10)."});
     QCOMPARE(cadastros, 0);
-    QCOMPARE(c.text("edtTelefone"), QStringLiteral("32998888"));
-    QCOMPARE(c.fx.scalar(QStringLiteral("select count(*) from cliente")).toInt(), 1);
+    QCOMPARE(c.texto("edtTelefone"), QStringLiteral("32998888"));
+    QCOMPARE(c.fixture().scalar(QStringLiteral("select count(*) from cliente")).toInt(), 1);
 }
 
 void TstConsole::letrasAlt_data()
@@ -1355,13 +1299,13 @@ void TstConsole::letrasAlt()
     QFETCH(bool, painel);
     QFETCH(QString, teclas);
     QFETCH(QString, efeito);
-    Console c;
+    Console c(dadosConsole());
     if (painel)
-        c.chamaCliente();
+        c.chama(QStringLiteral("32221111"));
     QWidget *foco = QApplication::focusWidget();
     QVERIFY(foco);
     CommandLog log;
-    c.boxes.answer(Answer::Cancel);
+    c.caixas().answer(Answer::Cancel);
     if (teclas.startsWith(QLatin1String("Alt+"))) {
         QTest::keyClick(foco, QKeySequence(teclas)[0].key(), Qt::AltModifier);
     } else if (teclas.startsWith(QLatin1String("Alt "))) {
@@ -1378,20 +1322,20 @@ void TstConsole::letrasAlt()
         QTest::keyClick(aberto, Qt::Key_Escape);
     if (efeito.startsWith(QLatin1String("mn"))) {
         QCOMPARE(menu, efeito);
-        QVERIFY(c.boxes.boxes().isEmpty());
+        QVERIFY(c.caixas().boxes().isEmpty());
         QCOMPARE(c.get<QWidget>("pnPedido")->isVisible(), painel);
     } else if (efeito == QLatin1String("Registra")) {
         QCOMPARE(menu, QString());
-        QCOMPARE(c.boxes.boxes().size(), 1);
-        QCOMPARE(c.boxes.boxes().first().title, QStringLiteral("Pedido"));
+        QCOMPARE(c.caixas().boxes().size(), 1);
+        QCOMPARE(c.caixas().boxes().first().title, QStringLiteral("Pedido"));
         QCOMPARE(pedidos(log).size(), 0);
         // Pressed once, with no menu bar left in keyboard navigation.
         QVERIFY(QApplication::focusWidget() != c.get<QWidget>("ActionMainMenuBar1"));
     } else {
         QCOMPARE(menu, QString());
-        QVERIFY(c.boxes.boxes().isEmpty());
+        QVERIFY(c.caixas().boxes().isEmpty());
         QTRY_VERIFY(c.get<QWidget>("pnPedido")->isHidden());   // a mnemonic presses the button animated
-        QCOMPARE(c.text("edtTelefone"), QString());
+        QCOMPARE(c.texto("edtTelefone"), QString());
     }
 }
 
@@ -1399,16 +1343,16 @@ void TstConsole::altRegistraDepoisDaSaida()
 {
     // Alt+R from the route box leaves it first, as a click would: the route
     // typed is applied (name, id, fares) before the order is sent.
-    Console c;
-    c.chamaCliente();
+    Console c(dadosConsole());
+    c.chama(QStringLiteral("32221111"));
     c.get<QComboBox>("cbbMotoqueiro")->setEditText(QStringLiteral("1001"));
-    QLineEdit *trajeto = c.get("edtTrajeto");
+    QLineEdit *trajeto = c.caixa("edtTrajeto");
     trajeto->setFocus();
     QTest::keyClicks(trajeto, QStringLiteral("centro/bat"));
     CommandLog log;
-    c.boxes.answer(Answer::Yes);
+    c.caixas().answer(Answer::Yes);
     QTest::keyClick(trajeto, Qt::Key_R, Qt::AltModifier);
-    QCOMPARE(c.boxes.texts().first(), QStringLiteral("id trajeto200"));
+    QCOMPARE(c.caixas().texts().first(), QStringLiteral("id trajeto200"));
     const QVariantList v = valoresDoPedido(log);
     QCOMPARE(v.size(), 14);
     QCOMPARE(v.at(8).toInt(), 200);
@@ -1431,24 +1375,24 @@ void TstConsole::fecharComPedidoPergunta()
     QFETCH(QString, caixa);
     QFETCH(int, resposta);
     QFETCH(bool, fecha);
-    Console c;
+    Console c(dadosConsole());
     if (caixa == QLatin1String("edtTelefone")) {
-        QTest::keyClicks(c.get("edtTelefone"), QStringLiteral("3222"));
+        QTest::keyClicks(c.caixa("edtTelefone"), QStringLiteral("3222"));
     } else if (!caixa.isEmpty()) {
-        c.chamaCliente();
-        c.get("edtTelefone")->clear();   // the order box alone is typed
-        QTest::keyClicks(c.get(qPrintable(caixa)), QStringLiteral("JOANA"));
+        c.chama(QStringLiteral("32221111"));
+        c.caixa("edtTelefone")->clear();   // the order box alone is typed
+        QTest::keyClicks(c.caixa(qPrintable(caixa)), QStringLiteral("JOANA"));
     }
     if (resposta >= 0)
-        c.boxes.answer(Answer(resposta));
-    c.w->close();
+        c.caixas().answer(Answer(resposta));
+    c.janela().close();
     if (resposta < 0) {
-        QVERIFY(c.boxes.boxes().isEmpty());
+        QVERIFY(c.caixas().boxes().isEmpty());
     } else {
-        QCOMPARE(c.boxes.texts(), QStringList{"Há um pedido em andamento. Sair mesmo assim?"});
-        QCOMPARE(c.boxes.boxes().first().kind, ui::BoxRecord::Kind::Confirmation);
+        QCOMPARE(c.caixas().texts(), QStringList{"Há um pedido em andamento. Sair mesmo assim?"});
+        QCOMPARE(c.caixas().boxes().first().kind, ui::BoxRecord::Kind::Confirmation);
     }
-    QCOMPARE(c.w->isVisible(), !fecha);
+    QCOMPARE(c.janela().isVisible(), !fecha);
 }
 
 void TstConsole::configuracaoDesligaCaixasDeId()
@@ -1461,30 +1405,30 @@ void TstConsole::configuracaoDesligaCaixasDeId()
     }
     const QByteArray antes = qgetenv("DESPACHO_CONFIG");
     qputenv("DESPACHO_CONFIG", ini.toLocal8Bit());
-    Console c;
+    Console c(dadosConsole());
     if (antes.isEmpty())
         qunsetenv("DESPACHO_CONFIG");
     else
         qputenv("DESPACHO_CONFIG", antes);
-    c.chamaCliente();
+    c.chama(QStringLiteral("32221111"));
     c.get<QComboBox>("cbbEnderecopD")->setFocus();
-    Console::tab();                                   // the client's address
+    testsupport::tab();                                   // the client's address
     auto *destino = c.get<QComboBox>("cbbDestino");
     destino->setFocus();
     QTest::keyClicks(destino, QStringLiteral("bat"));
-    Console::tab();
-    Console::tab();                                   // the route
+    testsupport::tab();
+    testsupport::tab();                                   // the route
     // No box waits; the ids are resolved all the same.
-    QVERIFY(c.boxes.boxes().isEmpty());
+    QVERIFY(c.caixas().boxes().isEmpty());
     QCOMPARE(IdLogradouroPedido, 100);
     QCOMPARE(IdDestinoPedido, 12);
     QCOMPARE(IdTrajetoPedido, 200);
-    QCOMPARE(c.text("edtValorDia"), QStringLiteral("7,5"));
+    QCOMPARE(c.texto("edtValorDia"), QStringLiteral("7,5"));
     // The questions stay.
-    c.boxes.answer(Answer::No);
+    c.caixas().answer(Answer::No);
     c.get<QPushButton>("btnRegistraPD")->click();
-    QCOMPARE(c.boxes.boxes().size(), 1);
-    QCOMPARE(c.boxes.boxes().first().title, QStringLiteral("Pedido"));
+    QCOMPARE(c.caixas().boxes().size(), 1);
+    QCOMPARE(c.caixas().boxes().first().title, QStringLiteral("Pedido"));
 }
 
 QTEST_MAIN(TstConsole)

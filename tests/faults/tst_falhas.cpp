@@ -28,6 +28,7 @@
 #include <QTimer>
 
 using namespace cenario;
+using namespace testsupport;
 using ui::Answer;
 using Kind = db::CommandEvent::Kind;
 
@@ -197,7 +198,7 @@ void TstFalhas::arquivoSomeNoMeio()
 {
     QFETCH(bool, ilegivel);
     QFETCH(QString, mensagem);
-    Console c;
+    Console c(dados());
     c.tick();
     const QString arquivo = c.fixture().databasePath();
     mensagem = mensagem.arg(QDir::toNativeSeparators(arquivo));
@@ -247,7 +248,7 @@ void TstFalhas::conexaoFechadaEntreComandos_data()
 void TstFalhas::conexaoFechadaEntreComandos()
 {
     QFETCH(bool, noDriver);
-    Console c;
+    Console c(dados());
     c.chama(QStringLiteral("32221111"));
     c.get<QPushButton>("BitBtn4")->click();   // Limpar
     const auto fecha = [noDriver] {
@@ -284,7 +285,7 @@ void TstFalhas::conexaoFechadaEntreComandos()
     c.caixas().answers({Answer::Yes});
     c.get<QPushButton>("btnRegistraPD")->click();
     QCOMPARE(descreve(c.caixas()), (QStringList{confirmaPedido, "info: Pedido do cliente cadastrado com sucesso!"}));
-    QCOMPARE(enviados(log, QStringLiteral("proc_Cadpedido"), Kind::ProcedureExec), 1);
+    QCOMPARE(enviados(log, QStringLiteral("proc_Cadpedido"), Kind::ProcedureExec).size(), 1);
     QCOMPARE(pedidos(c), 4);
 }
 
@@ -309,7 +310,7 @@ void TstFalhas::procedimentoFalhaNoMeio()
 {
     QFETCH(bool, devolucao);
     QFETCH(QString, gatilho);
-    Console c;
+    Console c(dados());
     const QString antes = retrato(c.fixture());
     const QString recusa = c.fixture().refuseWrites(gatilho, QStringLiteral("falha de teste"));
 

@@ -12,6 +12,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
 #include "tests/support/fixture.h"
+#include "tests/support/gui.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QTest>
 
 using testsupport::AppFixture;
+using testsupport::filho;
 using testsupport::CommandLog;
 
 namespace {
@@ -46,15 +48,6 @@ INSERT INTO tb_movimento_motoqueiro (nr_matricula, fl_credito, vl_movimento, dt_
     (555, 1, 15, '2024-05-12 10:00:00', 1),
     (555, 1, 5.5, '2024-05-13 10:00:00', NULL);
 )SQL";
-
-template <typename T>
-T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
 
 QVariant bound(const db::CommandEvent &event, int position)
 {
@@ -130,12 +123,12 @@ void TestFinance::cleanup()
 
 void TestFinance::query(TfrmExtratoMotoqueiro &w, const QString &moto, QDate from, QDate to)
 {
-    QComboBox *combo = child<QComboBox>(w, "cbbMotoqueiro");
+    QComboBox *combo = filho<QComboBox>(&w, "cbbMotoqueiro");
     combo->setEditText(QString());
     QTest::keyClicks(combo->lineEdit(), moto);
-    child<QDateEdit>(w, "dtpDataI")->setDate(from);
-    child<QDateEdit>(w, "dtpdataF")->setDate(to);
-    QTest::mouseClick(child<QPushButton>(w, "btnConsulta"), Qt::LeftButton);
+    filho<QDateEdit>(&w, "dtpDataI")->setDate(from);
+    filho<QDateEdit>(&w, "dtpdataF")->setDate(to);
+    QTest::mouseClick(filho<QPushButton>(&w, "btnConsulta"), Qt::LeftButton);
 }
 
 void TestFinance::statementWindowOpensAsSaid()
@@ -145,10 +138,10 @@ void TestFinance::statementWindowOpensAsSaid()
     QCOMPARE(w.windowTitle(), QStringLiteral("Extrato Motoqueiro"));
     QVERIFY(w.windowState() & Qt::WindowMaximized);
     const QDate today = QDate::currentDate();
-    QCOMPARE(child<QDateEdit>(w, "dtpDataI")->date(), QDate(today.year(), today.month(), 1));
-    QCOMPARE(child<QDateEdit>(w, "dtpdataF")->date(), today);
+    QCOMPARE(filho<QDateEdit>(&w, "dtpDataI")->date(), QDate(today.year(), today.month(), 1));
+    QCOMPARE(filho<QDateEdit>(&w, "dtpdataF")->date(), today);
 
-    QComboBox *combo = child<QComboBox>(w, "cbbMotoqueiro");
+    QComboBox *combo = filho<QComboBox>(&w, "cbbMotoqueiro");
     QVERIFY(combo->isEditable());
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
@@ -156,13 +149,13 @@ void TestFinance::statementWindowOpensAsSaid()
     QCOMPARE(items, QStringList({"101", "102"}));
     QCOMPARE(combo->currentText(), QString());
 
-    QCOMPARE(child<QPushButton>(w, "btnConsulta")->text(), QStringLiteral("&Consulta"));
-    QCOMPARE(child<QPushButton>(w, "btnImprimir")->text(), QStringLiteral("btnImprimir"));
-    QLabel *total = child<QLabel>(w, "dbTTotal");
+    QCOMPARE(filho<QPushButton>(&w, "btnConsulta")->text(), QStringLiteral("&Consulta"));
+    QCOMPARE(filho<QPushButton>(&w, "btnImprimir")->text(), QStringLiteral("btnImprimir"));
+    QLabel *total = filho<QLabel>(&w, "dbTTotal");
     QVERIFY(total->font().bold());
     QCOMPARE(total->text(), QString());
 
-    QTableView *grid = child<QTableView>(w, "DBGrid1");
+    QTableView *grid = filho<QTableView>(&w, "DBGrid1");
     QAbstractItemModel *model = grid->model();
     QCOMPARE(model, static_cast<QAbstractItemModel *>(DMMotoqueiro->dsExtratoDiaria));
     QStringList titles;
@@ -171,10 +164,10 @@ void TestFinance::statementWindowOpensAsSaid()
     QCOMPARE(titles, QStringList({"Cupon", "Data recebimento", "Valor", "Moto", "Funcionario"}));
 
     for (const char *name : {"cbbMotoqueiro", "dtpDataI", "dtpdataF", "DBGrid1"})
-        QVERIFY2(!child<QWidget>(w, name)->accessibleName().isEmpty(), name);
+        QVERIFY2(!filho<QWidget>(&w, name)->accessibleName().isEmpty(), name);
     QCOMPARE(combo->accessibleName(), QStringLiteral("Moto"));
-    QCOMPARE(child<QWidget>(w, "dtpDataI")->accessibleName(), QStringLiteral("Data Inicial"));
-    QCOMPARE(child<QWidget>(w, "dtpdataF")->accessibleName(), QStringLiteral("Data final"));
+    QCOMPARE(filho<QWidget>(&w, "dtpDataI")->accessibleName(), QStringLiteral("Data Inicial"));
+    QCOMPARE(filho<QWidget>(&w, "dtpdataF")->accessibleName(), QStringLiteral("Data final"));
 }
 
 // Tab order as given; Enter presses nothing and moves nothing; Esc does
@@ -185,20 +178,20 @@ void TestFinance::statementKeys()
     w.show();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    child<QComboBox>(w, "cbbMotoqueiro")->setFocus();
+    filho<QComboBox>(&w, "cbbMotoqueiro")->setFocus();
     QStringList order{focusName()};
     for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << focusName();
     }
     QCOMPARE(order, QStringList({"cbbMotoqueiro", "dtpDataI", "dtpdataF", "btnImprimir", "btnConsulta", "DBGrid1"}));
-    child<QPushButton>(w, "btnImprimir")->setFocus();
+    filho<QPushButton>(&w, "btnImprimir")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(focusName(), QStringLiteral("dtpdataF"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(focusName(), QStringLiteral("dtpDataI"));
 
-    child<QComboBox>(w, "cbbMotoqueiro")->setFocus();
+    filho<QComboBox>(&w, "cbbMotoqueiro")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(focusName(), QStringLiteral("cbbMotoqueiro"));
     QVERIFY(m_boxes->texts().isEmpty());
@@ -216,10 +209,10 @@ void TestFinance::statementFocusedButtonTakesEnter()
     w.show();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    child<QPushButton>(w, "btnConsulta")->setFocus();
+    filho<QPushButton>(&w, "btnConsulta")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(m_boxes->texts(), QStringList({"Infome o motoqueiro!"}));
-    child<QPushButton>(w, "btnImprimir")->setFocus();
+    filho<QPushButton>(&w, "btnImprimir")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(m_boxes->texts(), QStringList({"Infome o motoqueiro!", "Infome o motoqueiro!"}));
     QVERIFY(m_previews.isEmpty());
@@ -230,7 +223,7 @@ void TestFinance::emptyCourierAsksForIt()
 {
     TfrmExtratoMotoqueiro w;
     query(w, QString(), QDate(2024, 5, 1), QDate(2024, 5, 31));
-    QTest::mouseClick(child<QPushButton>(w, "btnImprimir"), Qt::LeftButton);
+    QTest::mouseClick(filho<QPushButton>(&w, "btnImprimir"), Qt::LeftButton);
     QCOMPARE(m_boxes->texts(), QStringList({"Infome o motoqueiro!", "Infome o motoqueiro!"}));
     QCOMPARE(m_boxes->boxes().at(0).kind, ui::BoxRecord::Kind::Information);
     QCOMPARE(m_log->count(QStringLiteral("proc_extrato_diaria")), 0);
@@ -250,7 +243,7 @@ void TestFinance::queryListsPaymentsWithPlainTotal()
     QCOMPARE(bound(sent.at(0), 1), QVariant(QStringLiteral("2024/05/01 00:00:00")));
     QCOMPARE(bound(sent.at(0), 2), QVariant(QStringLiteral("2024/05/31 23:59:59")));
 
-    QAbstractItemModel *model = child<QTableView>(w, "DBGrid1")->model();
+    QAbstractItemModel *model = filho<QTableView>(&w, "DBGrid1")->model();
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(model->index(1, 2).data().toString(), core::formatMoney(1234));
     QCOMPARE(model->index(1, 3).data().toString(), QStringLiteral("101"));
@@ -261,12 +254,12 @@ void TestFinance::queryListsPaymentsWithPlainTotal()
     QCOMPARE(Qt::Alignment(model->index(0, 3).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
              Qt::Alignment(Qt::AlignHCenter));
     // 10,5 + 1234 + 0,25: no grouping, no symbol, no trailing zero.
-    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), QStringLiteral("1244,75"));
+    QCOMPARE(filho<QLabel>(&w, "dbTTotal")->text(), QStringLiteral("1244,75"));
 
     // A period without payments: an empty grid and no total.
     query(w, QStringLiteral("101"), QDate(2024, 6, 1), QDate(2024, 6, 30));
     QCOMPARE(model->rowCount(), 0);
-    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), QString());
+    QCOMPARE(filho<QLabel>(&w, "dbTTotal")->text(), QString());
 }
 
 void TestFinance::totalIsAPlainNumber_data()
@@ -290,8 +283,8 @@ void TestFinance::totalIsAPlainNumber()
                             .arg(a));
     TfrmExtratoMotoqueiro w;
     query(w, QStringLiteral("102"), QDate(2024, 7, 1), QDate(2024, 7, 1));
-    QCOMPARE(child<QTableView>(w, "DBGrid1")->model()->rowCount(), amounts.size());
-    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), shown);
+    QCOMPARE(filho<QTableView>(&w, "DBGrid1")->model()->rowCount(), amounts.size());
+    QCOMPARE(filho<QLabel>(&w, "dbTTotal")->text(), shown);
 }
 
 void TestFinance::typedCourierNotInListIsQueried()
@@ -302,14 +295,14 @@ void TestFinance::typedCourierNotInListIsQueried()
     const auto sent = m_log->matching(QStringLiteral("proc_extrato_diaria"));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(bound(sent.at(0), 0), QVariant(555));
-    QCOMPARE(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 2);
-    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), QStringLiteral("20,5"));
+    QCOMPARE(filho<QTableView>(&w, "DBGrid1")->model()->rowCount(), 2);
+    QCOMPARE(filho<QLabel>(&w, "dbTTotal")->text(), QStringLiteral("20,5"));
 }
 
 void TestFinance::startAfterEndIsSentUnchanged()
 {
     TfrmExtratoMotoqueiro w;
-    QDateEdit *from = child<QDateEdit>(w, "dtpDataI");
+    QDateEdit *from = filho<QDateEdit>(&w, "dtpDataI");
     query(w, QStringLiteral("101"), QDate(2024, 5, 20), QDate(2024, 5, 10));
     QCOMPARE(from->date(), QDate(2024, 5, 20));
     QVERIFY(m_boxes->texts().isEmpty());
@@ -317,25 +310,25 @@ void TestFinance::startAfterEndIsSentUnchanged()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(bound(sent.at(0), 1), QVariant(QStringLiteral("2024/05/20 00:00:00")));
     QCOMPARE(bound(sent.at(0), 2), QVariant(QStringLiteral("2024/05/10 23:59:59")));
-    QCOMPARE(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
+    QCOMPARE(filho<QTableView>(&w, "DBGrid1")->model()->rowCount(), 0);
 }
 
 void TestFinance::textThatIsNoNumberEmptiesTheStatement()
 {
     TfrmExtratoMotoqueiro w;
     query(w, QStringLiteral("101"), QDate(2024, 5, 1), QDate(2024, 5, 31));
-    QCOMPARE(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 3);
+    QCOMPARE(filho<QTableView>(&w, "DBGrid1")->model()->rowCount(), 3);
     m_log->clear();
 
     query(w, QStringLiteral("1O1"), QDate(2024, 5, 1), QDate(2024, 5, 31));
     QCOMPARE(m_boxes->errors(), QStringList({"'1O1' is not a valid integer value"}));
     QCOMPARE(m_log->count(QStringLiteral("proc_extrato_diaria")), 0);
     // The statement was closed before the conversion failed.
-    QCOMPARE(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 0);
-    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), QString());
+    QCOMPARE(filho<QTableView>(&w, "DBGrid1")->model()->rowCount(), 0);
+    QCOMPARE(filho<QLabel>(&w, "dbTTotal")->text(), QString());
 
     m_boxes->clear();
-    QTest::mouseClick(child<QPushButton>(w, "btnImprimir"), Qt::LeftButton);
+    QTest::mouseClick(filho<QPushButton>(&w, "btnImprimir"), Qt::LeftButton);
     QCOMPARE(m_boxes->errors(), QStringList({"'1O1' is not a valid integer value"}));
     QVERIFY(m_previews.isEmpty());
 }
@@ -346,25 +339,25 @@ void TestFinance::twoQueriesGoTwiceToTheServer()
     query(w, QStringLiteral("101"), QDate(2024, 5, 1), QDate(2024, 5, 31));
     m_fixture->exec(QStringLiteral("INSERT INTO tb_movimento_motoqueiro (nr_matricula, fl_credito, vl_movimento, "
                                    "dt_lancamento, id_usuario) VALUES (101, 1, 5, '2024-05-30 10:00:00', 1)"));
-    QTest::mouseClick(child<QPushButton>(w, "btnConsulta"), Qt::LeftButton);
+    QTest::mouseClick(filho<QPushButton>(&w, "btnConsulta"), Qt::LeftButton);
     QCOMPARE(m_log->count(QStringLiteral("proc_extrato_diaria")), 2);
-    QCOMPARE(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 4);
-    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), QStringLiteral("1249,75"));
+    QCOMPARE(filho<QTableView>(&w, "DBGrid1")->model()->rowCount(), 4);
+    QCOMPARE(filho<QLabel>(&w, "dbTTotal")->text(), QStringLiteral("1249,75"));
 }
 
 void TestFinance::printRunsTheQueryThenTheReport()
 {
     TfrmExtratoMotoqueiro w;
-    QComboBox *combo = child<QComboBox>(w, "cbbMotoqueiro");
+    QComboBox *combo = filho<QComboBox>(&w, "cbbMotoqueiro");
     QTest::keyClicks(combo->lineEdit(), QStringLiteral("101"));
-    child<QDateEdit>(w, "dtpDataI")->setDate(QDate(2024, 5, 1));
-    child<QDateEdit>(w, "dtpdataF")->setDate(QDate(2024, 5, 31));
-    QTest::mouseClick(child<QPushButton>(w, "btnImprimir"), Qt::LeftButton);
+    filho<QDateEdit>(&w, "dtpDataI")->setDate(QDate(2024, 5, 1));
+    filho<QDateEdit>(&w, "dtpdataF")->setDate(QDate(2024, 5, 31));
+    QTest::mouseClick(filho<QPushButton>(&w, "btnImprimir"), Qt::LeftButton);
     QVERIFY(m_boxes->texts().isEmpty());
     QCOMPARE(m_log->count(QStringLiteral("proc_extrato_diaria")), 1);
     QCOMPARE(m_previews, QStringList({"rptExtratopagamentoDiaria:1"}));
-    QCOMPARE(child<QTableView>(w, "DBGrid1")->model()->rowCount(), 3);
-    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), QStringLiteral("1244,75"));
+    QCOMPARE(filho<QTableView>(&w, "DBGrid1")->model()->rowCount(), 3);
+    QCOMPARE(filho<QLabel>(&w, "dbTTotal")->text(), QStringLiteral("1244,75"));
 }
 
 void TestFinance::cashReportQueriesTodayEachTime()
@@ -454,10 +447,10 @@ void TestFinance::demoDayReadsBackWhatTheDayWrote()
         "AND nr_matricula = %1 AND dt_lancamento BETWEEN date('now','localtime','start of month') "
         "AND date('now','localtime') || ' 23:59:59'").arg(moto.toInt())).toDouble();
     TfrmExtratoMotoqueiro w;
-    QTest::keyClicks(child<QComboBox>(w, "cbbMotoqueiro")->lineEdit(), moto.toString());
-    QTest::mouseClick(child<QPushButton>(w, "btnImprimir"), Qt::LeftButton);
+    QTest::keyClicks(filho<QComboBox>(&w, "cbbMotoqueiro")->lineEdit(), moto.toString());
+    QTest::mouseClick(filho<QPushButton>(&w, "btnImprimir"), Qt::LeftButton);
     QCOMPARE(m_boxes->texts(), QStringList());
-    QCOMPARE(child<QLabel>(w, "dbTTotal")->text(), core::floatToText(paid));
+    QCOMPARE(filho<QLabel>(&w, "dbTTotal")->text(), core::floatToText(paid));
     QCOMPARE(m_previews.size(), 2);
     QVERIFY(m_previews.at(1).startsWith(QStringLiteral("rptExtratopagamentoDiaria:")));
 }
@@ -559,10 +552,10 @@ void TestFinance::statementPageSaysWhoAndWhen()
         QVERIFY(DMMotoqueiro->rvMotoqueiro->renderToPdf(name, pdf));
     });
     TfrmExtratoMotoqueiro w;
-    QTest::keyClicks(child<QComboBox>(w, "cbbMotoqueiro")->lineEdit(), moto);
-    child<QDateEdit>(w, "dtpDataI")->setDate(QDate(2024, 5, 1));
-    child<QDateEdit>(w, "dtpdataF")->setDate(QDate(2024, 5, 31));
-    QTest::mouseClick(child<QPushButton>(w, "btnImprimir"), Qt::LeftButton);
+    QTest::keyClicks(filho<QComboBox>(&w, "cbbMotoqueiro")->lineEdit(), moto);
+    filho<QDateEdit>(&w, "dtpDataI")->setDate(QDate(2024, 5, 1));
+    filho<QDateEdit>(&w, "dtpdataF")->setDate(QDate(2024, 5, 31));
+    QTest::mouseClick(filho<QPushButton>(&w, "btnImprimir"), Qt::LeftButton);
     report::setPreviewHook({});
     QCOMPARE(m_boxes->texts(), QStringList());
     QVERIFY(!pdf.isEmpty());

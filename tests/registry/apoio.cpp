@@ -1,13 +1,5 @@
 #include "tests/registry/apoio.h"
 
-#include "data/UDMBUSCA.h"
-#include "data/services/cliente.h"
-
-#include <QApplication>
-#include <QLineEdit>
-#include <QTest>
-#include <QVBoxLayout>
-
 namespace apoio {
 
 QString dadosCadastro()
@@ -32,66 +24,6 @@ INSERT INTO cliente (telefone, nome, id_logradouro, numero, complemento, antiga,
     (35556666, 'Érico Veríssimo', 102, '7', '', '', 12, 1, 'SP', '03000-000', 3, '', 1, '2024-03-01 08:00:00'),
     (36667777, 'JOSÉ 50% [A]*', 100, '1', '', '', 10, 1, 'SP', '', 1, '', 1, '2024-03-02 08:00:00');
 )SQL");
-}
-
-ConsoleFalso::ConsoleFalso()
-{
-    auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    edtTelefone = new QLineEdit(central);
-    edtTelefone->setObjectName(QStringLiteral("edtTelefone"));
-    pnPedido = new QWidget(central);
-    pnPedido->setObjectName(QStringLiteral("pnPedido"));
-    auto *layoutPedido = new QVBoxLayout(pnPedido);
-    edtSolicitante = new QLineEdit(pnPedido);
-    edtSolicitante->setObjectName(QStringLiteral("edtSolicitante"));
-    layoutPedido->addWidget(edtSolicitante);
-    layout->addWidget(edtTelefone);
-    layout->addWidget(pnPedido);
-    pnPedido->hide();
-    setCentralWidget(central);
-    QObject::connect(edtTelefone, &QLineEdit::textChanged, this, [this](const QString &texto) {
-        if (texto.size() < 8)
-            return;
-        ++consultas;
-        BuscaClienteTelefone(texto);
-        if (!DMBUSCA->QryConsultaCliente->isEmpty()) {
-            pnPedido->show();
-            edtSolicitante->setFocus();
-        }
-    });
-}
-
-bool ativa(QWidget *janela)
-{
-    janela->show();
-    janela->activateWindow();
-    return QTest::qWaitForWindowActive(janela);
-}
-
-void tab()
-{
-    QWidget *foco = QApplication::focusWidget();
-    if (foco)
-        QTest::keyClick(foco, Qt::Key_Tab);
-}
-
-QVariantList valores(const db::CommandEvent &event)
-{
-    QVariantList out;
-    for (const db::Param &p : event.params)
-        out << p.value;
-    return out;
-}
-
-QVector<db::CommandEvent> enviados(const testsupport::CommandLog &log, const QString &componente,
-                                   db::CommandEvent::Kind tipo)
-{
-    QVector<db::CommandEvent> out;
-    for (const db::CommandEvent &e : log.events())
-        if (e.kind == tipo && e.component.compare(componente, Qt::CaseInsensitive) == 0)
-            out << e;
-    return out;
 }
 
 } // namespace apoio

@@ -3,9 +3,11 @@
 //   registry_capturas docs [demo]
 #include "tests/registry/apoio.h"
 
+#include "app/ufrmPrincipal.h"
 #include "platform/ui/messages.h"
 #include "registry/ufrmCliente.h"
 #include "registry/ufrmcadLogradouro.h"
+#include "tests/support/fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,11 +40,12 @@ int main(int argc, char **argv)
     if (demo)
         telefone = fixture.scalar(QStringLiteral("select telefone from cliente order by id_cliente limit 1")).toString();
 
-    apoio::ConsoleFalso console;
-    console.edtTelefone->blockSignals(true);
-    console.edtTelefone->setText(telefone);
-    console.edtTelefone->blockSignals(false);
-    console.resize(400, 200);
+    // The console the windows open from, holding the caller's phone.
+    TfrmPrincipal console;
+    auto *fone = console.findChild<QLineEdit *>(QStringLiteral("edtTelefone"));
+    fone->blockSignals(true);
+    fone->setText(telefone);
+    fone->blockSignals(false);
     console.show();
 
     {

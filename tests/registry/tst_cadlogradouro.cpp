@@ -1,6 +1,8 @@
 // The street registry window: its lists, the three combo exits, the
 // registration and the fetch of the street list that follows it.
 #include "tests/registry/apoio.h"
+#include "tests/support/comandos.h"
+#include "tests/support/gui.h"
 
 #include "data/UDMBUSCA.h"
 #include "platform/ui/messages.h"
@@ -15,7 +17,7 @@
 #include <QTest>
 #include <memory>
 
-using apoio::filho;
+using testsupport::filho;
 using Kind = db::CommandEvent::Kind;
 
 namespace {
@@ -55,7 +57,7 @@ private:
     std::unique_ptr<TfrmCadLogradouro> abre()
     {
         auto janela = std::make_unique<TfrmCadLogradouro>();
-        if (!apoio::ativa(janela.get()))
+        if (!testsupport::ativa(janela.get()))
             qWarning("window not active");
         return janela;
     }
@@ -72,7 +74,7 @@ private:
             auto *c = filho<QComboBox>(janela, combo);
             c->setFocus();
             QTest::keyClicks(c, QString::fromUtf8(digitado));
-            apoio::tab();
+            testsupport::tab();
         }
         QTest::keyClicks(filho<QLineEdit>(janela, "edtAntiga"), QStringLiteral("ESTRADA VELHA"));
         QTest::keyClicks(filho<QLineEdit>(janela, "edtCep"), QStringLiteral("07100-000"));
@@ -102,7 +104,7 @@ private slots:
         QCOMPARE(entradas(filho<QComboBox>(janela.get(), "cbbLogradouro")),
                  (QStringList{"Alameda", "Avenida", "BR", "Praça ", "Rua", "Travessa "}));
         // The second neighbourhood list reads the rows already held.
-        QCOMPARE(apoio::enviados(log, "CdsListaBairro", Kind::CachedOpen).size(), 1);
+        QCOMPARE(testsupport::enviados(log, "CdsListaBairro", Kind::CachedOpen).size(), 1);
         for (const char *c : {"cbbLogradouro", "cbbBairroI", "cbbBairroF", "cbbCidade"})
             QCOMPARE(filho<QComboBox>(janela.get(), c)->currentText(), QString());
         for (QLineEdit *e : janela->findChildren<QLineEdit *>())
@@ -146,7 +148,7 @@ private slots:
         if (escolha >= 0)
             c->setCurrentIndex(escolha);
         QTest::keyClicks(c, digitado);
-        apoio::tab();
+        testsupport::tab();
         QCOMPARE(c->currentText(), textoFinal);
         QCOMPARE(mensagens.texts(), caixas);
         QCOMPARE(idDe(combo), id);
@@ -166,10 +168,10 @@ private slots:
         testsupport::CommandLog log;
         filho<QPushButton>(janela.get(), "btnCadastra")->click();
         QVERIFY2(mensagens.errors().isEmpty(), qPrintable(mensagens.errors().join('|')));
-        const auto execs = apoio::enviados(log, "Proc_cadLogradouro", Kind::ProcedureExec);
+        const auto execs = testsupport::enviados(log, "Proc_cadLogradouro", Kind::ProcedureExec);
         QCOMPARE(execs.size(), 1);
         QCOMPARE(execs.first().text, QStringLiteral("proc_cad_logradouro"));
-        QCOMPARE(apoio::valores(execs.first()),
+        QCOMPARE(testsupport::valores(execs.first()),
                  (QVariantList{"Rodovia", "DOS BANDEIRANTES", 10, "KM 10", "07100-000", "ESTRADA VELHA", 2, 1, 13}));
         QStringList nomes;
         for (const db::Param &p : execs.first().params)
@@ -181,7 +183,7 @@ private slots:
                 QVERIFY(p.value.toString() != QLatin1String("ZQ"));
         QCOMPARE(mensagens.texts(), QStringList{"Logradouro cadastrado com sucesso!"});
         // Closed and opened again after the success message.
-        QCOMPARE(apoio::enviados(log, "CdsListaRuabairro", Kind::CachedOpen).size(), 1);
+        QCOMPARE(testsupport::enviados(log, "CdsListaRuabairro", Kind::CachedOpen).size(), 1);
         QVERIFY(DMBUSCA->CdsListaRuabairro->isOpen());
         QVERIFY(DMBUSCA->CdsListaRuabairro->locate(QStringLiteral("RuaBairro"),
                                                    QStringLiteral("Rodovia DOS BANDEIRANTES - CENTRO")));
@@ -205,10 +207,10 @@ private slots:
         auto *cadastra = filho<QPushButton>(janela.get(), "btnCadastra");
         cadastra->click();
         cadastra->click();
-        const auto execs = apoio::enviados(log, "Proc_cadLogradouro", Kind::ProcedureExec);
+        const auto execs = testsupport::enviados(log, "Proc_cadLogradouro", Kind::ProcedureExec);
         QCOMPARE(execs.size(), 2);
-        QCOMPARE(apoio::valores(execs.at(0)), apoio::valores(execs.at(1)));
-        QCOMPARE(apoio::enviados(log, "CdsListaRuabairro", Kind::CachedOpen).size(), 2);
+        QCOMPARE(testsupport::valores(execs.at(0)), testsupport::valores(execs.at(1)));
+        QCOMPARE(testsupport::enviados(log, "CdsListaRuabairro", Kind::CachedOpen).size(), 2);
         QVERIFY(mensagens.errors().isEmpty());
     }
 
@@ -224,7 +226,7 @@ private slots:
         filho<QPushButton>(janela.get(), "btnCadastra")->click();
         QCOMPARE(mensagens.errors().size(), 1);
         QCOMPARE(mensagens.boxes().size(), 1);
-        QCOMPARE(apoio::enviados(log, "CdsListaRuabairro", Kind::CachedOpen).size(), 0);
+        QCOMPARE(testsupport::enviados(log, "CdsListaRuabairro", Kind::CachedOpen).size(), 0);
         QVERIFY(janela->isVisible());
         QCOMPARE(filho<QLineEdit>(janela.get(), "edtCep")->text(), QStringLiteral("07100-000"));
     }
@@ -271,9 +273,9 @@ private slots:
             return;
         }
         QVERIFY2(mensagens.errors().isEmpty(), qPrintable(mensagens.errors().join('|')));
-        const auto execs = apoio::enviados(log, "Proc_cadLogradouro", Kind::ProcedureExec);
+        const auto execs = testsupport::enviados(log, "Proc_cadLogradouro", Kind::ProcedureExec);
         QCOMPARE(execs.size(), 1);
-        const QVariantList v = apoio::valores(execs.first());
+        const QVariantList v = testsupport::valores(execs.first());
         QCOMPARE((QList<qint32>{v.at(2).toInt(), v.at(6).toInt(), v.at(8).toInt()}), ids);
     }
 
@@ -321,7 +323,7 @@ private slots:
                 c->setCurrentIndex(-1);
                 c->clearEditText();
                 QTest::keyClicks(c, digitado);
-                apoio::tab();
+                testsupport::tab();
             }
             filho<QLineEdit>(janela.get(), "edtCep")->setText(cep);
             filho<QPushButton>(janela.get(), "btnCadastra")->click();
@@ -423,17 +425,15 @@ private slots:
         const int novo = fixture->scalar(QStringLiteral(
             "select id_logradouro from logradouro where nome_logradouro = 'DOS BANDEIRANTES'")).toInt();
 
-        apoio::ConsoleFalso console;
-        console.show();
-        TfrmCliente cliente(&console);
-        QVERIFY(apoio::ativa(&cliente));
+        TfrmCliente cliente;
+        QVERIFY(testsupport::ativa(&cliente));
         auto *endereco = filho<QComboBox>(&cliente, "cbbEndereco");
         QVERIFY2(entradas(endereco).contains(QStringLiteral("Rodovia DOS BANDEIRANTES - CENTRO")),
                  qPrintable(entradas(endereco).join('|')));
         mensagens.clear();
         endereco->setFocus();
         QTest::keyClicks(endereco, QStringLiteral("Rod"));
-        apoio::tab();
+        testsupport::tab();
         QCOMPARE(IdLogradouroCadCliente, novo);
         QCOMPARE(mensagens.texts().first(), QStringLiteral("id do logradouro é ") + QString::number(novo));
     }

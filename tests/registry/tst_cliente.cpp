@@ -1,6 +1,8 @@
 // The client registry window: the phone rule, the searches, the filter, the
 // combo exits and the registration, driven through its real widgets.
 #include "tests/registry/apoio.h"
+#include "tests/support/comandos.h"
+#include "tests/support/console.h"
 
 #include "data/UDMBUSCA.h"
 #include "platform/ui/messages.h"
@@ -23,8 +25,7 @@
 #include <QTimer>
 #include <memory>
 
-using apoio::ConsoleFalso;
-using apoio::filho;
+using testsupport::filho;
 using Kind = db::CommandEvent::Kind;
 
 namespace {
@@ -67,7 +68,7 @@ void escolhe(QWidget *janela, const char *combo, const QString &digitado)
     c->setFocus(Qt::OtherFocusReason);
     c->clearEditText();
     QTest::keyClicks(c, digitado);
-    apoio::tab();
+    testsupport::tab();
 }
 
 } // namespace
@@ -76,17 +77,18 @@ class TstCliente : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testsupport::AppFixture> fixture;
-    std::unique_ptr<ConsoleFalso> console;
+    std::unique_ptr<testsupport::Console> console;
+    testsupport::AppFixture *fixture = nullptr;
 
     // A window opened from the console showing `telefone`.
     std::unique_ptr<TfrmCliente> abre(const QString &telefone)
     {
-        console->edtTelefone->blockSignals(true);
-        console->edtTelefone->setText(telefone);
-        console->edtTelefone->blockSignals(false);
-        auto janela = std::make_unique<TfrmCliente>(console.get());
-        if (!apoio::ativa(janela.get()))
+        QLineEdit *fone = console->caixa("edtTelefone");
+        fone->blockSignals(true);
+        fone->setText(telefone);
+        fone->blockSignals(false);
+        auto janela = std::make_unique<TfrmCliente>(&console->janela());
+        if (!testsupport::ativa(janela.get()))
             qWarning("window not active");
         return janela;
     }
@@ -94,16 +96,15 @@ private:
 private slots:
     void init()
     {
-        fixture = std::make_unique<testsupport::AppFixture>(apoio::dadosCadastro());
-        console = std::make_unique<ConsoleFalso>();
-        console->show();
+        console = std::make_unique<testsupport::Console>(apoio::dadosCadastro());
+        fixture = &console->fixture();
         zeraIds();
     }
 
     void cleanup()
     {
+        fixture = nullptr;
         console.reset();
-        fixture.reset();
     }
 
     void abertura()
@@ -164,7 +165,7 @@ private slots:
         testsupport::CommandLog log;
         auto janela = abre(telefone);
         QCOMPARE(texto(janela.get(), "edtTelefone"), telefone);
-        QCOMPARE(int(apoio::enviados(log, "QryConsultaCliente", Kind::DirectOpen).size()), consultas);
+        QCOMPARE(int(testsupport::enviados(log, "QryConsultaCliente", Kind::DirectOpen).size()), consultas);
         const char *nomes[] = {"edtCliente", "edtLogradouro", "cbbEndereco", "edtNumero", "edtAntiga",
                                "edtComplemento", "edtBairro", "edtCidade", "edtUf", "edtCep",
                                "cbbCategoriaTelefone", "edtReferencia"};
@@ -172,7 +173,7 @@ private slots:
         for (const char *n : nomes)
             vistos << texto(janela.get(), n);
         QCOMPARE(vistos, caixas);
-        QCOMPARE(console->consultas, 0);   // the console's phone box was only read
+        QCOMPARE(console->texto("edtNome"), QString());   // the console's phone box was only read
         QVERIFY(mensagens.errors().isEmpty());
     }
 
@@ -190,13 +191,13 @@ private slots:
         telefone->setFocus();
         telefone->end(false);
         QTest::keyClicks(telefone, QStringLiteral("7"));
-        QCOMPARE(apoio::enviados(log, "QryConsultaCliente", Kind::DirectOpen).size(), 0);
+        QCOMPARE(testsupport::enviados(log, "QryConsultaCliente", Kind::DirectOpen).size(), 0);
         QTest::keyClicks(telefone, QStringLiteral("8"));
-        QCOMPARE(apoio::enviados(log, "QryConsultaCliente", Kind::DirectOpen).size(), 1);
+        QCOMPARE(testsupport::enviados(log, "QryConsultaCliente", Kind::DirectOpen).size(), 1);
         QCOMPARE(texto(janela.get(), "edtCliente"), QStringLiteral("JOÃO DA SILVA"));
         QCOMPARE(numero->text(), QStringLiteral("12"));
         QTest::keyClicks(telefone, QStringLiteral("9"));
-        QCOMPARE(apoio::enviados(log, "QryConsultaCliente", Kind::DirectOpen).size(), 2);
+        QCOMPARE(testsupport::enviados(log, "QryConsultaCliente", Kind::DirectOpen).size(), 2);
         QCOMPARE(texto(janela.get(), "edtCliente"), QString());
         QCOMPARE(texto(janela.get(), "cbbEndereco"), QString());
         QCOMPARE(texto(janela.get(), "edtReferencia"), QString());
@@ -227,12 +228,12 @@ private slots:
         filho<QAction>(janela.get(), "ac_Cnome")->trigger();
         auto *nome = filho<QLineEdit>(janela.get(), "Edtconsultanome");
         QTest::keyClicks(nome, QStringLiteral("JOÃ"));
-        QCOMPARE(apoio::enviados(log, "CdsClienteNome", Kind::CachedOpen).size(), 0);
+        QCOMPARE(testsupport::enviados(log, "CdsClienteNome", Kind::CachedOpen).size(), 0);
         QCOMPARE(texto(janela.get(), "lbltotalnome"), QStringLiteral("?"));
         QTest::keyClicks(nome, QStringLiteral("O"));
-        const auto abertas = apoio::enviados(log, "CdsClienteNome", Kind::CachedOpen);
+        const auto abertas = testsupport::enviados(log, "CdsClienteNome", Kind::CachedOpen);
         QCOMPARE(abertas.size(), 1);
-        QCOMPARE(apoio::valores(abertas.first()), QVariantList{QStringLiteral("JOÃO%")});
+        QCOMPARE(testsupport::valores(abertas.first()), QVariantList{QStringLiteral("JOÃO%")});
         QCOMPARE(texto(janela.get(), "lbltotalnome"), QStringLiteral("1"));
         QCOMPARE(linhas(janela.get(), "grdNome"), 1);
         QCOMPARE(celula(janela.get(), "grdNome", 0, 2), QStringLiteral("JOÃO DA SILVA"));
@@ -240,8 +241,8 @@ private slots:
 
         // Its Consulta button repeats the name search; the address page is not touched.
         filho<QPushButton>(janela.get(), "btnConsultaCliente")->click();
-        QCOMPARE(apoio::enviados(log, "CdsClienteNome", Kind::CachedOpen).size(), 2);
-        QCOMPARE(apoio::enviados(log, "CdsclienteEndereco", Kind::CachedOpen).size(), 0);
+        QCOMPARE(testsupport::enviados(log, "CdsClienteNome", Kind::CachedOpen).size(), 2);
+        QCOMPARE(testsupport::enviados(log, "CdsclienteEndereco", Kind::CachedOpen).size(), 0);
         QVERIFY(mensagens.errors().isEmpty());
     }
 
@@ -255,12 +256,12 @@ private slots:
         auto *consulta = filho<QPushButton>(janela.get(), "BtnconsultaEnderco");
         QTest::keyClicks(endereco, QStringLiteral("Rua"));
         consulta->click();
-        QCOMPARE(apoio::enviados(log, "CdsclienteEndereco", Kind::CachedOpen).size(), 0);
+        QCOMPARE(testsupport::enviados(log, "CdsclienteEndereco", Kind::CachedOpen).size(), 0);
         QTest::keyClicks(endereco, QStringLiteral(" DAS"));
         consulta->click();
-        const auto abertas = apoio::enviados(log, "CdsclienteEndereco", Kind::CachedOpen);
+        const auto abertas = testsupport::enviados(log, "CdsclienteEndereco", Kind::CachedOpen);
         QCOMPARE(abertas.size(), 1);
-        QCOMPARE(apoio::valores(abertas.first()), QVariantList{QStringLiteral("Rua DAS%")});
+        QCOMPARE(testsupport::valores(abertas.first()), QVariantList{QStringLiteral("Rua DAS%")});
         QCOMPARE(texto(janela.get(), "lblTotalendereco"), QStringLiteral("3"));
         // Heard as what it counts.
         QCOMPARE(QAccessible::queryAccessibleInterface(janela->findChild<QLabel *>(QStringLiteral("lblTotalendereco")))
@@ -300,7 +301,7 @@ private slots:
         auto outra = abre(QString());
         filho<QAction>(outra.get(), "ac_Lista")->trigger();
         QCOMPARE(linhas(outra.get(), "grdListaCliente"), 4);
-        QCOMPARE(apoio::enviados(log, "CdsListaUltimos1000cad", Kind::CachedOpen).size(), 1);
+        QCOMPARE(testsupport::enviados(log, "CdsListaUltimos1000cad", Kind::CachedOpen).size(), 1);
     }
 
     void filtro_data()
@@ -349,7 +350,7 @@ private slots:
         }
         QCOMPARE(vistos, nomes);
         // The filter runs in memory: one fetch of the client file.
-        QCOMPARE(apoio::enviados(log, "CdsCliente", Kind::CachedOpen).size(), 1);
+        QCOMPARE(testsupport::enviados(log, "CdsCliente", Kind::CachedOpen).size(), 1);
     }
 
     void filtroIncompletoOuInvalido_data()
@@ -509,10 +510,10 @@ private slots:
         filho<QPushButton>(janela.get(), "btnCadastrar")->click();
 
         QVERIFY2(mensagens.errors().isEmpty(), qPrintable(mensagens.errors().join('|')));
-        const auto execs = apoio::enviados(log, "proc_CadCliente", Kind::ProcedureExec);
+        const auto execs = testsupport::enviados(log, "proc_CadCliente", Kind::ProcedureExec);
         QCOMPARE(execs.size(), 1);
         QCOMPARE(execs.first().text, QStringLiteral("PROC_CAD_CLIENTE"));
-        QCOMPARE(apoio::valores(execs.first()),
+        QCOMPARE(testsupport::valores(execs.first()),
                  (QVariantList{39999999, "Maria Clara", 102, "15", "fundos", "8", 12, 1, "SP", "03000-000", 3, 1,
                                "Casa azul", 0}));   // 0: no client was shown for the phone
         QStringList nomes;
@@ -528,10 +529,10 @@ private slots:
         QCOMPARE(gravado.size(), 1);
         QCOMPARE(gravado.first(), (QVector<QVariant>{"Maria Clara", 102, "15", "fundos", "8", 12, 1, 3, "Casa azul", 1}));
 
-        QCOMPARE(console->edtTelefone->text(), QStringLiteral("39999999"));
-        QCOMPARE(console->consultas, 1);
-        QVERIFY(console->pnPedido->isVisible());
-        QCOMPARE(console->focusWidget(), console->edtSolicitante);
+        QCOMPARE(console->texto("edtTelefone"), QStringLiteral("39999999"));
+        QCOMPARE(console->texto("edtNome"), QStringLiteral("Maria Clara"));
+        QVERIFY(console->get("pnPedido")->isVisible());
+        QCOMPARE(console->janela().focusWidget(), console->get("edtSolicitante"));
         QVERIFY(!janela->isVisible());
         QVERIFY(!DMBUSCA->CdsCliente->isOpen());
     }
@@ -560,7 +561,7 @@ private slots:
         QTest::keyClicks(filho<QLineEdit>(janela.get(), "edtCliente"), QStringLiteral("MARIA"));
         mensagens.clear();
         testsupport::CommandLog log;
-        console->edtTelefone->setText(QStringLiteral("1234"));
+        console->caixa("edtTelefone")->setText(QStringLiteral("1234"));
         filho<QPushButton>(janela.get(), "btnCadastrar")->click();
         QCOMPARE(mensagens.errors().size(), 1);
         QVERIFY2(mensagens.errors().first().contains(erro), qPrintable(mensagens.errors().first()));
@@ -568,7 +569,7 @@ private slots:
         QVERIFY(janela->isVisible());
         QCOMPARE(edt->text(), telefone);
         QCOMPARE(texto(janela.get(), "edtCliente"), QStringLiteral("MARIA"));
-        QCOMPARE(console->edtTelefone->text(), QStringLiteral("1234"));
+        QCOMPARE(console->texto("edtTelefone"), QStringLiteral("1234"));
         QCOMPARE(fixture->scalar(QStringLiteral("select count(*) from cliente")).toInt(), 4);
     }
 
@@ -642,7 +643,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), filho<QWidget>(janela.get(), "edtTelefone"));
         testsupport::CommandLog log;
         filho<QPushButton>(janela.get(), "btnCadastrar")->click();
-        const auto execs = apoio::enviados(log, "proc_CadCliente", Kind::ProcedureExec);
+        const auto execs = testsupport::enviados(log, "proc_CadCliente", Kind::ProcedureExec);
         if (!recusa.isEmpty()) {
             QCOMPARE(mensagens.errors().size(), 1);
             QVERIFY2(mensagens.errors().first().contains(recusa), qPrintable(mensagens.errors().first()));
@@ -652,7 +653,7 @@ private slots:
         }
         QVERIFY2(mensagens.errors().isEmpty(), qPrintable(mensagens.errors().join('|')));
         QCOMPARE(execs.size(), 1);
-        const QVariantList v = apoio::valores(execs.first());
+        const QVariantList v = testsupport::valores(execs.first());
         QCOMPARE((QList<qint32>{v.at(2).toInt(), v.at(6).toInt(), v.at(7).toInt(), v.at(10).toInt()}), ids);
     }
 
@@ -666,9 +667,9 @@ private slots:
         QCOMPARE(texto(janela.get(), "cbbEndereco"), QStringLiteral("DAS FLORES"));
         testsupport::CommandLog log;
         filho<QPushButton>(janela.get(), "btnCadastrar")->click();
-        auto execs = apoio::enviados(log, "proc_CadCliente", Kind::ProcedureExec);
+        auto execs = testsupport::enviados(log, "proc_CadCliente", Kind::ProcedureExec);
         QCOMPARE(execs.size(), 1);
-        QCOMPARE(apoio::valores(execs.first()).at(2).toInt(), 102);
+        QCOMPARE(testsupport::valores(execs.first()).at(2).toInt(), 102);
 
         // The same name set by other means (as a lookup leaves it) stands for
         // no street: the registration refuses it.
@@ -698,9 +699,9 @@ private slots:
         testsupport::CommandLog log;
         filho<QPushButton>(janela.get(), "btnCadastrar")->click();
         QVERIFY2(mensagens.errors().isEmpty(), qPrintable(mensagens.errors().join('|')));
-        const auto execs = apoio::enviados(log, "proc_CadCliente", Kind::ProcedureExec);
+        const auto execs = testsupport::enviados(log, "proc_CadCliente", Kind::ProcedureExec);
         QCOMPARE(execs.size(), 1);
-        const QVariantList v = apoio::valores(execs.first());
+        const QVariantList v = testsupport::valores(execs.first());
         QCOMPARE((QList<qint32>{v.at(2).toInt(), v.at(6).toInt(), v.at(7).toInt(), v.at(10).toInt()}),
                  (QList<qint32>{100, 10, 1, 1}));
     }
@@ -859,7 +860,7 @@ private slots:
             QVERIFY2(mensagens.errors().isEmpty(), qPrintable(mensagens.errors().join('|')));
             if (outro == QLatin1String("duas"))
                 fixture->exec(QStringLiteral("UPDATE cliente SET versao = versao + 1 WHERE telefone = ") + telefone);
-            QVERIFY(janela->isVisible() || apoio::ativa(janela.get()));
+            QVERIFY(janela->isVisible() || testsupport::ativa(janela.get()));
         } else if (outro == QLatin1String("cadastro")) {
             fixture->exec(QStringLiteral("INSERT INTO cliente (telefone, nome) VALUES (%1, 'DA OUTRA')").arg(telefone));
         }
@@ -920,13 +921,13 @@ private slots:
         QCOMPARE(IdLogradouroCadCliente, 104);
         fixture->exec(QStringLiteral("delete from logradouro where id_logradouro = 104"));
         mensagens.clear();
-        console->edtTelefone->setText(QStringLiteral("1234"));
+        console->caixa("edtTelefone")->setText(QStringLiteral("1234"));
         filho<QPushButton>(janela.get(), "btnCadastrar")->click();
         QCOMPARE(mensagens.errors().size(), 1);
         QVERIFY2(mensagens.errors().first().contains(QStringLiteral("Logradouro")), qPrintable(mensagens.errors().first()));
         QCOMPARE(mensagens.boxes().size(), 1);   // no success message
         QVERIFY(janela->isVisible());
-        QCOMPARE(console->edtTelefone->text(), QStringLiteral("1234"));
+        QCOMPARE(console->texto("edtTelefone"), QStringLiteral("1234"));
     }
 
     void fechamento_data()

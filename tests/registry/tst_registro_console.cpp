@@ -3,9 +3,9 @@
 // the phone back, and the console ends up showing the new client with its
 // order panel.
 #include "tests/registry/apoio.h"
+#include "tests/support/comandos.h"
+#include "tests/support/console.h"
 
-#include "app/ufrmPrincipal.h"
-#include "platform/ui/messages.h"
 #include "registry/ufrmCliente.h"
 
 #include <QApplication>
@@ -23,11 +23,11 @@ class TstRegistroConsole : public QObject {
 private slots:
     void cadastroPeloConsole()
     {
-        testsupport::AppFixture fixture(apoio::dadosCadastro());
-        ui::ScriptedMessages mensagens;
+        testsupport::Console c(apoio::dadosCadastro());
+        testsupport::AppFixture &fixture = c.fixture();
+        ui::ScriptedMessages &mensagens = c.caixas();
         mensagens.answer(ui::Answer::Yes);   // "Cliente não cadastrado ..." -> register now
-        TfrmPrincipal console;
-        QVERIFY(apoio::ativa(&console));
+        TfrmPrincipal &console = c.janela();
         testsupport::CommandLog log;
 
         QString telefoneNaJanela;
@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(mensagens.texts(), (QStringList{"Cliente não cadastrado ,gostaria de cadastra-lo agora ?",
                                                  "Pedido do cliente cadastrado com sucesso"}));
         QCOMPARE(mensagens.unansweredConfirmations(), 0);
-        QCOMPARE(apoio::enviados(log, "proc_CadCliente", Kind::ProcedureExec).size(), 1);
+        QCOMPARE(testsupport::enviados(log, "proc_CadCliente", Kind::ProcedureExec).size(), 1);
         QCOMPARE(fixture.scalar(QStringLiteral("select nome from cliente where telefone = 39999999")).toString(),
                  QStringLiteral("Maria Clara"));
 

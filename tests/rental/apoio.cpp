@@ -39,13 +39,7 @@ INSERT INTO tb_movimento_motoqueiro (nr_matricula, id_locacao, fl_credito, vl_mo
 
 QString retrato(testsupport::AppFixture &fixture)
 {
-    return fixture.snapshot({
-        "select * from tb_locacao_radio order by id_locacao",
-        "select * from tb_motoqueiro order by nr_matricula",
-        "select * from tb_radio order by cd_radio",
-        "select * from tb_movimento_motoqueiro order by id_movimentacao",
-        "select * from tb_lancamento_caixa order by id_lancamento",
-    });
+    return fixture.snapshot(testsupport::tabelasDaLocacao());
 }
 
 db::ParamType tipo(const db::CommandEvent &event, const QString &parametro)

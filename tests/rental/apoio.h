@@ -1,9 +1,10 @@
 #pragma once
 
 #include "platform/db/observer.h"
+#include "tests/support/comandos.h"
 #include "tests/support/fixture.h"
+#include "tests/support/gui.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -56,25 +57,33 @@ private:
 QString procedimento(const QString &nome);
 
 // A rental window shown and active, so that focus moves as it would on
-// screen, and its controls by name.
+// screen, and its controls by name (a missing one ends the run).
 template <typename TJanela>
 class JanelaAtiva {
 public:
     JanelaAtiva()
     {
-        w.show();
-        w.activateWindow();
-        QApplication::setActiveWindow(&w);
+        if (!testsupport::ativa(&w))
+            qWarning("the window did not become the active one");
     }
-    QLineEdit *caixa(const char *nome) { return w.template findChild<QLineEdit *>(QString::fromLatin1(nome)); }
+    QLineEdit *caixa(const char *nome) { return testsupport::filho<QLineEdit>(&w, nome); }
     QString texto(const char *nome) { return caixa(nome)->text(); }
-    QPushButton *botao(const char *nome) { return w.template findChild<QPushButton *>(QString::fromLatin1(nome)); }
-    QListWidget *lista() { return w.template findChild<QListWidget *>(QStringLiteral("lstRadioLocado")); }
+    QPushButton *botao(const char *nome) { return testsupport::filho<QPushButton>(&w, nome); }
+    QListWidget *lista() { return testsupport::filho<QListWidget>(&w, "lstRadioLocado"); }
+    // The texts of the boxes named, in order.
+    template <std::size_t N>
+    QStringList textos(const char *const (&nomes)[N])
+    {
+        QStringList out;
+        for (const char *nome : nomes)
+            out << texto(nome);
+        return out;
+    }
     // Focuses the box as Tab would and types into it.
     void digita(const char *nome, const QString &texto)
     {
         caixa(nome)->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(caixa(nome), texto);
+        testsupport::digita(caixa(nome), texto);
     }
 
     TJanela w;

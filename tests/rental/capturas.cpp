@@ -18,9 +18,8 @@ namespace {
 
 QImage captura(QDialog &janela)
 {
-    janela.show();
-    janela.activateWindow();
-    auto *matricula = janela.findChild<QLineEdit *>(QStringLiteral("edtMatricula"));
+    testsupport::ativa(&janela);
+    auto *matricula = testsupport::filho<QLineEdit>(&janela, "edtMatricula");
     matricula->setFocus();
     matricula->deselect();
     QTest::qWait(300);
@@ -29,9 +28,7 @@ QImage captura(QDialog &janela)
 
 void digita(QDialog &janela, const char *caixa, const QString &texto)
 {
-    auto *edit = janela.findChild<QLineEdit *>(QString::fromLatin1(caixa));
-    edit->setFocus();
-    QTest::keyClicks(edit, texto);
+    testsupport::focaEDigita(testsupport::filho<QLineEdit>(&janela, caixa), texto);
 }
 
 } // namespace

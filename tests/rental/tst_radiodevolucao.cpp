@@ -33,13 +33,7 @@ const char *const Caixas[] = {"edtMatricula", "edtMotoqueiro", "edtRadio", "edtS
 
 class Janela : public apoio::JanelaAtiva<TfrmRadioDevolucao> {
 public:
-    QStringList textos()
-    {
-        QStringList out;
-        for (const char *nome : Caixas)
-            out << texto(nome);
-        return out;
-    }
+    QStringList textos() { return JanelaAtiva::textos(Caixas); }
     bool vazia()
     {
         for (const char *nome : Caixas)

@@ -55,13 +55,7 @@ public:
         digita("edtvalorpagamento", pagamento);
         QTest::keyClick(caixa("edtvalorpagamento"), Qt::Key_Tab);
     }
-    QStringList textos()
-    {
-        QStringList out;
-        for (const char *nome : Caixas)
-            out << texto(nome);
-        return out;
-    }
+    QStringList textos() { return JanelaAtiva::textos(Caixas); }
     void locar() { botao("btnLocar")->click(); }
 };
 

@@ -26,8 +26,9 @@
 using testsupport::AppFixture;
 using testsupport::CommandLog;
 using testsupport::boundValue;
-using testsupport::cell;
-using testsupport::withModal;
+using testsupport::celula;
+using testsupport::filho;
+using testsupport::noModal;
 
 namespace {
 
@@ -69,7 +70,7 @@ QStringList column(QTableView *grid, int col)
 {
     QStringList out;
     for (int r = 0; r < grid->model()->rowCount(); ++r)
-        out << cell(grid, r, col);
+        out << celula(grid, r, col);
     return out;
 }
 
@@ -83,50 +84,20 @@ int listFetches(const CommandLog &log)
     return n;
 }
 
-bool showActive(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    return QTest::qWaitForWindowActive(w);
-}
-
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *w = window->findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-
-// Types text key by key, accented letters included (QTest's own key clicks
-// know only ASCII).
-void type(QWidget *target, const QString &text)
-{
-    for (const QChar c : text) {
-        const int key = c.toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
-
 void retype(QLineEdit *edit, const QString &text)
 {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    type(edit, text);
+    testsupport::digita(edit, text);
 }
 
 void filter(TfrmMovimentoCorridas &window, const QString &title, const QString &value)
 {
-    auto *combo = child<QComboBox>(&window, "cbbTabela");
+    auto *combo = filho<QComboBox>(&window, "cbbTabela");
     combo->setCurrentIndex(combo->findText(title));
     QCOMPARE(combo->currentText(), title);
-    child<QLineEdit>(&window, "edtvalor")->setText(value);
-    QTest::mouseClick(child<QPushButton>(&window, "btnFiltra"), Qt::LeftButton);
+    filho<QLineEdit>(&window, "edtvalor")->setText(value);
+    QTest::mouseClick(filho<QPushButton>(&window, "btnFiltra"), Qt::LeftButton);
 }
 
 } // namespace
@@ -173,7 +144,7 @@ void TestRides::listHoldsTheNewestHundred()
     CommandLog log;
     TfrmMovimentoCorridas window;
     QCOMPARE(listFetches(log), 1);
-    auto *grid = child<QTableView>(&window, "grdMovimento");
+    auto *grid = filho<QTableView>(&window, "grdMovimento");
     QCOMPARE(grid->model()->rowCount(), listed);
 
     QStringList titles;
@@ -183,13 +154,13 @@ void TestRides::listHoldsTheNewestHundred()
                                   "Telefone ?", "Usuario", "Data", "OBS"}));
     if (listed == 0)
         return;
-    QCOMPARE(cell(grid, 0, 0), QStringLiteral("1"));
-    QCOMPARE(cell(grid, listed - 1, 0), QString::number(listed));
-    QCOMPARE(cell(grid, 0, 3), QStringLiteral("CLIENTE %1").arg(onServer));
-    QCOMPARE(cell(grid, listed - 1, 3), QStringLiteral("CLIENTE %1").arg(onServer - listed + 1));
-    QCOMPARE(cell(grid, 0, 2), QString::number(32000000 + onServer));
-    QCOMPARE(cell(grid, 0, 6), core::formatMoney(10 + onServer));
-    QCOMPARE(cell(grid, 0, 8), QStringLiteral("CENTRAL"));
+    QCOMPARE(celula(grid, 0, 0), QStringLiteral("1"));
+    QCOMPARE(celula(grid, listed - 1, 0), QString::number(listed));
+    QCOMPARE(celula(grid, 0, 3), QStringLiteral("CLIENTE %1").arg(onServer));
+    QCOMPARE(celula(grid, listed - 1, 3), QStringLiteral("CLIENTE %1").arg(onServer - listed + 1));
+    QCOMPARE(celula(grid, 0, 2), QString::number(32000000 + onServer));
+    QCOMPARE(celula(grid, 0, 6), core::formatMoney(10 + onServer));
+    QCOMPARE(celula(grid, 0, 8), QStringLiteral("CENTRAL"));
     QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 0);
     QVERIFY(grid->font().bold());
     QVERIFY(grid->model()->data(grid->model()->index(0, 0), Qt::BackgroundRole).isValid());
@@ -201,29 +172,29 @@ void TestRides::refreshShowsANewOrderOnTop()
 {
     AppFixture fixture(orders(105));
     TfrmMovimentoCorridas window;
-    auto *grid = child<QTableView>(&window, "grdMovimento");
-    QVERIFY(showActive(&window));
+    auto *grid = filho<QTableView>(&window, "grdMovimento");
+    QVERIFY(testsupport::ativa(&window));
     DMBUSCA->cdsMovimentoPedido->setCurrentRow(7);
 
     fixture.exec(QStringLiteral("insert into pedido (id_pedido, telefone, solicitante, valor, id_usuario) "
                                 "values (106, 32999999, 'NOVO PEDIDO', 20, 1)"));
-    QCOMPARE(cell(grid, 0, 3), QStringLiteral("CLIENTE 105"));   // not fetched yet
+    QCOMPARE(celula(grid, 0, 3), QStringLiteral("CLIENTE 105"));   // not fetched yet
 
     CommandLog log;
     QTest::keyClick(grid, Qt::Key_F2);
     QCOMPARE(listFetches(log), 1);
     QCOMPARE(grid->model()->rowCount(), 100);
-    QCOMPARE(cell(grid, 0, 3), QStringLiteral("NOVO PEDIDO"));
-    QCOMPARE(cell(grid, 0, 0), QStringLiteral("1"));
-    QCOMPARE(cell(grid, 99, 3), QStringLiteral("CLIENTE 7"));
+    QCOMPARE(celula(grid, 0, 3), QStringLiteral("NOVO PEDIDO"));
+    QCOMPARE(celula(grid, 0, 0), QStringLiteral("1"));
+    QCOMPARE(celula(grid, 99, 3), QStringLiteral("CLIENTE 7"));
     QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 0);
 
     // The toolbar button does the same, also on the page Consulta.
-    child<QAction>(&window, "ac_Consulta")->trigger();
-    QCOMPARE(child<QStackedWidget>(&window, "PageControl1")->currentWidget()->objectName(), QStringLiteral("tbConsulta"));
-    QTest::mouseClick(child<QWidget>(&window, "btnAtualiza"), Qt::LeftButton);
+    filho<QAction>(&window, "ac_Consulta")->trigger();
+    QCOMPARE(filho<QStackedWidget>(&window, "PageControl1")->currentWidget()->objectName(), QStringLiteral("tbConsulta"));
+    QTest::mouseClick(filho<QWidget>(&window, "btnAtualiza"), Qt::LeftButton);
     QCOMPARE(listFetches(log), 2);
-    QTest::keyClick(child<QLineEdit>(&window, "edtvalor"), Qt::Key_F2);
+    QTest::keyClick(filho<QLineEdit>(&window, "edtvalor"), Qt::Key_F2);
     QCOMPARE(listFetches(log), 3);
 }
 
@@ -231,21 +202,21 @@ void TestRides::doubleClickOpensTheCorrectionOnThatOrder()
 {
     AppFixture fixture(orders(5));
     TfrmMovimentoCorridas window;
-    auto *grid = child<QTableView>(&window, "grdMovimento");
+    auto *grid = filho<QTableView>(&window, "grdMovimento");
     window.show();
     const QPoint third = grid->visualRect(grid->model()->index(2, 3)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, third);
 
     QString title, protocol, requester, fare, note, courier;
     QStringList couriers;
-    const bool opened = withModal([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, third); },
+    const bool opened = noModal([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, third); },
                                   [&](QWidget *modal) {
                                       title = modal->windowTitle();
-                                      protocol = child<QLineEdit>(modal, "DBidpedido")->text();
-                                      requester = child<QLineEdit>(modal, "DBEsolicitante")->text();
-                                      fare = child<QLineEdit>(modal, "DBEvalor")->text();
-                                      note = child<QLineEdit>(modal, "DBEobs")->text();
-                                      auto *combo = child<QComboBox>(modal, "cbbMotoqueiro");
+                                      protocol = filho<QLineEdit>(modal, "DBidpedido")->text();
+                                      requester = filho<QLineEdit>(modal, "DBEsolicitante")->text();
+                                      fare = filho<QLineEdit>(modal, "DBEvalor")->text();
+                                      note = filho<QLineEdit>(modal, "DBEobs")->text();
+                                      auto *combo = filho<QComboBox>(modal, "cbbMotoqueiro");
                                       courier = combo->currentText();
                                       for (int i = 0; i < combo->count(); ++i)
                                           couriers << combo->itemText(i);
@@ -265,31 +236,31 @@ void TestRides::correctionSendsTheFiveValuesAndShowsInTheList()
 {
     AppFixture fixture(orders(105));
     TfrmMovimentoCorridas window;
-    auto *grid = child<QTableView>(&window, "grdMovimento");
+    auto *grid = filho<QTableView>(&window, "grdMovimento");
     DMBUSCA->cdsMovimentoPedido->setCurrentRow(2);   // order 103
 
     TfrmAtualizaPedido dialog(&window);
     dialog.show();
-    QCOMPARE(child<QLineEdit>(&dialog, "DBidpedido")->text(), QStringLiteral("103"));
+    QCOMPARE(filho<QLineEdit>(&dialog, "DBidpedido")->text(), QStringLiteral("103"));
     // Read in the normal colour, never typed in nor reached by Tab.
-    QVERIFY(child<QLineEdit>(&dialog, "DBidpedido")->isEnabled());
-    QVERIFY(child<QLineEdit>(&dialog, "DBidpedido")->isReadOnly());
-    QCOMPARE(child<QLineEdit>(&dialog, "DBidpedido")->focusPolicy(), Qt::NoFocus);
-    retype(child<QLineEdit>(&dialog, "DBEsolicitante"), QStringLiteral("maria souza"));
-    retype(child<QLineEdit>(&dialog, "DBEvalor"), QStringLiteral("35,75"));
-    retype(child<QLineEdit>(&dialog, "DBEobs"), QStringLiteral("portão azul"));
-    auto *combo = child<QComboBox>(&dialog, "cbbMotoqueiro");
+    QVERIFY(filho<QLineEdit>(&dialog, "DBidpedido")->isEnabled());
+    QVERIFY(filho<QLineEdit>(&dialog, "DBidpedido")->isReadOnly());
+    QCOMPARE(filho<QLineEdit>(&dialog, "DBidpedido")->focusPolicy(), Qt::NoFocus);
+    retype(filho<QLineEdit>(&dialog, "DBEsolicitante"), QStringLiteral("maria souza"));
+    retype(filho<QLineEdit>(&dialog, "DBEvalor"), QStringLiteral("35,75"));
+    retype(filho<QLineEdit>(&dialog, "DBEobs"), QStringLiteral("portão azul"));
+    auto *combo = filho<QComboBox>(&dialog, "cbbMotoqueiro");
     combo->lineEdit()->selectAll();
     QTest::keyClick(combo, Qt::Key_Delete);
-    type(combo, QStringLiteral("x7"));
-    QCOMPARE(child<QLineEdit>(&dialog, "DBEsolicitante")->text(), QStringLiteral("MARIA SOUZA"));
+    testsupport::digita(combo, QStringLiteral("x7"));
+    QCOMPARE(filho<QLineEdit>(&dialog, "DBEsolicitante")->text(), QStringLiteral("MARIA SOUZA"));
     QCOMPARE(combo->currentText(), QStringLiteral("X7"));
 
     CommandLog log;
     ui::ScriptedMessages boxes;
     int fetchesAtMessage = -1;
     boxes.onBox = [&](const ui::BoxRecord &) { fetchesAtMessage = listFetches(log); };
-    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+    QTest::mouseClick(filho<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
 
     QCOMPARE(boxes.errors(), QStringList());
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Pedido do cliente atualizado com sucesso!")});
@@ -325,10 +296,10 @@ void TestRides::correctionSendsTheFiveValuesAndShowsInTheList()
 
     // The list shows the corrected order and stands on it; the dialog has
     // closed, so no second press can write another order.
-    QCOMPARE(cell(grid, 2, 1), QStringLiteral("X7"));
-    QCOMPARE(cell(grid, 2, 3), QStringLiteral("MARIA SOUZA"));
-    QCOMPARE(cell(grid, 2, 6), core::formatMoney(35.75));
-    QCOMPARE(cell(grid, 2, 10), QStringLiteral("PORTÃO AZUL"));
+    QCOMPARE(celula(grid, 2, 1), QStringLiteral("X7"));
+    QCOMPARE(celula(grid, 2, 3), QStringLiteral("MARIA SOUZA"));
+    QCOMPARE(celula(grid, 2, 6), core::formatMoney(35.75));
+    QCOMPARE(celula(grid, 2, 10), QStringLiteral("PORTÃO AZUL"));
     QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 2);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -345,19 +316,19 @@ void TestRides::correctionChangesOnlyWhatWasChanged()
     const QString todos = QStringLiteral("select * from pedido order by id_pedido");
     const QString antes = fixture.snapshot({todos});
     TfrmMovimentoCorridas window;
-    auto *grid = child<QTableView>(&window, "grdMovimento");
+    auto *grid = filho<QTableView>(&window, "grdMovimento");
     window.show();
-    QCOMPARE(cell(grid, 0, 6), core::formatMoney(12.5));   // the grid in the money form, the box plain
+    QCOMPARE(celula(grid, 0, 6), core::formatMoney(12.5));   // the grid in the money form, the box plain
 
     QString fare, courier;
     ui::ScriptedMessages boxes;
-    const bool opened = withModal([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+    const bool opened = noModal([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
                                                            grid->visualRect(grid->model()->index(0, 3)).center()); },
                                   [&](QWidget *modal) {
-                                      fare = child<QLineEdit>(modal, "DBEvalor")->text();
-                                      courier = child<QComboBox>(modal, "cbbMotoqueiro")->currentText();
-                                      retype(child<QLineEdit>(modal, "DBEsolicitante"), QStringLiteral("joana lima"));
-                                      QTest::mouseClick(child<QPushButton>(modal, "btnAtualiza"), Qt::LeftButton);
+                                      fare = filho<QLineEdit>(modal, "DBEvalor")->text();
+                                      courier = filho<QComboBox>(modal, "cbbMotoqueiro")->currentText();
+                                      retype(filho<QLineEdit>(modal, "DBEsolicitante"), QStringLiteral("joana lima"));
+                                      QTest::mouseClick(filho<QPushButton>(modal, "btnAtualiza"), Qt::LeftButton);
                                   });
     QVERIFY(opened);
     QCOMPARE(fare, QStringLiteral("12,5"));
@@ -383,14 +354,14 @@ void TestRides::correctionOfAVanishedOrderIsAnError()
 
     CommandLog log;
     ui::ScriptedMessages boxes;
-    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+    QTest::mouseClick(filho<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
     const QString error = QStringLiteral("O pedido 3 não foi encontrado: nada foi atualizado.");
     QCOMPARE(boxes.texts(), QStringList{error});
     QCOMPARE(boxes.errors(), QStringList{error});
     QCOMPARE(listFetches(log), 0);
     QCOMPARE(fixture.snapshot({QStringLiteral("select * from pedido order by id_pedido")}), antes);
     QVERIFY(dialog.isVisible());
-    QCOMPARE(child<QLineEdit>(&dialog, "DBidpedido")->text(), QStringLiteral("3"));
+    QCOMPARE(filho<QLineEdit>(&dialog, "DBidpedido")->text(), QStringLiteral("3"));
 }
 
 // Enter on a row of the ride grid opens the correction on that row.
@@ -398,8 +369,8 @@ void TestRides::enterOpensTheCorrectionOnThatOrder()
 {
     AppFixture fixture(orders(5));
     TfrmMovimentoCorridas window;
-    auto *grid = child<QTableView>(&window, "grdMovimento");
-    QVERIFY(showActive(&window));
+    auto *grid = filho<QTableView>(&window, "grdMovimento");
+    QVERIFY(testsupport::ativa(&window));
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Down);
@@ -407,8 +378,8 @@ void TestRides::enterOpensTheCorrectionOnThatOrder()
 
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         QString protocol;
-        const bool opened = withModal([&] { QTest::keyClick(grid, key); }, [&](QWidget *modal) {
-            protocol = child<QLineEdit>(modal, "DBidpedido")->text();
+        const bool opened = noModal([&] { QTest::keyClick(grid, key); }, [&](QWidget *modal) {
+            protocol = filho<QLineEdit>(modal, "DBidpedido")->text();
         });
         QVERIFY(opened);
         QCOMPARE(protocol, QStringLiteral("3"));
@@ -440,11 +411,11 @@ void TestRides::correctionRefused()
     AppFixture fixture(orders(5));
     TfrmMovimentoCorridas window;
     TfrmAtualizaPedido dialog(&window);
-    child<QLineEdit>(&dialog, "DBEvalor")->setText(fare);
+    filho<QLineEdit>(&dialog, "DBEvalor")->setText(fare);
 
     CommandLog log;
     ui::ScriptedMessages boxes;
-    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+    QTest::mouseClick(filho<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
     QCOMPARE(boxes.texts().size(), 1);
     QCOMPARE(boxes.errors().size(), 1);
     QVERIFY2(boxes.errors().at(0).contains(error), qPrintable(boxes.errors().at(0)));
@@ -463,7 +434,7 @@ void TestRides::correctionFailingOnTheServer()
 
     CommandLog log;
     ui::ScriptedMessages boxes;
-    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+    QTest::mouseClick(filho<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
     QCOMPARE(boxes.texts().size(), 1);
     QCOMPARE(boxes.errors().size(), 1);
     QVERIFY2(boxes.errors().at(0).contains(QStringLiteral("Pedido bloqueado")), qPrintable(boxes.errors().at(0)));
@@ -477,11 +448,11 @@ void TestRides::emptyListDialogRefused()
     TfrmMovimentoCorridas window;
     TfrmAtualizaPedido dialog(&window);
     for (const char *name : {"DBidpedido", "DBEsolicitante", "DBEvalor", "DBEobs"})
-        QCOMPARE(child<QLineEdit>(&dialog, name)->text(), QString());
+        QCOMPARE(filho<QLineEdit>(&dialog, name)->text(), QString());
 
     CommandLog log;
     ui::ScriptedMessages boxes;
-    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+    QTest::mouseClick(filho<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
     QCOMPARE(boxes.errors(), QStringList{QStringLiteral("'' is not a valid integer value")});
     QVERIFY(log.events().isEmpty());
 }
@@ -518,40 +489,40 @@ void TestRides::consultaFilter()
     QFETCH(QStringList, requesters);
     AppFixture fixture(QString::fromUtf8(kCouriers) + QString::fromUtf8(kFilterOrders));
     TfrmMovimentoCorridas window;
-    child<QAction>(&window, "ac_Consulta")->trigger();
-    auto *grid = child<QTableView>(&window, "grdConsulta");
+    filho<QAction>(&window, "ac_Consulta")->trigger();
+    auto *grid = filho<QTableView>(&window, "grdConsulta");
     QCOMPARE(grid->model()->rowCount(), 5);
-    QCOMPARE(child<QLabel>(&window, "lblTotal")->text(), QStringLiteral("5"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(child<QLabel>(&window, "lblTotal"))->text(QAccessible::Name),
+    QCOMPARE(filho<QLabel>(&window, "lblTotal")->text(), QStringLiteral("5"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(filho<QLabel>(&window, "lblTotal"))->text(QAccessible::Name),
              QStringLiteral("Total: 5 pedidos"));   // heard as what it counts
 
     CommandLog log;
     filter(window, title, value);
     QVERIFY(log.events().isEmpty());   // the filter sends nothing
     QCOMPARE(column(grid, 3), requesters);
-    QCOMPARE(child<QLabel>(&window, "lblTotal")->text(), QString::number(requesters.size()));
+    QCOMPARE(filho<QLabel>(&window, "lblTotal")->text(), QString::number(requesters.size()));
     QStringList numbers;
     for (int i = 1; i <= requesters.size(); ++i)
         numbers << QString::number(i);
     QCOMPARE(column(grid, 0), numbers);
 
     // "Desativa Filtro" shows every order again.
-    emit child<QLabel>(&window, "lblDesativaFiltro")->linkActivated(QStringLiteral("desativa"));
+    emit filho<QLabel>(&window, "lblDesativaFiltro")->linkActivated(QStringLiteral("desativa"));
     QCOMPARE(grid->model()->rowCount(), 5);
-    QCOMPARE(child<QLabel>(&window, "lblTotal")->text(), QStringLiteral("5"));
+    QCOMPARE(filho<QLabel>(&window, "lblTotal")->text(), QStringLiteral("5"));
 }
 
 void TestRides::consultaFilterLeavesTheListAlone()
 {
     AppFixture fixture(QString::fromUtf8(kCouriers) + QString::fromUtf8(kFilterOrders));
     TfrmMovimentoCorridas window;
-    auto *movement = child<QTableView>(&window, "grdMovimento");
-    auto *consulta = child<QTableView>(&window, "grdConsulta");
+    auto *movement = filho<QTableView>(&window, "grdMovimento");
+    auto *consulta = filho<QTableView>(&window, "grdConsulta");
     DMBUSCA->cdsMovimentoPedido->setCurrentRow(4);   // order 1
-    child<QAction>(&window, "ac_Consulta")->trigger();
+    filho<QAction>(&window, "ac_Consulta")->trigger();
 
     QStringList entries;
-    auto *combo = child<QComboBox>(&window, "cbbTabela");
+    auto *combo = filho<QComboBox>(&window, "cbbTabela");
     for (int i = 0; i < combo->count(); ++i)
         entries << combo->itemText(i);
     QCOMPARE(entries, (QStringList{"Moto", "Telefone", "Solicitante", "Endereco", "BAIRRO", "R$", "Telefone ?",
@@ -563,25 +534,25 @@ void TestRides::consultaFilterLeavesTheListAlone()
     QVERIFY(!DMBUSCA->cdsMovimentoPedido->filtered());
     QCOMPARE(DMBUSCA->cdsMovimentoPedido->recordCount(), 5);
     QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 4);
-    QCOMPARE(cell(movement, 4, 0), QStringLiteral("5"));
+    QCOMPARE(celula(movement, 4, 0), QStringLiteral("5"));
 
     // The correction dialog still acts on the list's current order.
     {
         TfrmAtualizaPedido dialog(&window);
-        QCOMPARE(child<QLineEdit>(&dialog, "DBidpedido")->text(), QStringLiteral("1"));
+        QCOMPARE(filho<QLineEdit>(&dialog, "DBidpedido")->text(), QStringLiteral("1"));
     }
 
     // A refresh brings the new order into the filtered page as well.
     fixture.exec(QStringLiteral("insert into pedido (id_pedido, telefone, solicitante, valor, id_usuario) "
                                 "values (6, 85666666, 'Mariana', 20, 1)"));
-    child<QAction>(&window, "ac_Atualiza")->trigger();
+    filho<QAction>(&window, "ac_Atualiza")->trigger();
     QCOMPARE(column(consulta, 3), (QStringList{"Mariana", "MARIA"}));
-    QCOMPARE(child<QLabel>(&window, "lblTotal")->text(), QStringLiteral("2"));
+    QCOMPARE(filho<QLabel>(&window, "lblTotal")->text(), QStringLiteral("2"));
     QCOMPARE(movement->model()->rowCount(), 6);
 
     // Nothing to filter by: the page stays as it is.
-    child<QLineEdit>(&window, "edtvalor")->clear();
-    QTest::mouseClick(child<QPushButton>(&window, "btnFiltra"), Qt::LeftButton);
+    filho<QLineEdit>(&window, "edtvalor")->clear();
+    QTest::mouseClick(filho<QPushButton>(&window, "btnFiltra"), Qt::LeftButton);
     QCOMPARE(consulta->model()->rowCount(), 2);
 }
 
@@ -590,8 +561,8 @@ void TestRides::closingKeysAndActions()
     AppFixture fixture(orders(3));
     {
         TfrmMovimentoCorridas window;
-        QVERIFY(showActive(&window));
-        auto *grid = child<QTableView>(&window, "grdMovimento");
+        QVERIFY(testsupport::ativa(&window));
+        auto *grid = filho<QTableView>(&window, "grdMovimento");
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Delete);        // Del is not taken
         QVERIFY(window.isVisible());
@@ -601,15 +572,15 @@ void TestRides::closingKeysAndActions()
     {
         TfrmMovimentoCorridas window;
         window.show();
-        QVERIFY(child<QAction>(&window, "ac_Sair")->isEnabled());
-        child<QAction>(&window, "ac_Sair")->trigger();
+        QVERIFY(filho<QAction>(&window, "ac_Sair")->isEnabled());
+        filho<QAction>(&window, "ac_Sair")->trigger();
         QVERIFY(!window.isVisible());
     }
     {
         TfrmMovimentoCorridas window;
         TfrmAtualizaPedido dialog(&window);
         dialog.show();
-        auto *edit = child<QLineEdit>(&dialog, "DBEsolicitante");
+        auto *edit = filho<QLineEdit>(&dialog, "DBEsolicitante");
         ui::ScriptedMessages boxes;
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(boxes.texts().isEmpty());           // Enter sends nothing
@@ -627,9 +598,9 @@ void TestRides::correctionWritesTheAuditRow()
     DMBUSCA->cdsMovimentoPedido->setCurrentRow(0);   // order 5
     TfrmAtualizaPedido dialog(&window);
     dialog.show();
-    retype(child<QLineEdit>(&dialog, "DBEvalor"), QStringLiteral("20,5"));
+    retype(filho<QLineEdit>(&dialog, "DBEvalor"), QStringLiteral("20,5"));
     ui::ScriptedMessages boxes;
-    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+    QTest::mouseClick(filho<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
     QCOMPARE(boxes.errors(), QStringList());
     const auto audit = fixture.rows(QStringLiteral(
         "select id_usuario, ds_acao, ds_tabela, id_registro, ds_valor_antigo, ds_valor_novo from tb_auditoria"));
@@ -653,11 +624,11 @@ void TestRides::correctionByAnOperatorRefused()
     DMBUSCA->cdsMovimentoPedido->setCurrentRow(0);
     TfrmAtualizaPedido dialog(&window);
     dialog.show();
-    retype(child<QLineEdit>(&dialog, "DBEvalor"), QStringLiteral("99"));
+    retype(filho<QLineEdit>(&dialog, "DBEvalor"), QStringLiteral("99"));
     const QString before = fixture.snapshot({QStringLiteral("select * from pedido"), QStringLiteral("select * from tb_auditoria")});
     CommandLog log;
     ui::ScriptedMessages boxes;
-    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+    QTest::mouseClick(filho<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
     QCOMPARE(boxes.errors(), QStringList{QStringLiteral("Somente um gerente pode corrigir pedidos.")});
     QCOMPARE(log.writes().size(), 0);
     QVERIFY(dialog.isVisible());
@@ -666,7 +637,7 @@ void TestRides::correctionByAnOperatorRefused()
     // database knows as an operator): the server refuses, nothing is kept.
     acesso::DefineUsuario({2, QStringLiteral("ANA"), QStringLiteral("ana"), acesso::Perfil::Gerente});
     boxes.clear();
-    QTest::mouseClick(child<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
+    QTest::mouseClick(filho<QPushButton>(&dialog, "btnAtualiza"), Qt::LeftButton);
     QCOMPARE(boxes.errors().size(), 1);
     QVERIFY2(boxes.errors().at(0).contains(QStringLiteral("Somente um gerente pode corrigir pedidos.")),
              qPrintable(boxes.errors().at(0)));

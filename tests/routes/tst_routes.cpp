@@ -24,8 +24,8 @@
 using testsupport::AppFixture;
 using testsupport::CommandLog;
 using testsupport::boundValue;
-using testsupport::cell;
-using testsupport::withModal;
+using testsupport::celula;
+using testsupport::noModal;
 
 namespace {
 
@@ -169,12 +169,12 @@ void TestRoutes::gridShowsTheRoutesColumns()
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         titles << grid->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(titles, (QStringList{"RecNo", "TRAJETO", "Dia", "Noite", "DESCRICAO", "Revisada"}));
-    QCOMPARE(cell(grid, 0, 0), QStringLiteral("1"));
-    QCOMPARE(cell(grid, 0, 1), QStringLiteral("ALDEOTA/CENTRO"));
-    QCOMPARE(cell(grid, 0, 2), money(20.00));
-    QCOMPARE(cell(grid, 0, 3), money(25.50));
-    QCOMPARE(cell(grid, 0, 4), QStringLiteral("LONGA"));
-    QCOMPARE(cell(grid, 0, 5), QString());
+    QCOMPARE(celula(grid, 0, 0), QStringLiteral("1"));
+    QCOMPARE(celula(grid, 0, 1), QStringLiteral("ALDEOTA/CENTRO"));
+    QCOMPARE(celula(grid, 0, 2), money(20.00));
+    QCOMPARE(celula(grid, 0, 3), money(25.50));
+    QCOMPARE(celula(grid, 0, 4), QStringLiteral("LONGA"));
+    QCOMPARE(celula(grid, 0, 5), QString());
     const auto titleAlign = qvariant_cast<Qt::Alignment>(grid->model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole));
     QVERIFY(titleAlign & Qt::AlignHCenter);
     QVERIFY(grid->model()->data(grid->model()->index(0, 0), Qt::BackgroundRole).isValid());
@@ -210,7 +210,7 @@ void TestRoutes::keysThatOpenTheDialog()
 
     QString shown;
     QString title;
-    const bool opened = withModal(
+    const bool opened = noModal(
         [&] {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
             QApplication::sendEvent(grid, &press);
@@ -241,7 +241,7 @@ void TestRoutes::doubleClickOpensTheDialogOnThatRoute()
     QCOMPARE(DMBUSCA->CdsConsultaTrajeto->currentRow(), 1);
 
     QString route, day, category, idRoute;
-    const bool opened = withModal([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second.center()); },
+    const bool opened = noModal([&] { QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second.center()); },
                                   [&](QWidget *modal) {
                                       route = modal->findChild<QLineEdit *>(QStringLiteral("DBEdit2"))->text();
                                       day = modal->findChild<QLineEdit *>(QStringLiteral("DBEdit3"))->text();
@@ -265,7 +265,7 @@ void TestRoutes::categoryChangeShowsInRefreshedGrid()
     auto *grid = window.findChild<QTableView *>(QStringLiteral("DBGrid1"));
     search(window, QStringLiteral("CENTRO"));
     DMBUSCA->CdsConsultaTrajeto->setCurrentRow(2);   // CENTRO/MEIRELES, id 4
-    QCOMPARE(cell(grid, 2, 2), money(12.50));
+    QCOMPARE(celula(grid, 2, 2), money(12.50));
 
     TfrmAtualizaValorTrajeto dialog(&window);
     dialog.show();
@@ -317,8 +317,8 @@ void TestRoutes::categoryChangeShowsInRefreshedGrid()
     const auto opens = opensOf(log, QStringLiteral("CdsConsultaTrajeto"));
     QCOMPARE(opens.size(), 1);
     QCOMPARE(boundValue(opens.at(0), QStringLiteral("aTrajeto")).toString(), QStringLiteral("CENTRO%"));
-    QCOMPARE(cell(grid, 2, 2), money(20.00));
-    QCOMPARE(cell(grid, 2, 4), QStringLiteral("LONGA"));
+    QCOMPARE(celula(grid, 2, 2), money(20.00));
+    QCOMPARE(celula(grid, 2, 4), QStringLiteral("LONGA"));
     QCOMPARE(DMBUSCA->CdsConsultaTrajeto->currentRow(), 2);
     QCOMPARE(DMBUSCA->CdsConsultaTrajeto->field(QStringLiteral("id_trajeto")).asInteger(), 4);
     QCOMPARE(DMBUSCA->CdsConsultaTrajeto->field(QStringLiteral("id_categoria_valor")).asInteger(), 3);
@@ -430,10 +430,10 @@ void TestRoutes::categoriesFetchedOncePerRun()
         QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tbCatogoria"));
         auto *grid = window.findChild<QTableView *>(QStringLiteral("grdCategoriaDiaria"));
         QCOMPARE(grid->model()->rowCount(), 3);
-        QCOMPARE(cell(grid, 1, 0), QStringLiteral("2"));
-        QCOMPARE(cell(grid, 1, 1), QStringLiteral("MEDIA"));
-        QCOMPARE(cell(grid, 1, 2), money(12.50));
-        QCOMPARE(cell(grid, 1, 3), money(15.00));
+        QCOMPARE(celula(grid, 1, 0), QStringLiteral("2"));
+        QCOMPARE(celula(grid, 1, 1), QStringLiteral("MEDIA"));
+        QCOMPARE(celula(grid, 1, 2), money(12.50));
+        QCOMPARE(celula(grid, 1, 3), money(15.00));
 
         window.findChild<QAction *>(QStringLiteral("ac_Atualiza"))->trigger();
         QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tbAtualiza"));
@@ -463,7 +463,7 @@ void TestRoutes::reopenedTableShowsPreviousRowsWithEmptyBox()
     QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("edtTrajeto"))->text(), QString());
     auto *grid = window.findChild<QTableView *>(QStringLiteral("DBGrid1"));
     QCOMPARE(grid->model()->rowCount(), 3);
-    QCOMPARE(cell(grid, 2, 1), QStringLiteral("CENTRO/MEIRELES"));
+    QCOMPARE(celula(grid, 2, 1), QStringLiteral("CENTRO/MEIRELES"));
     QVERIFY(log.events().isEmpty());
 }
 

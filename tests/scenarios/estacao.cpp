@@ -52,11 +52,11 @@ void locar(const QStringList &args, ui::ScriptedMessages &caixas)
     };
     TfrmRadioLocar janela;
     janela.Timer1->stop();
-    cenario::ativa(&janela);
-    cenario::focaEDigita(cenario::filho<QLineEdit>(&janela, "edtMatricula"), args.at(0));
-    cenario::focaEDigita(cenario::filho<QLineEdit>(&janela, "edtRadio"), args.at(1));
-    cenario::focaEDigita(cenario::filho<QLineEdit>(&janela, "edtvalorpagamento"), args.at(2));
-    cenario::filho<QPushButton>(&janela, "btnLocar")->click();
+    testsupport::ativa(&janela);
+    testsupport::focaEDigita(testsupport::filho<QLineEdit>(&janela, "edtMatricula"), args.at(0));
+    testsupport::focaEDigita(testsupport::filho<QLineEdit>(&janela, "edtRadio"), args.at(1));
+    testsupport::focaEDigita(testsupport::filho<QLineEdit>(&janela, "edtvalorpagamento"), args.at(2));
+    testsupport::filho<QPushButton>(&janela, "btnLocar")->click();
 }
 
 void pedido(const QStringList &args, ui::ScriptedMessages &caixas)
@@ -64,14 +64,14 @@ void pedido(const QStringList &args, ui::ScriptedMessages &caixas)
     caixas.answer(ui::Answer::Yes);
     caixas.onBox = [](const ui::BoxRecord &box) { escreve(QStringLiteral("caixa ") + cenario::descreve(box)); };
     TfrmPrincipal console;
-    cenario::filho<QTimer>(&console, "Timer1")->stop();
-    cenario::filho<QTimer>(&console, "timer")->stop();
-    cenario::ativa(&console);
-    cenario::focaEDigita(cenario::filho<QLineEdit>(&console, "edtTelefone"), args.at(0));
-    cenario::focaEDigita(cenario::filho<QLineEdit>(&console, "edtSolicitante"), args.at(1));
-    cenario::focaEDigita(cenario::filho<QLineEdit>(&console, "edtValorDia"), QStringLiteral("7,5"));
-    cenario::focaEDigita(cenario::filho<QWidget>(&console, "cbbMotoqueiro"), QStringLiteral("1002"));
-    cenario::filho<QPushButton>(&console, "btnRegistraPD")->click();
+    testsupport::filho<QTimer>(&console, "Timer1")->stop();
+    testsupport::filho<QTimer>(&console, "timer")->stop();
+    testsupport::ativa(&console);
+    testsupport::focaEDigita(testsupport::filho<QLineEdit>(&console, "edtTelefone"), args.at(0));
+    testsupport::focaEDigita(testsupport::filho<QLineEdit>(&console, "edtSolicitante"), args.at(1));
+    testsupport::focaEDigita(testsupport::filho<QLineEdit>(&console, "edtValorDia"), QStringLiteral("7,5"));
+    testsupport::focaEDigita(testsupport::filho<QWidget>(&console, "cbbMotoqueiro"), QStringLiteral("1002"));
+    testsupport::filho<QPushButton>(&console, "btnRegistraPD")->click();
 }
 
 } // namespace

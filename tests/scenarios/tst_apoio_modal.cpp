@@ -1,15 +1,16 @@
-// The modal-window step of the scenario tests fails fast: a check that fails
+// The modal-window step of the GUI tests fails fast: a check that fails
 // inside a window, or a step that leaves its window open, ends that test
 // function with the failure instead of waiting on the window until the
 // harness gives up. The failing cases run in a child process of this same
 // program (they are meant to fail); the test looks at how the child ended.
-#include "tests/scenarios/apoio/cenario.h"
+#include "tests/support/gui.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QProcess>
 #include <QTest>
 
-using cenario::dentroDoModal;
+using testsupport::dentroDoModal;
 
 // The cases meant to fail, run only in the child.
 class Filho : public QObject {

@@ -20,6 +20,7 @@
 #include <QTest>
 
 using namespace cenario;
+using namespace testsupport;
 using ui::Answer;
 using Kind = db::CommandEvent::Kind;
 
@@ -32,7 +33,7 @@ private slots:
 
 void TstChamada::chamadaInteira()
 {
-    Console c;
+    Console c(dados());
     testsupport::CommandLog log;
     // The registration question, then Registra's confirmation.
     c.caixas().answers({Answer::Yes, Answer::Yes});
@@ -113,8 +114,8 @@ void TstChamada::chamadaInteira()
                  "info: Pedido do cliente cadastrado com sucesso!",
              }));
     QCOMPARE(c.caixas().unansweredConfirmations(), 0);
-    QCOMPARE(enviados(log, QStringLiteral("proc_CadCliente"), Kind::ProcedureExec), 1);
-    QCOMPARE(enviados(log, QStringLiteral("proc_Cadpedido"), Kind::ProcedureExec), 1);
+    QCOMPARE(enviados(log, QStringLiteral("proc_CadCliente"), Kind::ProcedureExec).size(), 1);
+    QCOMPARE(enviados(log, QStringLiteral("proc_Cadpedido"), Kind::ProcedureExec).size(), 1);
     const QVariant idPedido = c.fixture().scalar(QStringLiteral("select max(id_pedido) from pedido"));
     QCOMPARE(idPedido.toInt(), 4);
     QCOMPARE(c.fixture().rows(QStringLiteral(

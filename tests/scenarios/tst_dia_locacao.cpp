@@ -22,6 +22,7 @@
 #include <QTimer>
 
 using namespace cenario;
+using namespace testsupport;
 using ui::Answer;
 
 namespace {
@@ -50,7 +51,7 @@ private slots:
 
 void TstDiaLocacao::diaInteiro()
 {
-    Console c;
+    Console c(dados());
     auto *painel = c.get<QListWidget>("lstMotoqueiroRadio");
     auto *motos = c.get<QComboBox>("cbbMotoqueiro");
     c.tick();

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 using namespace cenario;
+using namespace testsupport;
 using ui::Answer;
 
 namespace {
@@ -105,7 +106,7 @@ private slots:
 
 void TstEstacoes::locacaoApareceNoPainelDoOutro()
 {
-    Console c;
+    Console c(dados());
     auto *painel = c.get<QListWidget>("lstMotoqueiroRadio");
     auto *motos = c.get<QComboBox>("cbbMotoqueiro");
     c.tick();
@@ -137,7 +138,7 @@ void TstEstacoes::mesmaRadioAoMesmoTempo_data()
 void TstEstacoes::mesmaRadioAoMesmoTempo()
 {
     QFETCH(bool, outraGravaPrimeiro);
-    Console c;
+    Console c(dados());
     const QString antes = retrato(c.fixture());
 
     // The other station types 1002, radio 101 and stops at its confirmation:
@@ -209,7 +210,7 @@ void TstEstacoes::mesmoMotoqueiroAlemDoLimite_data()
 void TstEstacoes::mesmoMotoqueiroAlemDoLimite()
 {
     QFETCH(bool, outraGravaPrimeiro);
-    Console c;
+    Console c(dados());
 
     Estacao outra(c.fixture().databasePath(), {"locar", "1001", "101", "0", "espera"});
     QVERIFY2(outra.espera(QStringLiteral("AGUARDANDO")), qPrintable(outra.saida()));
@@ -261,7 +262,7 @@ void TstEstacoes::mesmoMotoqueiroAlemDoLimite()
 
 void TstEstacoes::pedidoApareceNaListaDoOutroComF2()
 {
-    Console c;
+    Console c(dados());
     QStringList antes, semF2, comF2;
     QStringList caixasDaOutra;
     bool terminou = false;

@@ -3,7 +3,7 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/messages.h"
 
-#include "helpers.h"
+#include "tests/support/gui.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -92,7 +92,7 @@ void TestControls::exitFiresOnLeaving()
     Form f;
     int exits = 0;
     ui::onExit(f.edtB, [&] { ++exits; });
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.edtB->setFocus();
     QCOMPARE(exits, 0);
     if (how == QLatin1String("tab"))
@@ -112,7 +112,7 @@ void TestControls::exitNotFiredWhenAPopupOrABoxOpens()
     Form f;
     int exits = 0;
     ui::onExit(f.edtA, [&] { ++exits; });
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.edtA->setFocus();
 
     // The edit's own context menu (a popup).
@@ -133,15 +133,15 @@ void TestControls::exitNotFiredWhenAPopupOrABoxOpens()
     });
     ui::information(QStringLiteral("Id_logradouro do cliente 12"));
     QVERIFY(boxSeen);
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     QCOMPARE(QApplication::focusWidget(), f.edtA);
     QCOMPARE(exits, 0);
 
     // Another window taking the focus.
     QWidget other;
-    QVERIFY(showActive(&other));
+    QVERIFY(testsupport::ativa(&other));
     QCOMPARE(exits, 0);
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.edtB->setFocus();   // really leaving, at last
     QCOMPARE(exits, 1);
 }
@@ -159,9 +159,9 @@ void TestControls::exitOfAnEditableComboFiresOnce()
     Form f;
     int exits = 0;
     ui::onExit(onTheEdit ? static_cast<QWidget *>(f.cbb->lineEdit()) : f.cbb, [&] { ++exits; });
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.cbb->setFocus();
-    typeText(f.cbb, QStringLiteral("mar"));
+    testsupport::digita(f.cbb, QStringLiteral("mar"));
     f.cbb->showPopup();   // dropping the list down is no leave
     f.cbb->hidePopup();
     QCOMPARE(exits, 0);
@@ -175,7 +175,7 @@ void TestControls::exitHandlerErrorsGoToTheErrorBox()
     ui::ScriptedMessages script;
     Form f;
     ui::onExit(f.edtA, [] { throw core::ConversionError(QStringLiteral("'' is not a valid integer value")); });
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.edtA->setFocus();
     QTest::keyClick(f.edtA, Qt::Key_Tab);
     QCOMPARE(script.errors(), QStringList{QStringLiteral("'' is not a valid integer value")});
@@ -193,9 +193,9 @@ void TestControls::exitHandlerShowingABoxOnEnter()
         ++exits;
         ui::information(QStringLiteral("Id_logradouro do cliente 12"));
     });
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.cbb->setFocus();
-    typeText(f.cbb, QStringLiteral("mar"));
+    testsupport::digita(f.cbb, QStringLiteral("mar"));
     bool boxSeen = false;
     QTimer::singleShot(0, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
@@ -228,7 +228,7 @@ void TestControls::upperCase()
     ui::makeUpperCase(&edit);
     QStringList changes;
     connect(&edit, &QLineEdit::textChanged, [&](const QString &t) { changes << t; });
-    typeText(&edit, typed);
+    testsupport::digita(&edit, typed);
     QCOMPARE(edit.text(), shown);
     QCOMPARE(changes.last(), shown);
     for (const QString &c : changes)
@@ -246,7 +246,7 @@ void TestControls::upperCaseKeepsCodeTextAndCursor()
     QTest::keyClick(&edit, Qt::Key_B, Qt::NoModifier);
     QCOMPARE(edit.text(), QStringLiteral("ABc"));
     QCOMPARE(edit.cursorPosition(), 2);
-    typeText(&edit, QStringLiteral("xyz"));
+    testsupport::digita(&edit, QStringLiteral("xyz"));
     QCOMPARE(edit.text(), QStringLiteral("ABXc"));   // the maximum length still holds
 
     QGuiApplication::clipboard()->setText(QStringLiteral("ab"));
@@ -260,7 +260,7 @@ void TestControls::upperCaseInACombo()
     QComboBox combo;
     combo.setEditable(true);
     ui::makeUpperCase(combo.lineEdit());
-    typeText(&combo, QStringLiteral("m12a"));
+    testsupport::digita(&combo, QStringLiteral("m12a"));
     QCOMPARE(combo.currentText(), QStringLiteral("M12A"));
 }
 
@@ -269,7 +269,7 @@ void TestControls::digitsOnly()
     QLineEdit edit;
     edit.setMaxLength(8);
     ui::makeDigitsOnly(&edit);
-    typeText(&edit, QStringLiteral("12a3 -4b"));
+    testsupport::digita(&edit, QStringLiteral("12a3 -4b"));
     QCOMPARE(edit.text(), QStringLiteral("1234"));
     QTest::keyClick(&edit, Qt::Key_Backspace);
     QTest::keyClick(&edit, Qt::Key_Home);
@@ -306,9 +306,9 @@ void TestControls::pickListCompletion()
     Form f;
     QStringList edits;
     connect(f.cbb, &QComboBox::editTextChanged, [&](const QString &t) { edits << t; });
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.cbb->setFocus();
-    typeText(f.cbb, typed);
+    testsupport::digita(f.cbb, typed);
     QCOMPARE(f.cbb->currentText(), text);
     QCOMPARE(f.cbb->currentIndex(), index);
     QCOMPARE(f.cbb->lineEdit()->selectedText(), marked);
@@ -321,14 +321,14 @@ void TestControls::pickListCompletion()
 void TestControls::pickListNextKeyReplacesTheCompletion()
 {
     Form f;
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.cbb->setFocus();
-    typeText(f.cbb, QStringLiteral("j"));
+    testsupport::digita(f.cbb, QStringLiteral("j"));
     QCOMPARE(f.cbb->currentText(), QStringLiteral("JOÃO DA SILVA"));
-    typeText(f.cbb, QStringLiteral("oã"));
+    testsupport::digita(f.cbb, QStringLiteral("oã"));
     QCOMPARE(f.cbb->currentText(), QStringLiteral("JOÃO DA SILVA"));
     QCOMPARE(f.cbb->lineEdit()->cursorPosition(), 3);
-    typeText(f.cbb, QStringLiteral("x"));   // free text now
+    testsupport::digita(f.cbb, QStringLiteral("x"));   // free text now
     QCOMPARE(f.cbb->currentText(), QStringLiteral("JOÃx"));
     QCOMPARE(f.cbb->currentIndex(), -1);
     QVERIFY(!ui::entrySelected(f.cbb));
@@ -337,9 +337,9 @@ void TestControls::pickListNextKeyReplacesTheCompletion()
 void TestControls::pickListEditingDeselects()
 {
     Form f;
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.cbb->setFocus();
-    typeText(f.cbb, QStringLiteral("jo"));
+    testsupport::digita(f.cbb, QStringLiteral("jo"));
     QVERIFY(ui::entrySelected(f.cbb));
     QTest::keyClick(f.cbb, Qt::Key_Backspace);   // removes the completed part
     QCOMPARE(f.cbb->currentText(), QStringLiteral("jo").toUpper());
@@ -353,7 +353,7 @@ void TestControls::pickListEditingDeselects()
     QCOMPARE(ui::selectedEntry(f.cbb), QStringLiteral("MARIA"));
     f.cbb->lineEdit()->selectAll();
     QTest::keyClick(f.cbb, Qt::Key_Delete);
-    typeText(f.cbb, QStringLiteral("x"));
+    testsupport::digita(f.cbb, QStringLiteral("x"));
     QTest::keyClick(f.cbb, Qt::Key_Backspace);
     QCOMPARE(f.cbb->currentText(), QString());
     QCOMPARE(f.cbb->currentIndex(), -1);
@@ -383,12 +383,12 @@ void TestControls::pickListFillingSelectsNothing()
     combo.addItems({QStringLiteral("CENTRO"), QStringLiteral("CENTRO SUL")});
     QCOMPARE(combo.currentIndex(), -1);
     QCOMPARE(combo.currentText(), QString());
-    typeText(&combo, QStringLiteral("centro "));
+    testsupport::digita(&combo, QStringLiteral("centro "));
     QCOMPARE(combo.currentText(), QStringLiteral("CENTRO SUL"));
 
     QComboBox typedFirst;
     ui::makePickList(&typedFirst);
-    typeText(&typedFirst, QStringLiteral("12"));
+    testsupport::digita(&typedFirst, QStringLiteral("12"));
     typedFirst.addItems({QStringLiteral("120"), QStringLiteral("7")});
     QCOMPARE(typedFirst.currentText(), QStringLiteral("12"));
     QCOMPARE(typedFirst.currentIndex(), -1);
@@ -400,11 +400,11 @@ void TestControls::pickListInUpperCase()
     combo.addItems({QStringLiteral("M12"), QStringLiteral("A7")});
     ui::makePickList(&combo);
     ui::makeUpperCase(combo.lineEdit());
-    typeText(&combo, QStringLiteral("m"));
+    testsupport::digita(&combo, QStringLiteral("m"));
     QCOMPARE(combo.currentText(), QStringLiteral("M12"));
     QCOMPARE(combo.currentIndex(), 0);
     combo.clearEditText();
-    typeText(&combo, QStringLiteral("zé"));
+    testsupport::digita(&combo, QStringLiteral("zé"));
     QCOMPARE(combo.currentText(), QStringLiteral("ZÉ"));
     QCOMPARE(combo.currentIndex(), -1);
 }
@@ -431,9 +431,9 @@ void TestControls::replaceItemsKeepsTheText()
     QFETCH(QStringList, items);
     QFETCH(QString, selected);
     Form f;
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.cbb->setFocus();
-    typeText(f.cbb, typed);
+    testsupport::digita(f.cbb, typed);
     const QString text = f.cbb->currentText();
     const int cursor = f.cbb->lineEdit()->cursorPosition();
     const QString marked = f.cbb->lineEdit()->selectedText();
@@ -450,16 +450,16 @@ void TestControls::replaceItemsKeepsTheText()
     QCOMPARE(ui::selectedEntry(f.cbb), selected);
     QCOMPARE(signals_, 0);   // a refresh is not an edit
     // Typing goes on where it was.
-    typeText(f.cbb, QStringLiteral("9"));
+    testsupport::digita(f.cbb, QStringLiteral("9"));
     QCOMPARE(f.cbb->currentText(), f.cbb->lineEdit()->text());
 }
 
 void TestControls::replaceItemsWithTheListDroppedDown()
 {
     Form f;
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.cbb->setFocus();
-    typeText(f.cbb, QStringLiteral("ma"));
+    testsupport::digita(f.cbb, QStringLiteral("ma"));
     f.cbb->showPopup();
     QVERIFY(f.cbb->view()->isVisible());
     ui::replaceItems(f.cbb, {QStringLiteral("ANA"), QStringLiteral("MARIA"), QStringLiteral("MARTA")});

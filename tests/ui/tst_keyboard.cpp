@@ -1,7 +1,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/keyboard.h"
 
-#include "helpers.h"
+#include "tests/support/gui.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,7 +71,7 @@ void TestKeyboard::enterMovesLikeTab()
     ui::installEnterMovesFocus(&f);
     QSignalSpy clicked(f.btnOk, &QPushButton::clicked);
     QSignalSpy returned(f.edtA, &QLineEdit::returnPressed);
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.edtA->setFocus();
 
     QTest::keyClick(f.edtA, Qt::Key_Return);
@@ -111,7 +111,7 @@ void TestKeyboard::enterKeysAndShift()
     QFETCH(int, modifiers);
     Form f;
     ui::installEnterMovesFocus(&f);
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.cbb->setFocus();
     QTest::keyClick(f.cbb, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(QApplication::focusWidget(), f.edtC);
@@ -121,7 +121,7 @@ void TestKeyboard::enterReachesControlsAddedLater()
 {
     Form f;
     ui::installEnterMovesFocus(&f);
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     auto *late = new QLineEdit(&f);
     f.layout()->addWidget(late);
     late->show();
@@ -142,7 +142,7 @@ void TestKeyboard::enterPressesFocusedButtonInMainWindow()
     layout->addWidget(btn);
     ui::installEnterMovesFocus(&main);
     QSignalSpy clicked(btn, &QPushButton::clicked);
-    QVERIFY(showActive(&main));
+    QVERIFY(testsupport::ativa(&main));
     btn->setFocus();
     QTest::keyClick(btn, Qt::Key_Return);
     QCOMPARE(clicked.count(), 1);
@@ -164,7 +164,7 @@ void TestKeyboard::enterOnAHighlightedMenuOpensIt()
     layout->addWidget(edtB);
     main.setCentralWidget(central);
     ui::installEnterMovesFocus(&main);
-    QVERIFY(showActive(&main));
+    QVERIFY(testsupport::ativa(&main));
     edtA->setFocus();
     QTest::keyPress(edtA, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(edtA, Qt::Key_Alt);
@@ -178,7 +178,7 @@ void TestKeyboard::enterInOpenPopupAcceptsTheEntry()
 {
     Form f;
     ui::installEnterMovesFocus(&f);
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.cbb->setFocus();
     f.cbb->setCurrentIndex(0);
     f.cbb->showPopup();
@@ -220,7 +220,7 @@ void TestKeyboard::enterPressesButtonsOnly()
     ui::installEnterPressesButtons(&d);
     QSignalSpy okClicked(ok, &QPushButton::clicked);
     QSignalSpy cancelaClicked(cancela, &QPushButton::clicked);
-    QVERIFY(showActive(&d));
+    QVERIFY(testsupport::ativa(&d));
 
     edt->setFocus();
     QTest::keyClick(edt, Qt::Key(key));
@@ -262,7 +262,7 @@ void TestKeyboard::escape()
     else
         ui::installEscIgnored(&f);
     QSignalSpy rejected(&f, &QDialog::rejected);
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.edtC->setFocus();
     QTest::keyClick(f.edtC, Qt::Key_Escape, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(f.isVisible(), !closes);
@@ -280,7 +280,7 @@ void TestKeyboard::escIgnoredLeavesControlsTheirEsc()
     // A dropped-down list still closes on Esc, and the window stays.
     Form f;
     ui::installEscIgnored(&f);
-    QVERIFY(showActive(&f));
+    QVERIFY(testsupport::ativa(&f));
     f.cbb->setFocus();
     f.cbb->showPopup();
     QWidget *popup = QApplication::activePopupWidget();

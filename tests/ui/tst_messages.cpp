@@ -2,7 +2,7 @@
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/messages.h"
 
-#include "helpers.h"
+#include "tests/support/gui.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

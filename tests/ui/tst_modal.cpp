@@ -4,7 +4,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
-#include "helpers.h"
+#include "tests/support/gui.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -76,7 +76,7 @@ void TestModal::initTestCase()
 {
     m_main = new QMainWindow;
     m_main->setWindowTitle(QStringLiteral("frmPrincipal"));
-    QVERIFY(showActive(m_main));
+    QVERIFY(testsupport::ativa(m_main));
     QCOMPARE(ui::mainWindow(), m_main);
     QCOMPARE(ui::topWindow(), m_main);
     QMainWindow second;   // a later main window does not take over
@@ -98,7 +98,7 @@ void TestModal::eachOpeningIsAFreshWindow()
             return;
         QVERIFY(ui::topWindow() == first);
         first->edtValor->setFocus();
-        typeText(first->edtValor, QStringLiteral("12345"));
+        testsupport::digita(first->edtValor, QStringLiteral("12345"));
         first->close();
     });
     AbreFormModal(TfrmTeste::instance);

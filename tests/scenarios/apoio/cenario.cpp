@@ -1,14 +1,5 @@
 #include "tests/scenarios/apoio/cenario.h"
 
-#include "data/datamodules.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QLineEdit>
-#include <QPointer>
-#include <QTest>
-#include <QTimer>
-
 namespace cenario {
 
 QString dados()
@@ -51,16 +42,10 @@ INSERT INTO tb_movimento_motoqueiro (nr_matricula, id_locacao, fl_credito, vl_mo
 
 QString retrato(testsupport::AppFixture &fixture)
 {
-    return fixture.snapshot({
-        "select * from tb_locacao_radio order by id_locacao",
-        "select * from tb_motoqueiro order by nr_matricula",
-        "select * from tb_radio order by cd_radio",
-        "select * from tb_movimento_motoqueiro order by id_movimentacao",
-        "select * from tb_lancamento_caixa order by id_lancamento",
-        "select * from pedido order by id_pedido",
-        "select * from cliente order by id_cliente",
-        "select * from trajeto2009 order by id_trajeto",
-    });
+    return fixture.snapshot(testsupport::tabelasDaLocacao()
+                            << QStringLiteral("select * from pedido order by id_pedido")
+                            << QStringLiteral("select * from cliente order by id_cliente")
+                            << QStringLiteral("select * from trajeto2009 order by id_trajeto"));
 }
 
 QString descreve(const ui::BoxRecord &box)
@@ -82,188 +67,6 @@ QStringList descreve(const ui::ScriptedMessages &boxes)
     for (const ui::BoxRecord &b : boxes.boxes())
         out << descreve(b);
     return out;
-}
-
-Console::Console(const QString &sql,
-                 const std::function<db::ConnectionSettings(db::ConnectionSettings)> &ajusta)
-{
-    m_modulosProprios = bool(ajusta);
-    m_fixture = std::make_unique<testsupport::AppFixture>(sql, false, !m_modulosProprios);
-    if (m_modulosProprios)
-        CriaDataModules(ajusta(m_fixture->settings()));
-    m_caixas = std::make_unique<ui::ScriptedMessages>();
-    m_janela = std::make_unique<TfrmPrincipal>();
-    filho<QTimer>(m_janela.get(), "Timer1")->stop();
-    filho<QTimer>(m_janela.get(), "timer")->stop();
-    if (!ativa(m_janela.get()))
-        qWarning("the console did not become the active window");
-}
-
-Console::~Console()
-{
-    m_janela.reset();
-    m_caixas.reset();
-    if (m_modulosProprios)
-        DestroiDataModules();
-    m_fixture.reset();
-}
-
-void Console::tick()
-{
-    QMetaObject::invokeMethod(filho<QTimer>(m_janela.get(), "Timer1"), "timeout");
-    QMetaObject::invokeMethod(filho<QTimer>(m_janela.get(), "timer"), "timeout");
-}
-
-void Console::chama(const QString &telefone)
-{
-    auto *fone = get<QLineEdit>("edtTelefone");
-    fone->setFocus();
-    apaga(fone);
-    digita(fone, telefone);
-}
-
-void Console::menu(const char *acao)
-{
-    filho<QAction>(m_janela.get(), acao)->trigger();
-}
-
-QObject *filhoObjeto(QObject *janela, const char *nome)
-{
-    QObject *c = janela->findChild<QObject *>(QString::fromLatin1(nome));
-    if (!c)
-        qFatal("no control %s in %s", nome, janela->metaObject()->className());
-    return c;
-}
-
-bool ativa(QWidget *janela)
-{
-    janela->show();
-    janela->activateWindow();
-    QApplication::setActiveWindow(janela);
-    return QTest::qWaitForWindowActive(janela);
-}
-
-std::shared_ptr<bool> dentroDoModal(std::function<void(QDialog *)> passo)
-{
-    auto houve = std::make_shared<bool>(false);
-    QTimer::singleShot(0, qApp, [houve, passo = std::move(passo)] {
-        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!modal)
-            return;
-        *houve = true;
-        QApplication::setActiveWindow(modal);
-        QPointer<QDialog> janela(modal);
-        passo(modal);
-        // A step always closes its window. One still open means a check
-        // failed inside the step (a failed QVERIFY returns from it) or the
-        // step forgot to close it: either way the test would wait on the
-        // window until the harness kills it. The window goes, with every
-        // window opened over it, and the test fails with what went wrong.
-        if (!janela || !janela->isVisible())
-            return;
-        if (!QTest::currentTestFailed())
-            QTest::qFail(qPrintable(QStringLiteral("the window %1 was still open after its step")
-                                        .arg(janela->objectName())),
-                         __FILE__, __LINE__);
-        fechaModaisAte(janela);
-    });
-    return houve;
-}
-
-void fechaModaisAte(QWidget *janela)
-{
-    for (int i = 0; i < 20 && janela && janela->isVisible(); ++i) {
-        QWidget *topo = QApplication::activeModalWidget();
-        if (!topo)
-            topo = janela;
-        if (auto *d = qobject_cast<QDialog *>(topo))
-            d->reject();
-        else
-            topo->close();
-        if (topo == janela)
-            break;
-    }
-}
-
-void digita(QWidget *w, const QString &texto)
-{
-    for (QChar c : texto) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(w, char(c.unicode()));
-        } else {
-            const char16_t up = c.toUpper().unicode();
-            const Qt::Key key = up <= 0xff ? Qt::Key(up) : Qt::Key_unknown;
-            QTest::sendKeyEvent(QTest::Click, w, key, QString(c), Qt::NoModifier);
-        }
-    }
-}
-
-void apaga(QWidget *w)
-{
-    QLineEdit *edit = qobject_cast<QLineEdit *>(w);
-    if (auto *combo = qobject_cast<QComboBox *>(w))
-        edit = combo->lineEdit();
-    if (edit) {
-        if (edit->text().isEmpty())
-            return;
-        edit->selectAll();
-    }
-    QTest::keyClick(w, Qt::Key_Backspace);
-}
-
-void enter()
-{
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-}
-
-void tab()
-{
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-}
-
-void focaEDigita(QWidget *w, const QString &texto)
-{
-    // Keys go to the focused widget, as from a keyboard: for an editable
-    // combo the combo itself, which hands them to its line edit after its
-    // own filters (the pick lists' type-ahead) have seen them.
-    w->setFocus();
-    digita(w, texto);
-}
-
-QStringList linhas(const QListWidget *lista)
-{
-    QStringList out;
-    for (int i = 0; i < lista->count(); ++i)
-        out << lista->item(i)->text();
-    return out;
-}
-
-QStringList itens(const QComboBox *combo)
-{
-    QStringList out;
-    for (int i = 0; i < combo->count(); ++i)
-        out << combo->itemText(i);
-    return out;
-}
-
-QString celula(const QTableView *grade, int linha, const QString &titulo)
-{
-    const QAbstractItemModel *m = grade->model();
-    for (int c = 0; c < m->columnCount(); ++c) {
-        if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == titulo)
-            return m->data(m->index(linha, c), Qt::DisplayRole).toString();
-    }
-    qFatal("no column %s", qPrintable(titulo));
-    return QString();
-}
-
-int enviados(const testsupport::CommandLog &log, const QString &componente, db::CommandEvent::Kind tipo)
-{
-    int n = 0;
-    for (const db::CommandEvent &e : log.events())
-        if (e.kind == tipo && e.component.compare(componente, Qt::CaseInsensitive) == 0)
-            ++n;
-    return n;
 }
 
 } // namespace cenario
