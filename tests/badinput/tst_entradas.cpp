@@ -11,7 +11,7 @@
 // typed: the row then states what the box holds, which is what reaches the
 // conversion. Where that is a valid value the action is not run (nothing to
 // refuse) and the row shows the filtering alone.
-#include "tests/scenarios/apoio/cenario.h"
+#include "tests/support/cenario.h"
 
 #include "data/UDMBUSCA.h"
 #include "finance/ufrmExtratoMotoqueiro.h"

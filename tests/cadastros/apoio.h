@@ -5,7 +5,7 @@
 // the console's menu entries with steps inside the window it opens, and a
 // look at the database through the program's own connection.
 
-#include "tests/scenarios/apoio/cenario.h"
+#include "tests/support/cenario.h"
 
 #include <QDialog>
 #include <QStringList>

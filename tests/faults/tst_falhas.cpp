@@ -3,7 +3,7 @@
 // between two commands, a procedure failing half-way through a rental or a
 // return, and a SQL Server that cannot be reached at start-up. Each gives a
 // clear error, keeps nothing half-written, and the program goes on.
-#include "tests/scenarios/apoio/cenario.h"
+#include "tests/support/cenario.h"
 
 #include "app/inicio.h"
 #include "data/UDM.h"

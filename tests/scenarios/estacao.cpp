@@ -12,7 +12,7 @@
 //
 // Every message box goes to standard output as "caixa <kind>: <text>"; the
 // last line is "FIM".
-#include "tests/scenarios/apoio/cenario.h"
+#include "tests/support/cenario.h"
 
 #include "data/datamodules.h"
 #include "db/embedded.h"

@@ -5,7 +5,7 @@
 // correction dialog, and the correction visible in the list and in the
 // database.
 #include "platform/core/convert.h"
-#include "tests/scenarios/apoio/cenario.h"
+#include "tests/support/cenario.h"
 
 #include "platform/ui/messages.h"
 #include "registry/ufrmCliente.h"

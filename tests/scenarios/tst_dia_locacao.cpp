@@ -2,7 +2,7 @@
 // windows: a radio rented, on the console's board and courier list after one
 // tick, a second rental of the same radio refused, the return with a payment,
 // the day's cash report and the courier statement showing the payments.
-#include "tests/scenarios/apoio/cenario.h"
+#include "tests/support/cenario.h"
 
 #include "data/udmfinanceiro.h"
 #include "platform/report/report.h"

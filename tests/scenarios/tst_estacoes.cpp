@@ -1,7 +1,7 @@
 // Two workstations on one embedded database: this test's console and a
 // second process (the estacao program) with its own connection and data
 // modules, each driving the real windows.
-#include "tests/scenarios/apoio/cenario.h"
+#include "tests/support/cenario.h"
 
 #include "platform/ui/messages.h"
 

@@ -1,4 +1,4 @@
-#include "tests/scenarios/apoio/cenario.h"
+#include "tests/support/cenario.h"
 
 namespace cenario {
 
