@@ -36,12 +36,9 @@ struct FieldDef {
     bool calculated = false;
 };
 
-namespace detail {
-
-// Shared by the engines and the dataset API: a value of this QVariant type id is a whole number
-// (every signed and unsigned integer type, char included; bool is not).
-bool isIntegerType(int typeId);
-
-} // namespace detail
+// A value as a field of `type` holds it: text dates become date-times,
+// whole numbers of a decimal field become doubles, and so on. What does not
+// fit stays as it came.
+QVariant asFieldType(const QVariant &value, FieldType type);
 
 } // namespace db

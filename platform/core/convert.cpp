@@ -100,4 +100,112 @@ QString dayEnd(const QDate &date)
     return date.toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 23:59:59");
 }
 
+bool isIntegerType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isRealType(int typeId)
+{
+    return typeId == QMetaType::Double || typeId == QMetaType::Float;
+}
+
+namespace {
+
+QString variantTypeName(const QVariant &v)
+{
+    const int id = v.typeId();
+    if (id == QMetaType::QString)
+        return QStringLiteral("UnicodeString");
+    if (isIntegerType(id))
+        return QStringLiteral("Integer");
+    if (isRealType(id))
+        return QStringLiteral("Double");
+    if (id == QMetaType::QDateTime || id == QMetaType::QDate)
+        return QStringLiteral("Date");
+    if (id == QMetaType::Bool)
+        return QStringLiteral("Boolean");
+    return QString::fromLatin1(v.typeName());
+}
+
+} // namespace
+
+ConversionError cannotConvert(const QVariant &v, const char *to)
+{
+    const QString from = v.isNull() ? QStringLiteral("Null") : variantTypeName(v);
+    return ConversionError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+                                     .arg(from, QLatin1String(to)));
+}
+
+// The general text form of a non-null value (asString, filter, locate).
+QString variantText(const QVariant &v)
+{
+    const int id = v.typeId();
+    if (id == QMetaType::QString)
+        return v.toString();
+    if (isIntegerType(id))
+        return QString::number(v.toLongLong());
+    if (isRealType(id))
+        return floatToText(v.toDouble());
+    if (id == QMetaType::QDateTime)
+        return formatDateTime(v.toDateTime());
+    if (id == QMetaType::QDate)
+        return formatDateTime(QDateTime(v.toDate(), QTime(0, 0)));
+    if (id == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (id == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+double variantToFloat(const QVariant &v)
+{
+    const int id = v.typeId();
+    if (isRealType(id) || isIntegerType(id))
+        return v.toDouble();
+    if (id == QMetaType::Bool)
+        return v.toBool() ? 1.0 : 0.0;
+    if (id == QMetaType::QString)
+        return textToFloat(v.toString());
+    throw cannotConvert(v, "Double");
+}
+
+qint32 variantToInteger(const QVariant &v)
+{
+    const int id = v.typeId();
+    if (isIntegerType(id)) {
+        const qint64 n = v.toLongLong();
+        if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+            throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(n));
+        return qint32(n);
+    }
+    if (isRealType(id)) {
+        const double d = std::round(v.toDouble());
+        if (!std::isfinite(d) || d < std::numeric_limits<qint32>::min() || d > std::numeric_limits<qint32>::max())
+            throw ConversionError(QStringLiteral("'%1' is not a valid integer value")
+                                            .arg(floatToText(v.toDouble())));
+        return qint32(d);
+    }
+    if (id == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    if (id == QMetaType::QString)
+        return textToInteger(v.toString());
+    throw cannotConvert(v, "Integer");
+}
+
 } // namespace core

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/core/errors.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QVariant>
 
 // Conversions between typed text and values, in the operator's locale.
 // Every failing conversion throws core::ConversionError with a message that
@@ -48,5 +51,28 @@ QString formatDateTime(const QDateTime &value);
 // The program's date strings: "yyyy/MM/dd 00:00:00" and "yyyy/MM/dd 23:59:59".
 QString dayStart(const QDate &date);
 QString dayEnd(const QDate &date);
+
+// Values as the data layer holds them (QVariant).
+
+// A value of this type id is a whole number: every signed and unsigned
+// integer type, char included; bool is not.
+bool isIntegerType(int typeId);
+// double or float.
+bool isRealType(int typeId);
+
+// The error of a value that cannot be read as `to` ("Double", "Integer"):
+// "Could not convert variant of type (<its type>) into type (<to>)".
+ConversionError cannotConvert(const QVariant &value, const char *to);
+
+// The general text form of a non-null value: whole numbers as digits, reals
+// in the float-to-text form, dates in the locale's short form, booleans
+// "True"/"False".
+QString variantText(const QVariant &value);
+
+// A non-null value as a number: numbers as they are, booleans 1/0, text as
+// typed (textToFloat/textToInteger); an integer outside the 32-bit range, a
+// real that rounds outside it, or another type throws ConversionError.
+double variantToFloat(const QVariant &value);
+qint32 variantToInteger(const QVariant &value);
 
 } // namespace core

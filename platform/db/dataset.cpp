@@ -15,7 +15,8 @@ namespace db {
 
 namespace {
 
-using detail::isIntegerType;
+using core::isIntegerType;
+using core::isRealType;
 
 bool isTextType(FieldType t)
 {
@@ -25,141 +26,6 @@ bool isTextType(FieldType t)
 bool isRecNo(const FieldDef &def)
 {
     return def.calculated && def.name.compare(QLatin1String("RecNo"), Qt::CaseInsensitive) == 0;
-}
-
-bool isRealType(int typeId)
-{
-    return typeId == QMetaType::Double || typeId == QMetaType::Float;
-}
-
-// A value as the declared field type holds it: text dates become date-times,
-// whole numbers of a decimal field become doubles, and so on. What does not
-// fit stays as it came.
-QVariant coerce(const QVariant &v, FieldType type)
-{
-    if (v.isNull())
-        return v;
-    const int id = v.typeId();
-    switch (type) {
-    case FieldType::DateTime:
-        if (id == QMetaType::QString) {
-            const QByteArray utf8 = v.toString().toUtf8();
-            const QDateTime dt = parseDateTimeText(utf8.constData(), int(utf8.size()));
-            if (dt.isValid())
-                return dt;
-        } else if (id == QMetaType::QDate) {
-            return QDateTime(v.toDate(), QTime(0, 0));
-        }
-        return v;
-    case FieldType::Float:
-    case FieldType::Decimal:
-        if (isIntegerType(id))
-            return v.toDouble();
-        return v;
-    case FieldType::Integer:
-        if (isRealType(id)) {
-            const double d = v.toDouble();
-            if (d == std::trunc(d) && std::fabs(d) < 9.0e18) {
-                const qint64 n = qint64(d);
-                if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
-                    return int(n);
-                return n;
-            }
-        }
-        return v;
-    case FieldType::Boolean:
-        if (isIntegerType(id) || isRealType(id))
-            return v.toDouble() != 0;
-        if (id == QMetaType::QString) {
-            const QString s = v.toString().trimmed().toLower();
-            if (s == QLatin1String("true") || s == QLatin1String("1"))
-                return true;
-            if (s == QLatin1String("false") || s == QLatin1String("0"))
-                return false;
-        }
-        return v;
-    default:
-        return v;
-    }
-}
-
-// The general text form of a non-null value (asString, filter, locate).
-QString textOf(const QVariant &v)
-{
-    const int id = v.typeId();
-    if (id == QMetaType::QString)
-        return v.toString();
-    if (isIntegerType(id))
-        return QString::number(v.toLongLong());
-    if (isRealType(id))
-        return core::floatToText(v.toDouble());
-    if (id == QMetaType::QDateTime)
-        return core::formatDateTime(v.toDateTime());
-    if (id == QMetaType::QDate)
-        return core::formatDateTime(QDateTime(v.toDate(), QTime(0, 0)));
-    if (id == QMetaType::Bool)
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    if (id == QMetaType::QByteArray)
-        return QString::fromUtf8(v.toByteArray());
-    return v.toString();
-}
-
-QString variantTypeName(const QVariant &v)
-{
-    const int id = v.typeId();
-    if (id == QMetaType::QString)
-        return QStringLiteral("UnicodeString");
-    if (isIntegerType(id))
-        return QStringLiteral("Integer");
-    if (isRealType(id))
-        return QStringLiteral("Double");
-    if (id == QMetaType::QDateTime || id == QMetaType::QDate)
-        return QStringLiteral("Date");
-    if (id == QMetaType::Bool)
-        return QStringLiteral("Boolean");
-    return QString::fromLatin1(v.typeName());
-}
-
-core::ConversionError cannotConvert(const QVariant &v, const char *to)
-{
-    const QString from = v.isNull() ? QStringLiteral("Null") : variantTypeName(v);
-    return core::ConversionError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
-                                     .arg(from, QLatin1String(to)));
-}
-
-double toFloat(const QVariant &v)
-{
-    const int id = v.typeId();
-    if (isRealType(id) || isIntegerType(id))
-        return v.toDouble();
-    if (id == QMetaType::Bool)
-        return v.toBool() ? 1.0 : 0.0;
-    if (id == QMetaType::QString)
-        return core::textToFloat(v.toString());
-    throw cannotConvert(v, "Double");
-}
-
-qint32 toInteger(const QVariant &v)
-{
-    const int id = v.typeId();
-    if (isIntegerType(id)) {
-        const qint64 n = v.toLongLong();
-        if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
-            throw core::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(n));
-        return qint32(n);
-    }
-    if (isRealType(id)) {
-        const double d = std::round(v.toDouble());
-        if (!std::isfinite(d) || d < std::numeric_limits<qint32>::min() || d > std::numeric_limits<qint32>::max())
-            throw core::ConversionError(QStringLiteral("'%1' is not a valid integer value")
-                                            .arg(core::floatToText(v.toDouble())));
-        return qint32(d);
-    }
-    if (id == QMetaType::Bool)
-        return v.toBool() ? 1 : 0;
-    if (id == QMetaType::QString)
-        return core::textToInteger(v.toString());
-    throw cannotConvert(v, "Integer");
 }
 
 DbError fieldNotFound(const QString &name)
@@ -197,43 +63,43 @@ bool Field::isNull() const
 QString Field::asString() const
 {
     const QVariant v = value();
-    return v.isNull() ? QString() : textOf(v);
+    return v.isNull() ? QString() : core::variantText(v);
 }
 
 double Field::asFloat() const
 {
     const QVariant v = value();
-    return v.isNull() ? 0.0 : toFloat(v);
+    return v.isNull() ? 0.0 : core::variantToFloat(v);
 }
 
 qint32 Field::asInteger() const
 {
     const QVariant v = value();
-    return v.isNull() ? 0 : toInteger(v);
+    return v.isNull() ? 0 : core::variantToInteger(v);
 }
 
 QString Field::valueAsText() const
 {
     const QVariant v = value();
     if (v.isNull())
-        throw cannotConvert(v, "String");
-    return textOf(v);
+        throw core::cannotConvert(v, "String");
+    return core::variantText(v);
 }
 
 double Field::valueAsFloat() const
 {
     const QVariant v = value();
     if (v.isNull())
-        throw cannotConvert(v, "Double");
-    return toFloat(v);
+        throw core::cannotConvert(v, "Double");
+    return core::variantToFloat(v);
 }
 
 qint32 Field::valueAsInteger() const
 {
     const QVariant v = value();
     if (v.isNull())
-        throw cannotConvert(v, "Integer");
-    return toInteger(v);
+        throw core::cannotConvert(v, "Integer");
+    return core::variantToInteger(v);
 }
 
 QString Field::displayText() const
@@ -260,7 +126,7 @@ QString Dataset::displayText(int row, int column) const
                 return core::formatMoney(d);
         }
     }
-    return textOf(v);
+    return core::variantText(v);
 }
 
 // ---------------------------------------------------------------- Dataset
@@ -467,7 +333,7 @@ QVariant Dataset::sourceValue(int source, int column) const
         return QVariant();
     const QVariant v = m_result->value(source, rc);
     const FieldDef *def = fieldDef(column);
-    return def ? coerce(v, def->type) : v;
+    return def ? asFieldType(v, def->type) : v;
 }
 
 QVariant Dataset::value(int row, int column) const
@@ -521,7 +387,7 @@ bool Dataset::startsWith(int source, int column, const void *matcherPtr) const
         }
     }
     const QVariant v = sourceValue(source, column);
-    return v.isNull() ? matcher.isEmpty() : matcher.matches(textOf(v));
+    return v.isNull() ? matcher.isEmpty() : matcher.matches(core::variantText(v));
 }
 
 bool Dataset::locate(const QString &column, const QString &prefix)
@@ -534,7 +400,7 @@ bool Dataset::locate(const QString &column, const QString &prefix)
         bool hit;
         if (def && def->calculated) {
             const QVariant v = value(row, col);
-            hit = v.isNull() ? matcher.isEmpty() : matcher.matches(textOf(v));
+            hit = v.isNull() ? matcher.isEmpty() : matcher.matches(core::variantText(v));
         } else {
             hit = startsWith(sourceRow(row), col, &matcher);
         }
@@ -735,7 +601,7 @@ QVariant Dataset::aggregateValue(const QString &name) const
             isum += v.toLongLong();
         } else {
             real = true;
-            sum += toFloat(v);
+            sum += core::variantToFloat(v);
         }
     }
     if (fn == QLatin1String("count"))
@@ -757,29 +623,6 @@ QVariant Dataset::aggregateValue(const QString &name) const
     if (real)
         return total;
     return isum;
-}
-
-QString boundText(const Dataset &dataset, const QString &field)
-{
-    if (!dataset.isOpen() || dataset.currentRow() < 0)
-        return {};
-    const Field value = dataset.field(field);
-    if (value.isNull())
-        return {};
-    const FieldDef *def = dataset.fieldDef(dataset.fieldIndex(field));
-    if (def && def->money)
-        return value.displayText();
-    if (def && (def->type == FieldType::Decimal || def->type == FieldType::Float))
-        return core::floatToText(value.asFloat());
-    return value.asString();
-}
-
-void followCurrentRow(Dataset *dataset, QObject *context, const std::function<void()> &show)
-{
-    QObject::connect(dataset, &Dataset::opened, context, show);
-    QObject::connect(dataset, &Dataset::closed, context, show);
-    QObject::connect(dataset, &Dataset::currentRowChanged, context, show);
-    QObject::connect(dataset, &Dataset::rowsChanged, context, show);
 }
 
 } // namespace db

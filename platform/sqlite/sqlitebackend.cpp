@@ -4,6 +4,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/packedresult.h"
+#include "platform/core/convert.h"
 #include "platform/sqlite/sqlitedialect.h"
 #include "platform/sqlite/sqliteext.h"
 
@@ -58,19 +59,10 @@ void bindValue(sqlite3 *h, sqlite3_stmt *st, int index, const QVariant &v, const
     if (v.isNull()) {
         rc = sqlite3_bind_null(st, index);
     } else {
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
+        // Booleans and every integer type bind as a 64-bit integer.
+        const int id = v.typeId();
+        switch (id == QMetaType::Bool || core::isIntegerType(id) ? int(QMetaType::LongLong) : id) {
         case QMetaType::LongLong:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
             rc = sqlite3_bind_int64(st, index, v.toLongLong());
             break;
         case QMetaType::Double:

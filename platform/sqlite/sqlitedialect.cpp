@@ -1,6 +1,7 @@
 #include "platform/sqlite/sqlitedialect.h"
 
 #include "platform/backend/errors.h"
+#include "platform/core/convert.h"
 #include "platform/backend/textmatch.h"
 
 #include <QDir>
@@ -655,7 +656,7 @@ QString rewriteLike(const QString &sql, QVector<QVariant> &values, const ColumnT
         QString patternText;
         if (value.isNull())
             continue;
-        if (isIntegerType(value.typeId()))
+        if (core::isIntegerType(value.typeId()))
             patternText = QString::number(value.toLongLong());
         else if (value.typeId() == QMetaType::QString)
             patternText = value.toString();

@@ -7,6 +7,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/cachedquery.h"
 #include "platform/db/directstatement.h"
+#include "platform/dbui/binding.h"
 #include "platform/db/procedurecomponent.h"
 
 #include <QtTest>
