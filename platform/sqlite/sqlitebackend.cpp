@@ -5,6 +5,8 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/packedresult.h"
 #include "platform/core/convert.h"
+#include "platform/sqlite/procedurecall.h"
+#include "platform/sqlite/procedurefiles.h"
 #include "platform/sqlite/sqlitedialect.h"
 #include "platform/sqlite/sqliteext.h"
 

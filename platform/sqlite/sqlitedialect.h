@@ -1,84 +1,20 @@
 #pragma once
 
-// Internal to the embedded engine: the T-SQL forms the program sends, as the embedded
-// database runs them. Procedure files, procedure-call texts, "select top N".
+// Internal to the embedded engine: a command text of the program as the
+// embedded database prepares it: markers as numbered parameters, "select
+// top N" as "limit N", and a LIKE on a column helped by its index.
 
 #include "platform/backend/markers.h"
 #include "platform/backend/types.h"
 
-#include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 #include <functional>
-#include <optional>
 
 struct sqlite3;
 
 namespace db::detail {
-
-// A procedure file of the embedded database:
-//   -- procedure: pri_locacao
-//   -- params: @aRadio integer, @aValor float, @aData datetime
-//   <SQLite statements; the parameters appear as @name>
-// The params line may be empty ("-- params:") for none. Without a
-// "-- procedure:" line the file's base name is the procedure's name.
-struct ProcedureParam {
-    enum class Type { Integer, Text, Float, Decimal, DateTime };
-    QString name;                 // without '@'
-    Type type = Type::Text;
-};
-
-struct ProcedureFile {
-    QString name;
-    QString path;
-    QVector<ProcedureParam> params;
-    QByteArray body;              // the whole file, UTF-8
-    // Its statements change data (insert, update, delete, replace into).
-    // A procedure that only reads runs in a deferred transaction, so that in
-    // WAL mode it never waits for another workstation's writer.
-    bool writes = true;
-    int paramIndex(const QString &name) const;   // ignoring case; -1 if absent
-};
-
-// Throws DbError naming the file when the header is malformed.
-ProcedureFile parseProcedureFile(const QString &path, const QByteArray &content);
-
-// The procedure files of one folder (or ":/..." resource folder), read on
-// first use and kept.
-class ProcedureLibrary {
-public:
-    explicit ProcedureLibrary(QString folder);
-    const ProcedureFile *find(const QString &name) const;   // ignoring case and blanks
-
-private:
-    void load() const;
-    QString m_folder;
-    mutable bool m_loaded = false;
-    mutable QHash<QString, ProcedureFile> m_files;            // key: case-folded name
-};
-
-// One argument of a procedure call: a marker (index among the text's
-// markers), or a literal; optionally given by parameter name ("@p = ...").
-struct CallArgument {
-    int marker = -1;
-    QVariant literal;
-    QString parameter;            // without '@'; empty when positional
-};
-
-struct ProcedureCall {
-    QString name;
-    bool explicitExec = false;    // "exec NAME ..." / "execute NAME ..."
-    QVector<CallArgument> arguments;
-};
-
-// Recognises "exec NAME args", "execute NAME args" and "NAME args", where
-// args is a comma-separated list of markers or literals, possibly empty, and
-// an optional ";" ends the text. No value: the text is not of that form.
-// A text that begins with exec/execute but whose arguments do not parse
-// throws DbError.
-std::optional<ProcedureCall> parseProcedureCall(const QString &text, const QVector<Marker> &markers);
 
 // "select top N ..." (also "select distinct top N", "top (N)") becomes the
 // same query with "limit N" at its end. Other texts come back unchanged.

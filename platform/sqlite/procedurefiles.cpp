@@ -1,0 +1,149 @@
+#include "platform/sqlite/procedurefiles.h"
+
+#include "platform/backend/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <optional>
+
+namespace db::detail {
+
+namespace {
+
+QString key(const QString &name)
+{
+    return name.trimmed().toCaseFolded();
+}
+
+std::optional<ProcedureParam::Type> typeFromName(QString t)
+{
+    t = t.trimmed().toLower();
+    const qsizetype paren = t.indexOf(QLatin1Char('('));
+    if (paren >= 0)
+        t = t.left(paren).trimmed();
+    using T = ProcedureParam::Type;
+    static const QHash<QString, T> types = {
+        {QStringLiteral("integer"), T::Integer},   {QStringLiteral("int"), T::Integer},
+        {QStringLiteral("bigint"), T::Integer},    {QStringLiteral("smallint"), T::Integer},
+        {QStringLiteral("tinyint"), T::Integer},   {QStringLiteral("bit"), T::Integer},
+        {QStringLiteral("text"), T::Text},         {QStringLiteral("varchar"), T::Text},
+        {QStringLiteral("nvarchar"), T::Text},     {QStringLiteral("char"), T::Text},
+        {QStringLiteral("nchar"), T::Text},        {QStringLiteral("string"), T::Text},
+        {QStringLiteral("float"), T::Float},       {QStringLiteral("real"), T::Float},
+        {QStringLiteral("double"), T::Float},      {QStringLiteral("decimal"), T::Decimal},
+        {QStringLiteral("numeric"), T::Decimal},   {QStringLiteral("money"), T::Decimal},
+        {QStringLiteral("datetime"), T::DateTime}, {QStringLiteral("date"), T::DateTime},
+        {QStringLiteral("smalldatetime"), T::DateTime},
+    };
+    const auto it = types.constFind(t);
+    if (it == types.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+} // namespace
+
+int ProcedureFile::paramIndex(const QString &wanted) const
+{
+    for (int i = 0; i < params.size(); ++i) {
+        if (params.at(i).name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+ProcedureFile parseProcedureFile(const QString &path, const QByteArray &content)
+{
+    ProcedureFile file;
+    file.path = path;
+    file.body = content;
+    const QString text = QString::fromUtf8(content);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    bool sawParams = false;
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (!line.startsWith(QLatin1String("--")))
+            break;   // the header ends at the first statement
+        const QString comment = line.mid(2).trimmed();
+        if (comment.startsWith(QLatin1String("procedure:"), Qt::CaseInsensitive)) {
+            file.name = comment.mid(10).trimmed();
+        } else if (comment.startsWith(QLatin1String("params:"), Qt::CaseInsensitive) && !sawParams) {
+            sawParams = true;
+            const QString list = comment.mid(7).trimmed();
+            if (list.isEmpty())
+                continue;
+            for (const QString &item : list.split(QLatin1Char(','))) {
+                const QString p = item.trimmed();
+                static const QRegularExpression form(QStringLiteral("^@([A-Za-z_][A-Za-z0-9_]*)\\s+(.+)$"));
+                const QRegularExpressionMatch m = form.match(p);
+                if (!m.hasMatch())
+                    throw DbError(QStringLiteral("Procedure file %1: cannot read the parameter '%2'")
+                                      .arg(path, p));
+                const auto type = typeFromName(m.captured(2));
+                if (!type)
+                    throw DbError(QStringLiteral("Procedure file %1: unknown type '%2' of @%3")
+                                      .arg(path, m.captured(2), m.captured(1)));
+                for (const ProcedureParam &seen : file.params) {
+                    if (seen.name.compare(m.captured(1), Qt::CaseInsensitive) == 0)
+                        throw DbError(QStringLiteral("Procedure file %1: @%2 is declared twice")
+                                          .arg(path, seen.name));
+                }
+                file.params.append(ProcedureParam{m.captured(1), *type});
+            }
+        }
+    }
+    if (file.name.isEmpty())
+        file.name = QFileInfo(path).completeBaseName();
+    // Comments aside, a data-changing statement anywhere makes it a writer.
+    static const QRegularExpression comment(QStringLiteral("--[^\n]*"));
+    static const QRegularExpression changes(
+        QStringLiteral("\\b(insert\\s+(or\\s+\\w+\\s+)?into|replace\\s+into|update\\s+\\S+\\s+set|delete\\s+from)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    file.writes = QString(text).remove(comment).contains(changes);
+    return file;
+}
+
+ProcedureLibrary::ProcedureLibrary(QString folder)
+    : m_folder(std::move(folder))
+{
+}
+
+void ProcedureLibrary::load() const
+{
+    m_loaded = true;
+    if (m_folder.isEmpty())
+        return;
+    QDir dir(m_folder);
+    const QStringList names = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString &n : names) {
+        const QString path = dir.filePath(n);
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("Cannot read the procedure file %1").arg(path));
+        ProcedureFile file = parseProcedureFile(path, f.readAll());
+        const QString k = key(file.name);
+        if (!m_files.contains(k))
+            m_files.insert(k, std::move(file));
+    }
+}
+
+const ProcedureFile *ProcedureLibrary::find(const QString &name) const
+{
+    if (!m_loaded) {
+        try {
+            load();
+        } catch (...) {
+            m_loaded = false;
+            m_files.clear();
+            throw;
+        }
+    }
+    const auto it = m_files.constFind(key(name));
+    return it == m_files.constEnd() ? nullptr : &*it;
+}
+
+} // namespace db::detail

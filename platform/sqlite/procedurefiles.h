@@ -1,0 +1,54 @@
+#pragma once
+
+// The embedded database's stored procedures: files of SQLite statements
+// with a header that names the procedure and declares its parameters.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+namespace db::detail {
+
+// A procedure file of the embedded database:
+//   -- procedure: pri_locacao
+//   -- params: @aRadio integer, @aValor float, @aData datetime
+//   <SQLite statements; the parameters appear as @name>
+// The params line may be empty ("-- params:") for none. Without a
+// "-- procedure:" line the file's base name is the procedure's name.
+struct ProcedureParam {
+    enum class Type { Integer, Text, Float, Decimal, DateTime };
+    QString name;                 // without '@'
+    Type type = Type::Text;
+};
+
+struct ProcedureFile {
+    QString name;
+    QString path;
+    QVector<ProcedureParam> params;
+    QByteArray body;              // the whole file, UTF-8
+    // Its statements change data (insert, update, delete, replace into).
+    // A procedure that only reads runs in a deferred transaction, so that in
+    // WAL mode it never waits for another workstation's writer.
+    bool writes = true;
+    int paramIndex(const QString &name) const;   // ignoring case; -1 if absent
+};
+
+// Throws DbError naming the file when the header is malformed.
+ProcedureFile parseProcedureFile(const QString &path, const QByteArray &content);
+
+// The procedure files of one folder (or ":/..." resource folder), read on
+// first use and kept.
+class ProcedureLibrary {
+public:
+    explicit ProcedureLibrary(QString folder);
+    const ProcedureFile *find(const QString &name) const;   // ignoring case and blanks
+
+private:
+    void load() const;
+    QString m_folder;
+    mutable bool m_loaded = false;
+    mutable QHash<QString, ProcedureFile> m_files;            // key: case-folded name
+};
+
+} // namespace db::detail
