@@ -88,12 +88,10 @@ private slots:
 // What a procedure component writes comes back whole through a cached query.
 void TestBancos::valoresIdaEVolta()
 {
-    QFETCH(QString, banco);
-    testsupport::BancoDeTeste b(banco);
-    b.dados(QString::fromUtf8(kDados));
-    if (QTest::currentTestFailed())
+    const auto b = testsupport::bancoDaLinha(QString::fromUtf8(kDados));
+    if (!b)
         return;
-    Connection &c = b.conexao();
+    Connection &c = b->conexao();
     const QString longa(200, QChar(0x00C7));   // 200 'Ç': the whole declared size
     registraPedido(c, 901, 64.07, QStringLiteral("JOÃO D'ÁVILA"), longa);
     registraPedido(c, 901, 0.1 + 0.2, QStringLiteral("ANA"), QString());
@@ -119,12 +117,10 @@ void TestBancos::valoresIdaEVolta()
 
 void TestBancos::buscaIgnoraCaixaEAcentos()
 {
-    QFETCH(QString, banco);
-    testsupport::BancoDeTeste b(banco);
-    b.dados(QString::fromUtf8(kDados));
-    if (QTest::currentTestFailed())
+    const auto b = testsupport::bancoDaLinha(QString::fromUtf8(kDados));
+    if (!b)
         return;
-    CachedQuery q(b.conexao(), QStringLiteral("CdsConsultaTrajeto"),
+    CachedQuery q(b->conexao(), QStringLiteral("CdsConsultaTrajeto"),
                   QStringLiteral("select * from VW_TRAJETO where trajeto like :aTrajeto"));
     q.declareParam(0, ParamType::String);
     for (const QString &padrao : {QStringLiteral("centro/são%"), QStringLiteral("CENTRO/SÃO%"), QStringLiteral("%josé")}) {
@@ -145,14 +141,12 @@ void TestBancos::buscaIgnoraCaixaEAcentos()
 // back; no row for a route that does not exist.
 void TestBancos::escritaContaLinhas()
 {
-    QFETCH(QString, banco);
-    testsupport::BancoDeTeste b(banco);
-    b.dados(QString::fromUtf8(kDados)
-            + QStringLiteral("INSERT INTO categoria_valor (id_categoria_valor, descricao, valorDia, valorNoite) "
-                             "VALUES (902, 'LONGA', 15.00, 18.00);\n"));
-    if (QTest::currentTestFailed())
+    const auto b = testsupport::bancoDaLinha(
+        QString::fromUtf8(kDados) + QStringLiteral("INSERT INTO categoria_valor (id_categoria_valor, descricao, valorDia, "
+                                                   "valorNoite) VALUES (902, 'LONGA', 15.00, 18.00);\n"));
+    if (!b)
         return;
-    Connection &c = b.conexao();
+    Connection &c = b->conexao();
     DirectStatement u(c, QStringLiteral("QryAtualizaTrajeto"));
     u.setText(QStringLiteral("update trajeto2009 set id_categoria_valor =:aValor where id_trajeto =:atrajeto"));
     u.setInteger(QStringLiteral("aValor"), 902);
@@ -169,12 +163,10 @@ void TestBancos::escritaContaLinhas()
 // driver's marks, and the order is not written.
 void TestBancos::recusaDoProcedimento()
 {
-    QFETCH(QString, banco);
-    testsupport::BancoDeTeste b(banco);
-    b.dados(QString::fromUtf8(kDados));
-    if (QTest::currentTestFailed())
+    const auto b = testsupport::bancoDaLinha(QString::fromUtf8(kDados));
+    if (!b)
         return;
-    Connection &c = b.conexao();
+    Connection &c = b->conexao();
     const int antes = conta(c, QStringLiteral("select count(*) from pedido where telefone = :a"), 32229999);
     try {
         registraPedido(c, 999999, 7.0, QStringLiteral("ANA"), QString());
@@ -184,7 +176,7 @@ void TestBancos::recusaDoProcedimento()
     }
     // On SQL Server the refusal ended the test's transaction (XACT_ABORT):
     // only the embedded file is read again.
-    if (!b.sqlServer())
+    if (!b->sqlServer())
         QCOMPARE(conta(c, QStringLiteral("select count(*) from pedido where telefone = :a"), 32229999), antes);
 }
 

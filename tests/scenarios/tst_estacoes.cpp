@@ -90,6 +90,61 @@ const QStringList locacaoIsenta{"pergunta: Deseja concluir a locação ?", "info
 const QString recusaDoServidor = QStringLiteral("erro: O rádio selecionado não está disponível");
 const QString recusaDoLimite = QStringLiteral("erro: Limite do motoqueiro insuficiente para uma nova locação !");
 
+// The two orders of a race: which station writes first.
+void quemGravaPrimeiro()
+{
+    QTest::addColumn<bool>("outraGravaPrimeiro");
+    QTest::newRow("the other station writes first") << true;
+    QTest::newRow("this console writes first") << false;
+}
+
+// Two stations rent at once. The other rents `outraAluga` (registration,
+// radio) and stops at its confirmation: its checks have passed. This console
+// rents `estaAluga` (registration, radio, payment) through its rental window
+// up to its own confirmation; then the station the row names writes first
+// and the other one after it. `antes` runs in the window before "&Locar",
+// `depois` after the rental's boxes. Returns the other station's boxes (the
+// test has failed when it did not end well).
+QStringList corrida(Console &c, bool outraGravaPrimeiro, const QStringList &outraAluga, const QStringList &estaAluga,
+                    const std::function<void(QDialog *)> &antes, const std::function<void(QDialog *)> &depois)
+{
+    Estacao outra(c.fixture().databasePath(), QStringList{"locar"} + outraAluga + QStringList{"0", "espera"});
+    if (!outra.espera(QStringLiteral("AGUARDANDO"))) {
+        QTest::qFail(qPrintable(outra.saida()), __FILE__, __LINE__);
+        return {};
+    }
+    c.caixas().answers({Answer::Yes});
+    QStringList caixasDaOutra;
+    c.caixas().onBox = [&](const ui::BoxRecord &box) {
+        // This console is at its confirmation too: its checks have passed.
+        if (box.kind == ui::BoxRecord::Kind::Confirmation && outraGravaPrimeiro) {
+            outra.continua();
+            caixasDaOutra = outra.termina();
+        }
+    };
+    const auto locar = dentroDoModal([&](QDialog *j) {
+        filho<QTimer>(j, "Timer1")->stop();
+        focaEDigita(filho<QLineEdit>(j, "edtMatricula"), estaAluga.at(0));
+        focaEDigita(filho<QLineEdit>(j, "edtRadio"), estaAluga.at(1));
+        focaEDigita(filho<QLineEdit>(j, "edtvalorpagamento"), estaAluga.at(2));
+        antes(j);
+        filho<QPushButton>(j, "btnLocar")->click();
+        depois(j);
+        j->reject();
+    });
+    c.menu("ac_rdLocar");
+    c.caixas().onBox = {};
+    if (!*locar)
+        QTest::qFail("the rental window did not open", __FILE__, __LINE__);
+    if (!outraGravaPrimeiro) {
+        outra.continua();
+        caixasDaOutra = outra.termina();
+    }
+    if (!outra.terminouBem())
+        QTest::qFail(qPrintable(outra.saida()), __FILE__, __LINE__);
+    return caixasDaOutra;
+}
+
 } // namespace
 
 class TstEstacoes : public QObject {
@@ -97,9 +152,9 @@ class TstEstacoes : public QObject {
 
 private slots:
     void locacaoApareceNoPainelDoOutro();
-    void mesmaRadioAoMesmoTempo_data();
+    void mesmaRadioAoMesmoTempo_data() { quemGravaPrimeiro(); }
     void mesmaRadioAoMesmoTempo();
-    void mesmoMotoqueiroAlemDoLimite_data();
+    void mesmoMotoqueiroAlemDoLimite_data() { quemGravaPrimeiro(); }
     void mesmoMotoqueiroAlemDoLimite();
     void pedidoApareceNaListaDoOutroComF2();
 };
@@ -125,13 +180,6 @@ void TstEstacoes::locacaoApareceNoPainelDoOutro()
     QVERIFY(c.caixas().boxes().isEmpty());
 }
 
-void TstEstacoes::mesmaRadioAoMesmoTempo_data()
-{
-    QTest::addColumn<bool>("outraGravaPrimeiro");
-    QTest::newRow("the other station writes first") << true;
-    QTest::newRow("this console writes first") << false;
-}
-
 // Both stations type the same free radio and pass every check of the rental
 // window; then both write. Exactly one rental is kept, and the second writer
 // is told plainly that the radio is not free.
@@ -141,39 +189,18 @@ void TstEstacoes::mesmaRadioAoMesmoTempo()
     Console c(dados());
     const QString antes = retrato(c.fixture());
 
-    // The other station types 1002, radio 101 and stops at its confirmation:
-    // its checks have passed.
-    Estacao outra(c.fixture().databasePath(), {"locar", "1002", "101", "0", "espera"});
-    QVERIFY2(outra.espera(QStringLiteral("AGUARDANDO")), qPrintable(outra.saida()));
-
-    c.caixas().answers({Answer::Yes});
-    QStringList caixasDaOutra;
+    // The other station rents radio 101 to 1002, this console to 1001.
+    QString serial;
     QStringList boxesDepois;
-    c.caixas().onBox = [&](const ui::BoxRecord &box) {
-        // This console is at its confirmation too: its checks have passed.
-        if (box.kind == ui::BoxRecord::Kind::Confirmation && outraGravaPrimeiro) {
-            outra.continua();
-            caixasDaOutra = outra.termina();
-        }
-    };
-    const auto locar = dentroDoModal([&](QDialog *j) {
-        filho<QTimer>(j, "Timer1")->stop();
-        focaEDigita(filho<QLineEdit>(j, "edtMatricula"), QStringLiteral("1001"));
-        focaEDigita(filho<QLineEdit>(j, "edtRadio"), QStringLiteral("101"));
-        focaEDigita(filho<QLineEdit>(j, "edtvalorpagamento"), QStringLiteral("10"));
-        QCOMPARE(filho<QLineEdit>(j, "edtSerialradio")->text(), QStringLiteral("SN-0101"));   // free now
-        filho<QPushButton>(j, "btnLocar")->click();
-        boxesDepois = QStringList{filho<QLineEdit>(j, "edtMatricula")->text(), filho<QLineEdit>(j, "edtRadio")->text()};
-        j->reject();
-    });
-    c.menu("ac_rdLocar");
-    QVERIFY(*locar);
-    c.caixas().onBox = {};
-    if (!outraGravaPrimeiro) {
-        outra.continua();
-        caixasDaOutra = outra.termina();
-    }
-    QVERIFY2(outra.terminouBem(), qPrintable(outra.saida()));
+    const QStringList caixasDaOutra = corrida(
+        c, outraGravaPrimeiro, {"1002", "101"}, {"1001", "101", "10"},
+        [&](QDialog *j) { serial = filho<QLineEdit>(j, "edtSerialradio")->text(); },
+        [&](QDialog *j) {
+            boxesDepois = QStringList{filho<QLineEdit>(j, "edtMatricula")->text(), filho<QLineEdit>(j, "edtRadio")->text()};
+        });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(serial, QStringLiteral("SN-0101"));   // free when this console typed it
 
     const QVector<QVector<QVariant>> abertas = c.fixture().rows(
         QStringLiteral("select nr_matricula from tb_locacao_radio where cd_radio = 101 and dt_devolucao is null"));
@@ -195,13 +222,6 @@ void TstEstacoes::mesmaRadioAoMesmoTempo()
     QVERIFY(retrato(c.fixture()) != antes);
 }
 
-void TstEstacoes::mesmoMotoqueiroAlemDoLimite_data()
-{
-    QTest::addColumn<bool>("outraGravaPrimeiro");
-    QTest::newRow("the other station writes first") << true;
-    QTest::newRow("this console writes first") << false;
-}
-
 // Two stations rent a radio each to the same courier, 1001 (price 15,20,
 // balance 0, limit 20): each rental alone is within the limit (-15,20), both
 // together beyond it (-30,40). Both pass the window's checks; exactly one
@@ -212,35 +232,13 @@ void TstEstacoes::mesmoMotoqueiroAlemDoLimite()
     QFETCH(bool, outraGravaPrimeiro);
     Console c(dados());
 
-    Estacao outra(c.fixture().databasePath(), {"locar", "1001", "101", "0", "espera"});
-    QVERIFY2(outra.espera(QStringLiteral("AGUARDANDO")), qPrintable(outra.saida()));
-
-    c.caixas().answers({Answer::Yes});
-    QStringList caixasDaOutra;
-    c.caixas().onBox = [&](const ui::BoxRecord &box) {
-        if (box.kind == ui::BoxRecord::Kind::Confirmation && outraGravaPrimeiro) {
-            outra.continua();
-            caixasDaOutra = outra.termina();
-        }
-    };
+    // The other station rents radio 101 to 1001, this console radio 102.
     QString novoSaldo;
-    const auto locar = dentroDoModal([&](QDialog *j) {
-        filho<QTimer>(j, "Timer1")->stop();
-        focaEDigita(filho<QLineEdit>(j, "edtMatricula"), QStringLiteral("1001"));
-        focaEDigita(filho<QLineEdit>(j, "edtRadio"), QStringLiteral("102"));
-        focaEDigita(filho<QLineEdit>(j, "edtvalorpagamento"), QStringLiteral("0"));
-        novoSaldo = filho<QLineEdit>(j, "edtNovoSaldo")->text();
-        filho<QPushButton>(j, "btnLocar")->click();
-        j->reject();
-    });
-    c.menu("ac_rdLocar");
-    QVERIFY(*locar);
-    c.caixas().onBox = {};
-    if (!outraGravaPrimeiro) {
-        outra.continua();
-        caixasDaOutra = outra.termina();
-    }
-    QVERIFY2(outra.terminouBem(), qPrintable(outra.saida()));
+    const QStringList caixasDaOutra = corrida(
+        c, outraGravaPrimeiro, {"1001", "101"}, {"1001", "102", "0"},
+        [&](QDialog *j) { novoSaldo = filho<QLineEdit>(j, "edtNovoSaldo")->text(); }, [](QDialog *) {});
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(novoSaldo, QStringLiteral("-15,2"));   // alone, within the limit
 
     const QVector<QVector<QVariant>> abertas = c.fixture().rows(

@@ -475,12 +475,10 @@ void TestEmbutido::bancoDemonstracao()
 
 void TestEmbutido::pedidoApareceNasConsultas()
 {
-    QFETCH(QString, banco);
-    testsupport::BancoDeTeste b(banco);
-    b.dados(QString::fromUtf8(kCidade));
-    if (QTest::currentTestFailed())
+    const auto b = testsupport::bancoDaLinha(QString::fromUtf8(kCidade));
+    if (!b)
         return;
-    db::Connection &c = b.conexao();
+    db::Connection &c = b->conexao();
     registraCliente(c, 32221111, "ANA", 1, 0, 0, "", 1);
     registraPedido(c, 32221111, "ANA", 1, 1, 2, 1, 7.0, "1001", "PRIMEIRO");
     registraPedido(c, 32221111, "BETO", 0, 0, 0, 0, 12.5, "", "");   // nothing resolved in the console yet
@@ -592,12 +590,10 @@ void TestEmbutido::pedidoArredondaValor()
 
 void TestEmbutido::clienteCadastradoEEncontrado()
 {
-    QFETCH(QString, banco);
-    testsupport::BancoDeTeste b(banco);
-    b.dados(QString::fromUtf8(kCidade));
-    if (QTest::currentTestFailed())
+    const auto b = testsupport::bancoDaLinha(QString::fromUtf8(kCidade));
+    if (!b)
         return;
-    db::Connection &c = b.conexao();
+    db::Connection &c = b->conexao();
     // Neighbourhood, city and state code not informed: taken from the street and its city.
     registraCliente(c, 32225555, QStringLiteral("JOÃO PEREIRA"), 2, 0, 0, QString(), 2);
 
@@ -747,12 +743,10 @@ void TestEmbutido::trajetoMudaDeCategoria()
 
 void TestEmbutido::locacaoEDevolucao()
 {
-    QFETCH(QString, banco);
-    testsupport::BancoDeTeste b(banco);
-    b.dados(QString::fromUtf8(kCidade));
-    if (QTest::currentTestFailed())
+    const auto b = testsupport::bancoDaLinha(QString::fromUtf8(kCidade));
+    if (!b)
         return;
-    db::Connection &c = b.conexao();
+    db::Connection &c = b->conexao();
     QCOMPARE(abre(c, "PRC_SEL_RADIO_DISPONIVEL :aRadio", {{"aRadio", "012"}})->field("NR_SERIAL").asString(),
              QStringLiteral("SN-0012"));
 
@@ -937,12 +931,10 @@ void TestEmbutido::saldoEPagamentoNaLocacao()
     // movement and the payment made at the rental is credited by pri_locacao;
     // without a price, the payment is the movement. Either way the balance is
     // the window's new balance S + P - V.
-    QFETCH(QString, banco);
-    testsupport::BancoDeTeste b(banco);
-    b.dados(QString::fromUtf8(kCidade));
-    if (QTest::currentTestFailed())
+    const auto b = testsupport::bancoDaLinha(QString::fromUtf8(kCidade));
+    if (!b)
         return;
-    db::Connection &c = b.conexao();
+    db::Connection &c = b->conexao();
     const int comPreco = abre(c, kLocacao, locacao(12, 1001, 10, 15))->field("ID_LOCACAO").valueAsInteger();
     abre(c, kMovimento, {{"aMatricula", 1001}, {"aidlocacao", comPreco}, {"atipocredito", 0}, {"aVlMovimento", 15.0},
                          {"atipomovimento", 3}, {"aUsuario", 1}});
@@ -1152,17 +1144,15 @@ void TestEmbutido::intervaloDoDia()
 
 void TestEmbutido::caixaComSaldoAcumulado()
 {
-    QFETCH(QString, banco);
-    testsupport::BancoDeTeste b(banco);
-    b.dados(QString::fromUtf8(kCidade) + QStringLiteral(R"SQL(
+    const auto b = testsupport::bancoDaLinha(QString::fromUtf8(kCidade) + QStringLiteral(R"SQL(
 INSERT INTO tb_lancamento_caixa (id_caixa, id_tipo_lancamento, vl_lancamento, nr_matricula, dt_lancamento, id_usuario)
 VALUES (15, 1, 10, 1001, '2024-03-15 09:05:00', 1),
        (15, 2, 4.5, NULL, '2024-03-15 08:40:00', 1),
        (15, 1, 15, 1002, '2024-03-15 17:20:00', 1);
 )SQL"));
-    if (QTest::currentTestFailed())
+    if (!b)
         return;
-    auto st = abre(b.conexao(), "PRS_CONSULTA_CAIXA_RELATORIO :datainicial ,:datafinal ",
+    auto st = abre(b->conexao(), "PRS_CONSULTA_CAIXA_RELATORIO :datainicial ,:datafinal ",
                    {{"datainicial", "2024/03/15 00:00:00"}, {"datafinal", "2024/03/15 23:59:59"}});
     QCOMPARE(st->recordCount(), 3);
     const QList<std::tuple<QString, double, double, double, bool>> esperado = {

@@ -46,6 +46,27 @@ void executa(db::Connection &c, const QString &sql)
     c.runScript(sql);
 }
 
+// A new embedded database made by the program, in `dir`.
+std::unique_ptr<db::Connection> bancoNovo(const QTemporaryDir &dir)
+{
+    db::ConnectionSettings s;
+    s.embeddedPath = dir.filePath(QStringLiteral("novo.db"));
+    s.procedureDir = QString::fromLatin1(dbscripts::procedureDir());
+    auto c = std::make_unique<db::Connection>(s);
+    c->open();
+    dbscripts::CriaBancoEmbutido(*c, false);
+    return c;
+}
+
+// Each row of `antes` with the columns a step added, as they read after it.
+QStringList comColunas(const QStringList &antes, const QString &novas)
+{
+    QStringList out;
+    for (const QString &linha : antes)
+        out << linha + novas;
+    return out;
+}
+
 QString fontes()
 {
     return qEnvironmentVariable("DESPACHO_SOURCE_DIR");
@@ -108,12 +129,8 @@ private slots:
 void TestVersoes::novoBancoRegistraCadaVersao()
 {
     QTemporaryDir dir;
-    db::ConnectionSettings s;
-    s.embeddedPath = dir.filePath(QStringLiteral("novo.db"));
-    s.procedureDir = QString::fromLatin1(dbscripts::procedureDir());
-    db::Connection c(s);
-    c.open();
-    dbscripts::CriaBancoEmbutido(c, false);
+    const auto banco = bancoNovo(dir);
+    db::Connection &c = *banco;
     const int programa = dbscripts::VersaoEsquemaPrograma();
     QCOMPARE(dbscripts::VersaoEsquemaBanco(c), programa);
     QCOMPARE(escalar(c, QStringLiteral("SELECT count(*) FROM tb_versao_esquema")).toInt(), programa);
@@ -130,12 +147,8 @@ void TestVersoes::versao1MaisPassosIgualAoBancoNovo()
                                                      dbscripts::VersaoEsquemaPrograma());
     // As the program's start-up finds it (a file of version 1 learns its version).
     dbscripts::AtualizaBancoEmbutido(*atualizado);
-    db::ConnectionSettings s;
-    s.embeddedPath = dir.filePath(QStringLiteral("novo.db"));
-    s.procedureDir = QString::fromLatin1(dbscripts::procedureDir());
-    db::Connection novo(s);
-    novo.open();
-    dbscripts::CriaBancoEmbutido(novo, false);
+    const auto banco = bancoNovo(dir);
+    db::Connection &novo = *banco;
 
     const QStringList a = testsupport::descreveEsquema(*atualizado);
     const QStringList b = testsupport::descreveEsquema(novo);
@@ -411,12 +424,8 @@ void TestVersoes::idsNuncaReaproveitados()
     QFETCH(int, tabela);
     const TabelaComId &t = kTabelasComId[tabela];
     QTemporaryDir dir;
-    db::ConnectionSettings s;
-    s.embeddedPath = dir.filePath(QStringLiteral("novo.db"));
-    s.procedureDir = QString::fromLatin1(dbscripts::procedureDir());
-    db::Connection c(s);
-    c.open();
-    dbscripts::CriaBancoEmbutido(c, false);
+    const auto banco = bancoNovo(dir);
+    db::Connection &c = *banco;
     executa(c, QString::fromUtf8(kLinhasComIds));
     const QString maior = QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(t.id), QLatin1String(t.tabela));
     executa(c, QString::fromLatin1(t.insere));
@@ -502,10 +511,7 @@ void TestVersoes::passo005VersaoDoCliente()
 
     dbscripts::AtualizaBancoEmbutido(*c, 5);
     QCOMPARE(dbscripts::VersaoEsquemaBanco(*c), 5);
-    QStringList esperado;
-    for (const QString &linha : antes)
-        esperado << linha + QStringLiteral("|1");
-    QCOMPARE(linhasDe(*c, QStringLiteral("cliente")), esperado);
+    QCOMPARE(linhasDe(*c, QStringLiteral("cliente")), comColunas(antes, QStringLiteral("|1")));
     QCOMPARE(escalar(*c, QStringLiteral("SELECT nome || '|' || numero || '|' || nome_logradouro || '|' || versao"
                                         " FROM VW_CONSULTA_CLIENTE_TEL WHERE fone = 32225555")).toString(),
              QStringLiteral("JOÃO|12|das Flores|1"));
@@ -604,10 +610,7 @@ void TestVersoes::passo008AcessoDosUsuarios()
 
     dbscripts::AtualizaBancoEmbutido(*c, 8);
     QCOMPARE(dbscripts::VersaoEsquemaBanco(*c), 8);
-    QStringList esperado;
-    for (const QString &linha : antes)
-        esperado << linha + QStringLiteral("|NULL|OPERADOR|0");
-    QCOMPARE(linhasDe(*c, QStringLiteral("usuario")), esperado);
+    QCOMPARE(linhasDe(*c, QStringLiteral("usuario")), comColunas(antes, QStringLiteral("|NULL|OPERADOR|0")));
     QCOMPARE(linhasDe(*c, QStringLiteral("cliente")), clientes);
     QCOMPARE(escalar(*c, QStringLiteral("SELECT count(*) FROM tb_auditoria")).toInt(), 0);
 

@@ -121,6 +121,17 @@ QString dadosParaSqlServer(const QString &script, const QStringList &tabelasComI
     return out;
 }
 
+std::unique_ptr<BancoDeTeste> bancoDaLinha(const QString &script)
+{
+    QFETCH(QString, banco);
+    auto b = std::make_unique<BancoDeTeste>(banco);
+    if (!QTest::currentTestFailed())
+        b->dados(script);
+    if (QTest::currentTestFailed())
+        return nullptr;
+    return b;
+}
+
 void BancoDeTeste::dados(const QString &script)
 {
     if (!m_conexao->isOpen())

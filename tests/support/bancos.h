@@ -58,6 +58,11 @@ private:
     std::unique_ptr<db::Transaction> m_transacao;
 };
 
+// The database of the running _data() row (column "banco", see
+// linhasPorBanco) holding `script`; null, with the test failed, when it or its
+// rows could not be made.
+std::unique_ptr<BancoDeTeste> bancoDaLinha(const QString &script);
+
 // `script` as SQL Server reads it (exposed for its own test).
 QString dadosParaSqlServer(const QString &script, const QStringList &tabelasComIdentidade);
 

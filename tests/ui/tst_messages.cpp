@@ -68,10 +68,8 @@ private slots:
     void scriptedConfirmationsTakeAnswersInOrder();
     void onBoxRunsWhileTheBoxIsShown();
     void innerDriverShadowsOuter();
-    void realConfirmation_data();
-    void realConfirmation();
-    void realQuestionTellsClosingFromNo_data();
-    void realQuestionTellsClosingFromNo();
+    void realQuestion_data();
+    void realQuestion();
     void realInformationAndError();
     void timersTickWhileARealBoxWaits();
     void guardedShowsTheMessage_data();
@@ -158,63 +156,42 @@ void TestMessages::innerDriverShadowsOuter()
     QCOMPARE(outer.texts(), QStringList{QStringLiteral("b")});
 }
 
-void TestMessages::realConfirmation_data()
+// The two real questions, answered every way a box can be left: the
+// confirmation (ui::confirm) tells only Yes; the question (ui::ask) also
+// tells closing without an answer (Esc, the close box) from No.
+void TestMessages::realQuestion_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("expected");
-    QTest::newRow("Sim") << "yes" << true;
-    QTest::newRow("Não") << "no" << false;
-    QTest::newRow("Esc") << "esc" << false;
-    QTest::newRow("close box") << "close" << false;
-    QTest::newRow("Enter on the default button") << "enter" << true;
-}
-
-void TestMessages::realConfirmation()
-{
-    QFETCH(QString, how);
-    QFETCH(bool, expected);
-    bool result = !expected;
-    const SeenBox seen = runRealBox(
-        [&] { result = ui::confirm(QStringLiteral("Confirma locação?"), QStringLiteral("Locar")); },
-        [&](QMessageBox *box) {
-            if (how == QLatin1String("yes"))
-                box->button(QMessageBox::Yes)->click();
-            else if (how == QLatin1String("no"))
-                box->button(QMessageBox::No)->click();
-            else if (how == QLatin1String("esc"))
-                QTest::keyClick(box, Qt::Key_Escape);
-            else if (how == QLatin1String("enter"))
-                QTest::keyClick(box, Qt::Key_Return);
-            else
-                box->close();
-        });
-    QCOMPARE(seen.text, QStringLiteral("Confirma locação?"));
-    QCOMPARE(seen.title, QStringLiteral("Locar"));
-    QCOMPARE(seen.icon, QMessageBox::Question);
-    QCOMPARE(seen.buttons, QStringList({QStringLiteral("&Não"), QStringLiteral("&Sim")}));
-    QCOMPARE(result, expected);
-    QVERIFY(!QApplication::activeModalWidget());
-}
-
-void TestMessages::realQuestionTellsClosingFromNo_data()
-{
+    QTest::addColumn<bool>("confirmation");
     QTest::addColumn<QString>("how");
     QTest::addColumn<Answer>("expected");
-    QTest::newRow("Sim") << "yes" << Answer::Yes;
-    QTest::newRow("Não") << "no" << Answer::No;
-    QTest::newRow("Esc") << "esc" << Answer::Cancel;
-    QTest::newRow("close box") << "close" << Answer::Cancel;
-    QTest::newRow("Enter on the default button") << "enter" << Answer::Yes;
+    QTest::newRow("confirmation: Sim") << true << "yes" << Answer::Yes;
+    QTest::newRow("confirmation: Não") << true << "no" << Answer::No;
+    QTest::newRow("confirmation: Esc") << true << "esc" << Answer::No;
+    QTest::newRow("confirmation: close box") << true << "close" << Answer::No;
+    QTest::newRow("confirmation: Enter on the default button") << true << "enter" << Answer::Yes;
+    QTest::newRow("question: Sim") << false << "yes" << Answer::Yes;
+    QTest::newRow("question: Não") << false << "no" << Answer::No;
+    QTest::newRow("question: Esc") << false << "esc" << Answer::Cancel;
+    QTest::newRow("question: close box") << false << "close" << Answer::Cancel;
+    QTest::newRow("question: Enter on the default button") << false << "enter" << Answer::Yes;
 }
 
-void TestMessages::realQuestionTellsClosingFromNo()
+void TestMessages::realQuestion()
 {
+    QFETCH(bool, confirmation);
     QFETCH(QString, how);
     QFETCH(Answer, expected);
     Answer result = Answer::Ok;
     QStringList visible;
+    const QString text = confirmation ? QStringLiteral("Confirma locação?") : QStringLiteral("Fechar o pedido?");
+    const QString title = confirmation ? QStringLiteral("Locar") : QStringLiteral("Pedido");
     const SeenBox seen = runRealBox(
-        [&] { result = ui::ask(QStringLiteral("Fechar o pedido?"), QStringLiteral("Pedido")); },
+        [&] {
+            if (confirmation)
+                result = ui::confirm(text, title) ? Answer::Yes : Answer::No;
+            else
+                result = ui::ask(text, title);
+        },
         [&](QMessageBox *box) {
             for (QAbstractButton *b : box->buttons())
                 if (!b->isHidden())
@@ -231,10 +208,14 @@ void TestMessages::realQuestionTellsClosingFromNo()
             else
                 box->close();
         });
-    QCOMPARE(seen.title, QStringLiteral("Pedido"));
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.title, title);
     QCOMPARE(seen.icon, QMessageBox::Question);
-    // Only Yes and No are offered.
+    // Only Yes and No are offered (the question's Cancel, which Esc and the
+    // close box stand for, is never shown).
     QCOMPARE(visible, QStringList({QStringLiteral("&Não"), QStringLiteral("&Sim")}));
+    if (confirmation)
+        QCOMPARE(seen.buttons, QStringList({QStringLiteral("&Não"), QStringLiteral("&Sim")}));
     QCOMPARE(result, expected);
     QVERIFY(!QApplication::activeModalWidget());
 }
