@@ -1,49 +1,26 @@
 #include "platform/sqlite/procedurecall.h"
 
 #include "platform/backend/errors.h"
-#include "platform/sqlite/names.h"
+#include "platform/sql/lexer.h"
 
 namespace db::detail {
 
-namespace {
-
-void skipBlanks(const QString &t, qsizetype &i)
-{
-    while (i < t.size() && t.at(i).isSpace())
-        ++i;
-}
-
-QString readName(const QString &t, qsizetype &i)
-{
-    const qsizetype start = i;
-    if (i < t.size() && isNameStart(t.at(i))) {
-        ++i;
-        while (i < t.size() && isNameChar(t.at(i)))
-            ++i;
-    }
-    return t.mid(start, i - start);
-}
-
-} // namespace
-
 std::optional<ProcedureCall> parseProcedureCall(const QString &t, const QVector<Marker> &markers)
 {
+    using sql::TokenKind;
     ProcedureCall call;
-    qsizetype i = 0;
-    skipBlanks(t, i);
-    const qsizetype wordStart = i;
-    QString word = readName(t, i);
-    if (word.isEmpty())
+    sql::Lexer lexer(t);
+    sql::Token tok;
+    // Comments come as tokens too: a call holds none.
+    bool have = lexer.next(tok);
+    if (!have || tok.kind != TokenKind::Word)
         return std::nullopt;
-    if (word.compare(QLatin1String("exec"), Qt::CaseInsensitive) == 0
-        || word.compare(QLatin1String("execute"), Qt::CaseInsensitive) == 0) {
-        const qsizetype afterWord = i;
-        skipBlanks(t, i);
-        if (i == afterWord && i < t.size())
-            return std::nullopt;   // "executed..." is not "exec"
+    if (sql::isWordIn(t, tok, {QLatin1String("exec"), QLatin1String("execute")})) {
+        const qsizetype afterWord = tok.end();
+        have = lexer.next(tok);
+        if (have && tok.start == afterWord)
+            return std::nullopt;   // "exec[x]", "exec(": no call by exec
         call.explicitExec = true;
-    } else {
-        i = wordStart;
     }
 
     auto fail = [&](const QString &why) -> std::optional<ProcedureCall> {
@@ -53,29 +30,33 @@ std::optional<ProcedureCall> parseProcedureCall(const QString &t, const QVector<
     };
 
     // The name: optionally schema-qualified and bracketed; the last part counts.
-    QString name;
+    qsizetype nameEnd = 0;
     while (true) {
+        if (!have)
+            return fail(QStringLiteral("no procedure name"));
         QString part;
-        if (i < t.size() && t.at(i) == QLatin1Char('[')) {
-            const qsizetype close = t.indexOf(QLatin1Char(']'), i + 1);
-            if (close < 0)
+        if (tok.kind == TokenKind::QuotedName && t.at(tok.start) == QLatin1Char('[')) {
+            if (tok.unterminated)
                 return fail(QStringLiteral("unterminated name"));
-            part = t.mid(i + 1, close - i - 1);
-            i = close + 1;
-        } else {
-            part = readName(t, i);
+            part = sql::unquoted(t, tok);
+        } else if (tok.kind == TokenKind::Word) {
+            part = tok.text(t).toString();
         }
         if (part.isEmpty())
             return fail(QStringLiteral("no procedure name"));
-        name = part;
-        if (i < t.size() && t.at(i) == QLatin1Char('.')) {
-            ++i;
+        call.name = part;
+        nameEnd = tok.end();
+        have = lexer.next(tok);
+        if (have && tok.start == nameEnd && sql::isPunct(t, tok, QLatin1Char('.'))) {
+            const qsizetype dotEnd = tok.end();
+            have = lexer.next(tok);
+            if (have && tok.start != dotEnd)
+                return fail(QStringLiteral("no procedure name"));
             continue;
         }
         break;
     }
-    call.name = name;
-    if (i < t.size() && !t.at(i).isSpace() && t.at(i) != QLatin1Char(';'))
+    if (have && tok.start == nameEnd && !sql::isPunct(t, tok, QLatin1Char(';')))
         return fail(QStringLiteral("unexpected text after the procedure name"));
 
     auto markerAt = [&](qsizetype pos) -> int {
@@ -86,90 +67,76 @@ std::optional<ProcedureCall> parseProcedureCall(const QString &t, const QVector<
         return -1;
     };
 
-    skipBlanks(t, i);
     bool expectArgument = false;
-    while (i < t.size()) {
-        if (t.at(i) == QLatin1Char(';')) {
-            ++i;
-            skipBlanks(t, i);
-            if (i < t.size())
+    while (have) {
+        if (sql::isPunct(t, tok, QLatin1Char(';'))) {
+            if (lexer.next(tok))
                 return fail(QStringLiteral("text after the end of the call"));
             break;
         }
         CallArgument arg;
-        if (t.at(i) == QLatin1Char('@')) {
-            ++i;
-            arg.parameter = readName(t, i);
-            skipBlanks(t, i);
-            if (arg.parameter.isEmpty() || i >= t.size() || t.at(i) != QLatin1Char('='))
+        if (t.at(tok.start) == QLatin1Char('@')) {
+            if (tok.kind == TokenKind::Variable && t.at(tok.start + 1) != QLatin1Char('@'))
+                arg.parameter = t.mid(tok.start + 1, tok.length - 1);
+            have = !arg.parameter.isEmpty() && lexer.next(tok);
+            if (!have || !sql::isPunct(t, tok, QLatin1Char('=')))
                 return fail(QStringLiteral("a named argument needs '@name = value'"));
-            ++i;
-            skipBlanks(t, i);
+            have = lexer.next(tok);
         }
-        if (i >= t.size())
+        if (!have)
             return fail(QStringLiteral("missing argument"));
-        const QChar c = t.at(i);
-        if (c == QLatin1Char(':')) {
-            const int m = markerAt(i);
+        const bool sign = sql::isPunct(t, tok, QLatin1Char('-')) || sql::isPunct(t, tok, QLatin1Char('+'));
+        if (tok.kind == TokenKind::Marker) {
+            const int m = markerAt(tok.start);
             if (m < 0)
                 return fail(QStringLiteral("unexpected ':'"));
             arg.marker = m;
-            i += markers.at(m).length;
-        } else if (c == QLatin1Char('\'') || ((c == QLatin1Char('N') || c == QLatin1Char('n'))
-                                              && i + 1 < t.size() && t.at(i + 1) == QLatin1Char('\''))) {
-            if (c != QLatin1Char('\''))
-                ++i;
-            QString s;
-            ++i;
-            bool closed = false;
-            while (i < t.size()) {
-                if (t.at(i) == QLatin1Char('\'')) {
-                    if (i + 1 < t.size() && t.at(i + 1) == QLatin1Char('\'')) {
-                        s += QLatin1Char('\'');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                s += t.at(i++);
-            }
-            if (!closed)
+        } else if (tok.kind == TokenKind::String || tok.kind == TokenKind::NString) {
+            if (tok.unterminated)
                 return fail(QStringLiteral("unterminated string"));
-            arg.literal = s;
-        } else if (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.')) {
-            const qsizetype start = i;
-            ++i;
-            while (i < t.size() && (t.at(i).isDigit() || t.at(i) == QLatin1Char('.')))
-                ++i;
-            const QString number = t.mid(start, i - start);
-            bool ok = false;
-            const qlonglong n = number.toLongLong(&ok);
-            if (ok) {
-                arg.literal = n;
-            } else {
-                const double v = number.toDouble(&ok);
-                if (!ok)
-                    return fail(QStringLiteral("cannot read the number '%1'").arg(number));
-                arg.literal = v;
+            arg.literal = sql::unquoted(t, tok);
+        } else if (tok.kind == TokenKind::Number || sign) {
+            // Digits and points, perhaps after a sign that touches them.
+            qsizetype end = tok.end();
+            if (sign) {
+                sql::Lexer ahead(t, end);
+                sql::Token digits;
+                if (ahead.next(digits) && digits.start == end && digits.kind == TokenKind::Number) {
+                    lexer = ahead;
+                    end = digits.end();
+                }
             }
-        } else if (isNameStart(c)) {
-            const QString w = readName(t, i);
-            if (w.compare(QLatin1String("null"), Qt::CaseInsensitive) != 0)
-                return fail(QStringLiteral("unexpected '%1'").arg(w));
+            const QString number = t.mid(tok.start, end - tok.start);
+            bool plain = true;
+            for (qsizetype k = sign ? 1 : 0; k < number.size() && plain; ++k)
+                plain = number.at(k).isDigit() || number.at(k) == QLatin1Char('.');
+            bool ok = false;
+            if (plain) {
+                const qlonglong n = number.toLongLong(&ok);
+                if (ok) {
+                    arg.literal = n;
+                } else {
+                    const double v = number.toDouble(&ok);
+                    if (ok)
+                        arg.literal = v;
+                }
+            }
+            if (!ok)
+                return fail(QStringLiteral("cannot read the number '%1'").arg(number));
+        } else if (tok.kind == TokenKind::Word) {
+            if (!sql::isWord(t, tok, QLatin1String("null")))
+                return fail(QStringLiteral("unexpected '%1'").arg(tok.text(t)));
             arg.literal = QVariant();
         } else {
-            return fail(QStringLiteral("unexpected '%1'").arg(c));
+            return fail(QStringLiteral("unexpected '%1'").arg(tok.text(t)));
         }
         call.arguments.append(arg);
-        skipBlanks(t, i);
+        have = lexer.next(tok);
         expectArgument = false;
-        if (i < t.size() && t.at(i) == QLatin1Char(',')) {
-            ++i;
-            skipBlanks(t, i);
+        if (have && sql::isPunct(t, tok, QLatin1Char(','))) {
+            have = lexer.next(tok);
             expectArgument = true;
-        } else if (i < t.size() && t.at(i) != QLatin1Char(';')) {
+        } else if (have && !sql::isPunct(t, tok, QLatin1Char(';'))) {
             return fail(QStringLiteral("expected ',' between arguments"));
         }
     }

@@ -1,6 +1,8 @@
 #include "platform/sqlite/procedurefiles.h"
 
 #include "platform/backend/errors.h"
+#include "platform/sql/columntypes.h"
+#include "platform/sql/lexer.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,30 +19,52 @@ QString key(const QString &name)
     return name.trimmed().toCaseFolded();
 }
 
-std::optional<ProcedureParam::Type> typeFromName(QString t)
+std::optional<ProcedureParam::Type> typeFromName(const QString &name)
 {
-    t = t.trimmed().toLower();
-    const qsizetype paren = t.indexOf(QLatin1Char('('));
-    if (paren >= 0)
-        t = t.left(paren).trimmed();
-    using T = ProcedureParam::Type;
-    static const QHash<QString, T> types = {
-        {QStringLiteral("integer"), T::Integer},   {QStringLiteral("int"), T::Integer},
-        {QStringLiteral("bigint"), T::Integer},    {QStringLiteral("smallint"), T::Integer},
-        {QStringLiteral("tinyint"), T::Integer},   {QStringLiteral("bit"), T::Integer},
-        {QStringLiteral("text"), T::Text},         {QStringLiteral("varchar"), T::Text},
-        {QStringLiteral("nvarchar"), T::Text},     {QStringLiteral("char"), T::Text},
-        {QStringLiteral("nchar"), T::Text},        {QStringLiteral("string"), T::Text},
-        {QStringLiteral("float"), T::Float},       {QStringLiteral("real"), T::Float},
-        {QStringLiteral("double"), T::Float},      {QStringLiteral("decimal"), T::Decimal},
-        {QStringLiteral("numeric"), T::Decimal},   {QStringLiteral("money"), T::Decimal},
-        {QStringLiteral("datetime"), T::DateTime}, {QStringLiteral("date"), T::DateTime},
-        {QStringLiteral("smalldatetime"), T::DateTime},
-    };
-    const auto it = types.constFind(t);
-    if (it == types.constEnd())
+    const std::optional<sql::TypeFamily> family = sql::typeFamily(name);
+    if (!family)
         return std::nullopt;
-    return *it;
+    using T = ProcedureParam::Type;
+    switch (*family) {
+    case sql::TypeFamily::Integer: return T::Integer;
+    case sql::TypeFamily::Text: return T::Text;
+    case sql::TypeFamily::Float: return T::Float;
+    case sql::TypeFamily::Decimal: return T::Decimal;
+    case sql::TypeFamily::DateTime: return T::DateTime;
+    }
+    return std::nullopt;
+}
+
+// Whether statements change data: an insert [or ...] into, a replace into,
+// an update [or ...] <table> set or a delete from, outside literals and
+// comments.
+bool statementsWrite(QStringView text)
+{
+    const QVector<sql::Token> tokens = sql::tokenize(text);
+    const qsizetype n = tokens.size();
+    auto word = [&](qsizetype i, const char *w) { return i < n && sql::isWord(text, tokens.at(i), QLatin1String(w)); };
+    auto name = [&](qsizetype i) {
+        return i < n && (tokens.at(i).kind == sql::TokenKind::Word || tokens.at(i).kind == sql::TokenKind::QuotedName);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        if (word(i, "insert")) {
+            const qsizetype j = word(i + 1, "or") ? i + 3 : i + 1;
+            if (word(j, "into"))
+                return true;
+        } else if ((word(i, "replace") && word(i + 1, "into")) || (word(i, "delete") && word(i + 1, "from"))) {
+            return true;
+        } else if (word(i, "update")) {
+            qsizetype j = word(i + 1, "or") ? i + 3 : i + 1;
+            if (!name(j))
+                continue;
+            ++j;
+            while (j + 1 < n && sql::isPunct(text, tokens.at(j), QLatin1Char('.')) && name(j + 1))
+                j += 2;
+            if (word(j, "set"))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -98,12 +122,8 @@ ProcedureFile parseProcedureFile(const QString &path, const QByteArray &content)
     }
     if (file.name.isEmpty())
         file.name = QFileInfo(path).completeBaseName();
-    // Comments aside, a data-changing statement anywhere makes it a writer.
-    static const QRegularExpression comment(QStringLiteral("--[^\n]*"));
-    static const QRegularExpression changes(
-        QStringLiteral("\\b(insert\\s+(or\\s+\\w+\\s+)?into|replace\\s+into|update\\s+\\S+\\s+set|delete\\s+from)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    file.writes = QString(text).remove(comment).contains(changes);
+    // A data-changing statement anywhere makes it a writer.
+    file.writes = statementsWrite(text);
     return file;
 }
 

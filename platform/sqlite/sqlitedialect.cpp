@@ -3,9 +3,8 @@
 #include "platform/backend/errors.h"
 #include "platform/backend/textmatch.h"
 #include "platform/core/convert.h"
-#include "platform/sqlite/names.h"
+#include "platform/sql/lexer.h"
 
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -13,115 +12,71 @@ namespace db::detail {
 
 QString rewriteTop(const QString &sql)
 {
-    static const QRegularExpression top(
-        QStringLiteral("^(\\s*select\\s+)(distinct\\s+)?top\\s*(?:\\(\\s*(\\d+)\\s*\\)|(\\d+))\\s+(.*)$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = top.match(sql);
-    if (!m.hasMatch())
+    // "select [distinct] top N ..." or "... top (N) ...", blanks between
+    // the words and after the count; a comment breaks the form.
+    sql::Lexer lexer(sql);
+    sql::Token t;
+    qsizetype end = 0;
+    auto next = [&](bool blankBefore) {
+        end = t.end();
+        return lexer.next(t) && (!blankBefore || t.start > end);
+    };
+    auto count = [&] {
+        if (t.kind != sql::TokenKind::Number)
+            return false;
+        for (const QChar c : t.text(sql))
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        return true;
+    };
+    if (!lexer.next(t) || !sql::isWord(sql, t, QLatin1String("select")) || !next(true))
         return sql;
-    const QString n = m.captured(3).isEmpty() ? m.captured(4) : m.captured(3);
-    QString rest = m.captured(5);
+    if (sql::isWord(sql, t, QLatin1String("distinct")) && !next(true))
+        return sql;
+    if (!sql::isWord(sql, t, QLatin1String("top")))
+        return sql;
+    const qsizetype top = t.start;
+    QStringView n;
+    if (!next(false))
+        return sql;
+    if (sql::isPunct(sql, t, QLatin1Char('('))) {
+        if (!next(false) || !count())
+            return sql;
+        n = t.text(sql);
+        if (!next(false) || !sql::isPunct(sql, t, QLatin1Char(')')))
+            return sql;
+    } else if (count()) {
+        n = t.text(sql);
+    } else {
+        return sql;
+    }
+    qsizetype rest = t.end();
+    if (rest >= sql.size() || !sql.at(rest).isSpace())
+        return sql;
+    while (rest < sql.size() && sql.at(rest).isSpace())
+        ++rest;
+    QStringView tail = QStringView(sql).mid(rest);
     // Trailing blanks and a final ';' go; a newline keeps a trailing "--"
     // comment from swallowing the limit.
-    while (!rest.isEmpty() && (rest.back().isSpace() || rest.back() == QLatin1Char(';')))
-        rest.chop(1);
-    return m.captured(1) + m.captured(2) + rest + QStringLiteral("\nlimit ") + n;
+    while (!tail.isEmpty() && (tail.back().isSpace() || tail.back() == QLatin1Char(';')))
+        tail.chop(1);
+    QString out = sql.left(top);
+    out += tail;
+    out += QLatin1String("\nlimit ");
+    out += n;
+    return out;
 }
 
 namespace {
 
-// A token of an SQLite statement, enough to find "<column> LIKE ?N".
-struct Token {
-    enum Kind { Word, QuotedWord, String, Number, Param, Punct, Other };
-    Kind kind;
-    qsizetype start;
-    qsizetype length;
-};
-
-QVector<Token> tokenize(const QString &t)
-{
-    QVector<Token> out;
-    const qsizetype n = t.size();
-    qsizetype i = 0;
-    auto closeQuote = [&](QChar close) {
-        // From just past the opening quote to just past the closing one; a
-        // doubled closing quote stands for itself.
-        while (i < n) {
-            if (t.at(i) == close) {
-                if (close != QLatin1Char(']') && i + 1 < n && t.at(i + 1) == close) {
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                return;
-            }
-            ++i;
-        }
-    };
-    while (i < n) {
-        const QChar c = t.at(i);
-        const qsizetype start = i;
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < n && t.at(i + 1) == QLatin1Char('-')) {
-            while (i < n && t.at(i) != QLatin1Char('\n'))
-                ++i;
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && t.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype end = t.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-            continue;
-        }
-        Token::Kind kind = Token::Punct;
-        if (c == QLatin1Char('\'')) {
-            ++i;
-            closeQuote(QLatin1Char('\''));
-            kind = Token::String;
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-            ++i;
-            closeQuote(c == QLatin1Char('[') ? QLatin1Char(']') : c);
-            kind = Token::QuotedWord;
-        } else if (isNameStart(c)) {
-            while (i < n && (isNameChar(t.at(i)) || t.at(i) == QLatin1Char('$')))
-                ++i;
-            kind = Token::Word;
-        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && t.at(i + 1).isDigit())) {
-            while (i < n && (t.at(i).isLetterOrNumber() || t.at(i) == QLatin1Char('.')
-                             || ((t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-'))
-                                 && (t.at(i - 1) == QLatin1Char('e') || t.at(i - 1) == QLatin1Char('E')))))
-                ++i;
-            kind = Token::Number;
-        } else if (c == QLatin1Char('?')) {
-            ++i;
-            while (i < n && t.at(i).isDigit())
-                ++i;
-            kind = i - start > 1 ? Token::Param : Token::Other;
-        } else if (c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$')) {
-            ++i;
-            while (i < n && isNameChar(t.at(i)))
-                ++i;
-            kind = Token::Other;
-        } else {
-            ++i;
-            static const char *twoChar[] = {"||", "<=", ">=", "<>", "!=", "==", "<<", ">>", "->"};
-            for (const char *op : twoChar) {
-                if (i < n && c == QLatin1Char(op[0]) && t.at(i) == QLatin1Char(op[1])) {
-                    ++i;
-                    break;
-                }
-            }
-        }
-        out.append(Token{kind, start, i - start});
-    }
-    return out;
-}
+// The statement's tokens, read by the SQL lexer, are enough to find
+// "<column> LIKE ?N".
+using Token = sql::Token;
+using sql::TokenKind;
 
 bool isWord(const QString &t, const Token &k, const char *word)
 {
-    return k.kind == Token::Word && QStringView(t).mid(k.start, k.length).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    return sql::isWord(t, k, QLatin1String(word));
 }
 
 bool isWordIn(const QString &t, const Token &k, std::initializer_list<const char *> words)
@@ -134,7 +89,13 @@ bool isWordIn(const QString &t, const Token &k, std::initializer_list<const char
 
 bool isPunct(const QString &t, const Token &k, QChar c)
 {
-    return k.kind == Token::Punct && k.length == 1 && t.at(k.start) == c;
+    return sql::isPunct(t, k, c);
+}
+
+// A numbered parameter, ?N.
+bool isNumbered(const Token &k)
+{
+    return k.kind == TokenKind::Parameter && k.length > 1;
 }
 
 // The literal text a LIKE pattern begins with, up to its first wildcard.
@@ -255,7 +216,7 @@ QString rewriteLike(const QString &sql, QVector<QVariant> &values, const ColumnT
 {
     if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
         return sql;
-    const QVector<Token> tokens = tokenize(sql);
+    const QVector<Token> tokens = sql::tokenize(sql);
     for (const Token &k : tokens)
         if (isWord(sql, k, "between"))
             return sql;   // "a BETWEEN b AND c": an AND that is not a boundary
@@ -272,9 +233,9 @@ QString rewriteLike(const QString &sql, QVector<QVariant> &values, const ColumnT
         // The column: name, table.name or schema.table.name.
         auto isName = [&](qsizetype j) {
             const Token &k = tokens.at(j);
-            if (k.kind == Token::QuotedWord)
+            if (k.kind == TokenKind::QuotedName)
                 return true;
-            return k.kind == Token::Word
+            return k.kind == TokenKind::Word
                    && !isWordIn(sql, k, {"not", "and", "or", "where", "on", "when", "then", "else", "having",
                                          "select", "null", "is", "escape", "case", "end", "exists", "like"});
         };
@@ -296,7 +257,7 @@ QString rewriteLike(const QString &sql, QVector<QVariant> &values, const ColumnT
         }
         // The pattern: one numbered marker, then perhaps ESCAPE and its operand.
         const Token &pattern = tokens.at(i + 1);
-        if (pattern.kind != Token::Param)
+        if (!isNumbered(pattern))
             continue;
         const int index = QStringView(sql).mid(pattern.start + 1, pattern.length - 1).toInt() - 1;
         if (index < 0 || index >= values.size())
@@ -308,9 +269,9 @@ QString rewriteLike(const QString &sql, QVector<QVariant> &values, const ColumnT
                 continue;
             const Token &e = tokens.at(last + 2);
             QString escapeText;
-            if (e.kind == Token::String) {
+            if (e.kind == TokenKind::String) {
                 escapeText = sql.mid(e.start + 1, e.length - 2).replace(QLatin1String("''"), QLatin1String("'"));
-            } else if (e.kind == Token::Param) {
+            } else if (isNumbered(e)) {
                 const int ei = QStringView(sql).mid(e.start + 1, e.length - 1).toInt() - 1;
                 if (ei < 0 || ei >= values.size() || values.at(ei).typeId() != QMetaType::QString)
                     continue;
