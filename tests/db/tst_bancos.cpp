@@ -191,6 +191,16 @@ void TestBancos::dadosParaSqlServer()
                             "INSERT INTO cidade (id_cidade, cidade) VALUES (1, N'SÃO JOÃO D''EL REI');\n"
                             "SET IDENTITY_INSERT dbo.cidade OFF;\n"
                             "INSERT INTO tb_radio (cd_radio, nr_serial) VALUES (12, N'SN-12'), (13, NULL);\n"));
+    // A ';' inside a literal ends no statement, and a quote in a comment
+    // opens no literal.
+    const QString dificil = QStringLiteral(
+        "-- the city's name holds a ';'\n"
+        "INSERT INTO cidade (id_cidade, cidade) VALUES (2, 'A; B');\n");
+    QCOMPARE(testsupport::dadosParaSqlServer(dificil, {QStringLiteral("cidade")}),
+             QStringLiteral("-- the city's name holds a ';'\n"
+                            "SET IDENTITY_INSERT dbo.cidade ON;\n"
+                            "INSERT INTO cidade (id_cidade, cidade) VALUES (2, N'A; B');\n"
+                            "SET IDENTITY_INSERT dbo.cidade OFF;\n"));
 }
 
 QTEST_GUILESS_MAIN(TestBancos)

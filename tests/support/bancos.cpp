@@ -2,9 +2,11 @@
 
 #include "db/embedded.h"
 #include "platform/db/directstatement.h"
+#include "platform/sql/lexer.h"
 
-#include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 namespace testsupport {
 
@@ -81,43 +83,41 @@ BancoDeTeste::~BancoDeTeste()
 
 QString dadosParaSqlServer(const QString &script, const QStringList &tabelasComIdentidade)
 {
-    // N'...' for every text literal (the columns are nvarchar: accents kept).
-    QString comN;
-    bool aspas = false;
-    for (qsizetype i = 0; i < script.size(); ++i) {
-        const QChar c = script.at(i);
-        if (c == QLatin1Char('\'')) {
-            if (!aspas) {
-                comN += QStringLiteral("N'");
-                aspas = true;
-                continue;
-            }
-            if (i + 1 < script.size() && script.at(i + 1) == QLatin1Char('\'')) {
-                comN += QStringLiteral("''");
-                ++i;
-                continue;
-            }
-            aspas = false;
-        }
-        comN += c;
+    // What goes in where: N before every text literal (the columns are
+    // nvarchar: accents kept), IDENTITY_INSERT on and off around an insert
+    // into a table whose key is an IDENTITY.
+    QVector<std::pair<qsizetype, QString>> insercoes;
+    sql::Lexer lexer(script);
+    sql::Token t;
+    while (lexer.next(t)) {
+        if (t.kind == sql::TokenKind::String)
+            insercoes.append({t.start, QStringLiteral("N")});
     }
-    static const QRegularExpression insert(QStringLiteral("\\bINSERT\\s+INTO\\s+(\\w+)[^;]*;"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    for (const sql::Span &s : sql::splitStatements(script).spans) {
+        sql::Lexer comando(QStringView(script).mid(0, s.start + s.length), s.start);
+        sql::Token insert, into, tabela;
+        if (!comando.nextCode(insert) || !sql::isWord(script, insert, QLatin1String("insert"))
+            || !comando.nextCode(into) || !sql::isWord(script, into, QLatin1String("into"))
+            || !comando.nextCode(tabela) || tabela.kind != sql::TokenKind::Word)
+            continue;
+        const QString nome = tabela.text(script).toString();
+        sql::Lexer depois(script, s.start + s.length);
+        if (!tabelasComIdentidade.contains(nome, Qt::CaseInsensitive) || !depois.nextCode(t)
+            || !sql::isPunct(script, t, QLatin1Char(';')))
+            continue;
+        insercoes.append({s.start, QStringLiteral("SET IDENTITY_INSERT dbo.%1 ON;\n").arg(nome)});
+        insercoes.append({t.end(), QStringLiteral("\nSET IDENTITY_INSERT dbo.%1 OFF;").arg(nome)});
+    }
+    std::stable_sort(insercoes.begin(), insercoes.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
     QString out;
     qsizetype fim = 0;
-    for (auto it = insert.globalMatch(comN); it.hasNext();) {
-        const auto m = it.next();
-        out += comN.mid(fim, m.capturedStart() - fim);
-        const QString tabela = m.captured(1);
-        const bool identidade = tabelasComIdentidade.contains(tabela, Qt::CaseInsensitive);
-        if (identidade)
-            out += QStringLiteral("SET IDENTITY_INSERT dbo.%1 ON;\n").arg(tabela);
-        out += m.captured(0);
-        if (identidade)
-            out += QStringLiteral("\nSET IDENTITY_INSERT dbo.%1 OFF;").arg(tabela);
-        fim = m.capturedEnd();
+    for (const auto &[pos, texto] : insercoes) {
+        out += QStringView(script).mid(fim, pos - fim);
+        out += texto;
+        fim = pos;
     }
-    out += comN.mid(fim);
+    out += QStringView(script).mid(fim);
     return out;
 }
 
