@@ -7,6 +7,7 @@
 
 #include "db/embedded.h"
 #include "platform/sql/columntypes.h"
+#include "platform/sql/lexer.h"
 #include "tests/support/tsql.h"
 
 #include <QDir>
@@ -88,33 +89,31 @@ QStringList colunasDaTabela(const QString &corpo)
 // named by its last "AS name", or by its column.
 QStringList colunasDaVisao(const QString &texto)
 {
-    const qsizetype inicio = texto.indexOf(QRegularExpression(QStringLiteral("\\bSELECT\\b"),
-                                                               QRegularExpression::CaseInsensitiveOption));
-    if (inicio < 0)
+    const QVector<sql::Token> tokens = sql::tokenize(texto);
+    qsizetype i = 0;
+    while (i < tokens.size() && !sql::isWord(texto, tokens.at(i), QLatin1String("select")))
+        ++i;
+    if (i == tokens.size())
         return {};
+    // Each item as its tokens joined by blanks (comments left out).
     QStringList itens;
     QString atual;
     int nivel = 0;
-    bool aspas = false;
-    for (qsizetype i = inicio + 6; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
-        if (c == QLatin1Char('\'')) {
-            aspas = !aspas;
-        } else if (!aspas) {
-            if (c == QLatin1Char('('))
-                ++nivel;
-            else if (c == QLatin1Char(')'))
-                --nivel;
-            else if (nivel == 0 && c == QLatin1Char(',')) {
-                itens << atual;
-                atual.clear();
-                continue;
-            } else if (nivel == 0 && texto.mid(i, 5).compare(QLatin1String("FROM "), Qt::CaseInsensitive) == 0
-                       && (i == 0 || texto.at(i - 1).isSpace())) {
-                break;
-            }
+    for (++i; i < tokens.size(); ++i) {
+        const sql::Token &k = tokens.at(i);
+        if (sql::isPunct(texto, k, QLatin1Char('('))) {
+            ++nivel;
+        } else if (sql::isPunct(texto, k, QLatin1Char(')'))) {
+            --nivel;
+        } else if (nivel == 0 && sql::isPunct(texto, k, QLatin1Char(','))) {
+            itens << atual;
+            atual.clear();
+            continue;
+        } else if (nivel == 0 && sql::isWord(texto, k, QLatin1String("from"))) {
+            break;
         }
-        atual += c;
+        atual += k.text(texto);
+        atual += QLatin1Char(' ');
     }
     itens << atual;
     QStringList nomes;
