@@ -94,6 +94,9 @@ TDMBUSCA::TDMBUSCA(db::Connection &connection, QObject *parent)
     CdsClienteNome = cached(connection, "CdsClienteNome",
         "select * from VW_CONSULTA_CLIENTE_TEL where nome like :aNome escape '\\' ", this);
     CdsClienteNome->declareParam(0, db::ParamType::String);
+    // MARIA alone is one client in sixteen: the grid gets its first rows and
+    // the count at once, the rest as it scrolls.
+    CdsClienteNome->setFetchOnDemand(true);
 
     CdsclienteEndereco = cached(connection, "CdsclienteEndereco",
         "select * from vw_cliente_2008 where endereco like :aEndereco escape '\\'", this);

@@ -8,6 +8,7 @@
 #include "platform/backend/errors.h"
 #include "platform/backend/markers.h"
 #include "platform/backend/resultset.h"
+#include "platform/backend/rowcursor.h"
 #include "platform/backend/types.h"
 
 #include <QSqlDatabase>
@@ -34,6 +35,18 @@ public:
     // or an empty result.
     virtual std::shared_ptr<ResultSet> run(const QString &text, const QVector<Marker> &markers,
                                            const QVector<Param> &params) = 0;
+    // The same read with its rows fetched as they are asked for, the first
+    // `firstRows` of them already in. Null when the backend cannot run the
+    // text so (then run() does it, fetching every row).
+    virtual std::unique_ptr<RowCursor> openCursor(const QString &text, const QVector<Marker> &markers,
+                                                  const QVector<Param> &params, int firstRows)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(markers);
+        Q_UNUSED(params);
+        Q_UNUSED(firstRows);
+        return nullptr;
+    }
     virtual std::shared_ptr<ResultSet> callProcedure(const QString &procedure,
                                                      const QVector<Param> &params) = 0;
     virtual void runScript(const QString &sql) = 0;

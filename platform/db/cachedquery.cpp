@@ -88,6 +88,11 @@ void CachedQuery::open()
 {
     if (isOpen())
         return;
+    if (m_onDemand) {
+        // The first rows a grid shows (and the widths of its columns) at once.
+        setResult(connection().openCursor(CommandEvent::Kind::CachedOpen, name(), m_text, m_params, 256));
+        return;
+    }
     setResult(connection().query(CommandEvent::Kind::CachedOpen, name(), m_text, m_params, false));
 }
 

@@ -4,7 +4,8 @@
 
 namespace db {
 
-// A command text with colon markers whose rows are fetched whole into memory.
+// A command text with colon markers whose rows are fetched into memory, whole
+// at open or (setFetchOnDemand) as they are read.
 // Parameters are bound by position (marker order). Opening an open cached
 // query does not query again: to refresh, close first.
 class CachedQuery : public Dataset {
@@ -26,12 +27,19 @@ public:
     // Converts typed text to an integer as it binds (ConversionError on failure).
     void setParamIntegerText(int position, const QString &text);
 
+    // Rows fetched as they are read (a grid fetches those it paints) rather
+    // than all at open, where the backend allows it; what the dataset shows
+    // stays the same (see Dataset::setResult with a cursor). Off by default.
+    void setFetchOnDemand(bool on) { m_onDemand = on; }
+    bool fetchOnDemand() const { return m_onDemand; }
+
     void open();                          // no-op when already open
     void close() override;
 
 private:
     QString m_text;
     QVector<Param> m_params;
+    bool m_onDemand = false;
 };
 
 } // namespace db

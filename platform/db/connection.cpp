@@ -4,6 +4,7 @@
 #include "platform/backend/markers.h"
 #include "platform/db/observer.h"
 #include "platform/backend/resultset.h"
+#include "platform/backend/rowcursor.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -13,6 +14,19 @@
 namespace db {
 
 namespace {
+
+// The cursor of a read fetched whole.
+class FetchedCursor final : public RowCursor {
+public:
+    explicit FetchedCursor(std::shared_ptr<ResultSet> rows) : m_rows(std::move(rows)) {}
+    std::shared_ptr<ResultSet> result() const override { return m_rows; }
+    bool fetch(int) override { return false; }
+    bool atEnd() const override { return true; }
+    int total() override { return m_rows->rowCount(); }
+
+private:
+    std::shared_ptr<ResultSet> m_rows;
+};
 
 QString nextConnectionName()
 {
@@ -256,6 +270,27 @@ std::shared_ptr<ResultSet> Connection::query(CommandEvent::Kind kind, const QStr
                           .arg(params.size()),
                       text);
     return d->perform(writes, [&] { return d->backend->run(text, markers, params); });
+}
+
+std::unique_ptr<RowCursor> Connection::openCursor(CommandEvent::Kind kind, const QString &component,
+                                                  const QString &text, const QVector<Param> &params,
+                                                  int firstRows)
+{
+    if (kind == CommandEvent::Kind::DirectExec || textChangesData(text) || textIsExecCall(text))
+        return std::make_unique<FetchedCursor>(query(kind, component, text, params, false));
+    CommandEvent e{kind, component, text, params};
+    notifyCommand(e);
+    const QVector<Marker> markers = parseMarkers(text);
+    if (markers.size() != params.size())
+        throw DbError(QStringLiteral("The command has %1 parameter(s) but %2 value(s) were given")
+                          .arg(markers.size())
+                          .arg(params.size()),
+                      text);
+    return d->perform(false, [&]() -> std::unique_ptr<RowCursor> {
+        if (std::unique_ptr<RowCursor> cursor = d->backend->openCursor(text, markers, params, firstRows))
+            return cursor;
+        return std::make_unique<FetchedCursor>(d->backend->run(text, markers, params));
+    });
 }
 
 void Connection::execute(const QString &component, const QString &text,

@@ -16,6 +16,7 @@ class QSqlDatabase;
 namespace db {
 
 class ResultSet;
+class RowCursor;
 struct Param;
 
 // The one connection of the program. It knows its backend and runs every
@@ -52,6 +53,15 @@ public:
     std::shared_ptr<ResultSet> query(CommandEvent::Kind kind, const QString &component,
                                      const QString &text, const QVector<Param> &params,
                                      bool write);
+    // A read whose rows are fetched as they are asked for, `firstRows` of
+    // them at once; reported to the observer as query() reports it. Where
+    // the backend cannot keep a read open beside its other commands (SQL
+    // Server: an open result holds the link; a text that writes; a procedure;
+    // the embedded database inside a transaction or in memory) every row is
+    // fetched now and the cursor comes back at its end.
+    std::unique_ptr<RowCursor> openCursor(CommandEvent::Kind kind, const QString &component,
+                                          const QString &text, const QVector<Param> &params,
+                                          int firstRows);
     void execute(const QString &component, const QString &text,
                  const QVector<Param> &params, bool write = true);
     // Rows the last command run by query() or execute() inserted, changed or

@@ -6,6 +6,7 @@
 #include "platform/backend/textmatch.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -184,14 +185,88 @@ void Dataset::rebuildColumns()
     }
 }
 
+namespace {
+
+// Rows fetched at least at once when a row not yet in is read, and in one
+// batch of the background fetch (a few milliseconds each).
+constexpr int kFetchPage = 256;
+constexpr int kFetchBatch = 2000;
+
+} // namespace
+
+void Dataset::setResult(std::unique_ptr<RowCursor> cursor)
+{
+    std::shared_ptr<ResultSet> rows = cursor->result();
+    if (!cursor->atEnd()) {
+        m_total = cursor->total();
+        // Every row came with the first ones: the read ends here.
+        if (m_total < 0 || rows->rowCount() < m_total || cursor->fetch(1))
+            m_cursor = std::move(cursor);
+    }
+    setResult(std::move(rows));
+}
+
+void Dataset::fetchUpTo(int rows) const
+{
+    while (m_cursor && m_result->rowCount() < rows) {
+        if (!m_cursor->fetch(std::max(kFetchPage, rows - m_result->rowCount())))
+            m_cursor.reset();
+    }
+    // The last row read: the read ends now rather than at the next fetch,
+    // so the database is not held for rows that are not there.
+    if (m_cursor && m_total >= 0 && m_result->rowCount() >= m_total && !m_cursor->fetch(1))
+        m_cursor.reset();
+}
+
+void Dataset::fetchAll() const
+{
+    while (m_cursor) {
+        if (!m_cursor->fetch(1 << 16))
+            m_cursor.reset();
+    }
+}
+
+void Dataset::fetchInBackground()
+{
+    if (m_cursor) {
+        try {
+            if (!m_cursor->fetch(kFetchBatch))
+                m_cursor.reset();
+        } catch (const DbError &) {
+            // Kept by the cursor: the next read of a row reports it.
+            m_fetchTimer->stop();
+            return;
+        }
+    }
+    if (!m_cursor) {
+        m_fetchTimer->stop();
+        if (m_open && !m_viewActive && m_result && m_result->rowCount() != m_total) {
+            // The count said otherwise (it cannot, in one state of the
+            // database; but the grid must not show rows that are not there).
+            emit rowsChanged();
+        }
+    }
+}
+
 void Dataset::setResult(std::shared_ptr<ResultSet> result)
 {
+    if (m_cursor && m_cursor->result() != result)
+        m_cursor.reset();
+    if (m_cursor) {
+        if (!m_fetchTimer) {
+            m_fetchTimer = new QTimer(this);
+            m_fetchTimer->setInterval(0);
+            connect(m_fetchTimer, &QTimer::timeout, this, &Dataset::fetchInBackground);
+        }
+        m_fetchTimer->start();
+    }
     m_result = std::move(result);
     m_open = true;
     rebuildColumns();
     try {
         rebuildView();
     } catch (...) {
+        m_cursor.reset();
         m_result.reset();
         m_open = false;
         rebuildColumns();
@@ -211,6 +286,9 @@ void Dataset::close()
     if (!m_open)
         return;
     m_open = false;
+    if (m_fetchTimer)
+        m_fetchTimer->stop();
+    m_cursor.reset();
     m_result.reset();
     m_view.clear();
     m_view.squeeze();
@@ -261,7 +339,14 @@ int Dataset::recordCount() const
 {
     if (!m_open || !m_result)
         return 0;
-    return m_viewActive ? int(m_view.size()) : m_result->rowCount();
+    if (m_viewActive)
+        return int(m_view.size());
+    if (m_cursor) {
+        if (m_total >= 0)
+            return m_total;
+        fetchAll();   // the backend could not count them
+    }
+    return m_result->rowCount();
 }
 
 int Dataset::currentRow() const
@@ -350,7 +435,13 @@ QVariant Dataset::value(int row, int column) const
             return QString::number(row + 1);
         return row + 1;
     }
-    return sourceValue(sourceRow(row), column);
+    const int source = sourceRow(row);
+    if (m_cursor) {
+        fetchUpTo(source + 1);
+        if (source >= m_result->rowCount())
+            return QVariant();
+    }
+    return sourceValue(source, column);
 }
 
 // Whether the text form of a cell begins with the matcher's prefix. Text and
@@ -393,6 +484,7 @@ bool Dataset::startsWith(int source, int column, const void *matcherPtr) const
 bool Dataset::locate(const QString &column, const QString &prefix)
 {
     const int col = requireField(column);
+    fetchAll();
     const int count = recordCount();
     const text::PrefixMatcher matcher(prefix, text::Fold::CaseFold);
     const FieldDef *def = fieldDef(col);
@@ -418,6 +510,9 @@ void Dataset::rebuildView()
     m_viewActive = false;
     if (!m_open || !m_result)
         return;
+    if (!m_filtered && m_sortColumn.isEmpty())
+        return;
+    fetchAll();
     const int total = m_result->rowCount();
 
     QVector<int> order;
@@ -569,6 +664,7 @@ QVariant Dataset::aggregateValue(const QString &name) const
         throw DbError(QStringLiteral("Cannot evaluate the aggregate '%1': %2").arg(agg->first, agg->second));
     const QString fn = m.captured(1).toLower();
     const int col = requireField(m.captured(2));
+    fetchAll();
     const int count = recordCount();
     if (count == 0)
         return fn == QLatin1String("count") ? QVariant(0) : QVariant();

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/backend/resultset.h"
+#include "platform/backend/rowcursor.h"
 #include "platform/backend/types.h"
 
 #include <QDateTime>
@@ -11,6 +12,8 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+
+class QTimer;
 
 namespace db {
 
@@ -77,6 +80,9 @@ public:
     bool eof() const;
     bool isEmpty() const;
     int recordCount() const;
+    // Whether rows of the read are still to come (see setResult with a
+    // cursor); recordCount() counts them already.
+    bool fetching() const { return m_cursor && !m_cursor->atEnd(); }
     int currentRow() const;              // 0-based among rows shown; -1 when empty
     void setCurrentRow(int row);         // 0-based among rows shown
 
@@ -127,6 +133,14 @@ protected:
     // row. Throws DbError (leaving the dataset closed) when the filter names
     // a column the result lacks.
     void setResult(std::shared_ptr<ResultSet> result);
+    // The same with a read whose rows arrive as they are asked for: a row is
+    // fetched when it is first read (a grid fetches the rows it paints), and
+    // what needs every row (a filter, an order, locate, an aggregate) fetches
+    // the rest first. recordCount() is the cursor's count of the whole read
+    // and needs no row. Between the calls, while the event loop is idle, the
+    // rest of the rows come in small batches, so the read ends soon after it
+    // began even when nothing asks for its rows.
+    void setResult(std::unique_ptr<RowCursor> cursor);
     const ResultSet *result() const { return m_result.get(); }
 
 private:
@@ -138,6 +152,9 @@ private:
     QVariant sourceValue(int source, int column) const;
     bool startsWith(int source, int column, const void *matcher) const;
     void moveTo(int row, bool eof);
+    void fetchUpTo(int rows) const;
+    void fetchAll() const;
+    void fetchInBackground();
 
     Connection &m_connection;
     QString m_name;
@@ -146,6 +163,9 @@ private:
     QStringList m_fieldNames;
     QVector<QPair<QString, QString>> m_aggregates;
     std::shared_ptr<ResultSet> m_result;
+    mutable std::unique_ptr<RowCursor> m_cursor;   // rows still to come
+    mutable int m_total = -1;            // the cursor's count of every row
+    QTimer *m_fetchTimer = nullptr;      // fetches in the background while the cursor lasts
     QVector<int> m_view;                 // source rows shown, when m_viewActive
     bool m_viewActive = false;           // false: every row, in server order
     bool m_filtered = false;

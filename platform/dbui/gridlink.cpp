@@ -72,15 +72,21 @@ QVariant GridLink::data(const QModelIndex &index, int role) const
         if (field < 0 || index.row() >= m_dataset->recordCount())
             return QString();
         // Formatted here, when the cell is painted: nothing is kept per row.
-        if (col.money) {
-            const QVariant v = m_dataset->value(index.row(), field);
-            bool ok = false;
-            const double amount = v.toDouble(&ok);
-            if (v.isNull() || !ok)
-                return m_dataset->displayText(index.row(), field);
-            return core::formatMoney(amount);
+        try {
+            if (col.money) {
+                const QVariant v = m_dataset->value(index.row(), field);
+                bool ok = false;
+                const double amount = v.toDouble(&ok);
+                if (v.isNull() || !ok)
+                    return m_dataset->displayText(index.row(), field);
+                return core::formatMoney(amount);
+            }
+            return m_dataset->displayText(index.row(), field);
+        } catch (const DbError &) {
+            // A row that could not be fetched paints blank; the dataset
+            // reports the failure to the next call that needs its rows.
+            return QString();
         }
-        return m_dataset->displayText(index.row(), field);
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(col.alignment);

@@ -16,10 +16,12 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <vector>
 #include <sqlite3.h>
 
 #ifdef Q_OS_UNIX
@@ -100,6 +102,268 @@ void bindValue(sqlite3 *h, sqlite3_stmt *st, int index, const QVariant &v, const
 QString numberText(double v)
 {
     return QString::number(v, 'g', 15);
+}
+
+// Steps up to `limit` rows of `st` into `result`. SQLITE_ROW when the limit
+// stopped it with rows left, SQLITE_DONE at the end, or the error's code.
+int stepRows(sqlite3 *h, sqlite3_stmt *st, int columns, PackedResultSet &result, qint64 limit)
+{
+    // The connection's mutex is held over the whole loop, so the column
+    // values may be read through the sqlite3_value interface, which does
+    // not take it again for every call.
+    struct MutexHold {
+        sqlite3_mutex *m;
+        explicit MutexHold(sqlite3_mutex *mutex) : m(mutex) { sqlite3_mutex_enter(m); }
+        ~MutexHold() { sqlite3_mutex_leave(m); }
+    } hold(sqlite3_db_mutex(h));
+    for (qint64 n = 0; n < limit; ++n) {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW)
+            return rc;
+        for (int c = 0; c < columns; ++c) {
+            sqlite3_value *v = sqlite3_column_value(st, c);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER:
+                result.addInteger(sqlite3_value_int64(v));
+                break;
+            case SQLITE_FLOAT:
+                result.addReal(sqlite3_value_double(v));
+                break;
+            case SQLITE_TEXT: {
+                const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                result.addText(p, sqlite3_value_bytes(v));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto *p = static_cast<const char *>(sqlite3_value_blob(v));
+                result.addBlob(p, sqlite3_value_bytes(v));
+                break;
+            }
+            default:
+                result.addNull();
+                break;
+            }
+        }
+    }
+    return SQLITE_ROW;
+}
+
+std::shared_ptr<PackedResultSet> resultFor(sqlite3_stmt *st, int columns)
+{
+    QStringList names;
+    QVector<ColumnKind> kinds;
+    names.reserve(columns);
+    kinds.reserve(columns);
+    for (int c = 0; c < columns; ++c) {
+        names.append(QString::fromUtf8(sqlite3_column_name(st, c)));
+        kinds.append(kindFromDeclaredType(sqlite3_column_decltype(st, c)));
+    }
+    return std::make_shared<PackedResultSet>(std::move(names), std::move(kinds));
+}
+
+// Binds the values of an embedded statement (?1, ?2, ... by number); a
+// parameter of another form stays null.
+void bindNumbered(sqlite3 *h, sqlite3_stmt *st, const QVector<QVariant> &values, const QString &shown)
+{
+    const int n = sqlite3_bind_parameter_count(st);
+    for (int k = 1; k <= n; ++k) {
+        const char *name = sqlite3_bind_parameter_name(st, k);
+        if (!name || name[0] != '?')
+            continue;
+        const int index = std::atoi(name + 1) - 1;
+        if (index >= 0 && index < values.size())
+            bindValue(h, st, k, values.at(index), shown);
+    }
+}
+
+class SqliteCursor;
+
+// The connections of the reads whose rows are fetched as they are asked
+// for: one each, to the same file, reading only. A read that waits on one of
+// them for its next rows keeps the state of the database of its open there
+// (its WAL snapshot) without holding the program's own connection: that one
+// goes on reading the newest rows, writing and committing as if the read were
+// not there. A connection whose read has ended is kept for the next one.
+class ReaderPool {
+public:
+    ReaderPool(QString path, int busyTimeoutMs)
+        : m_path(std::move(path))
+        , m_busyTimeoutMs(busyTimeoutMs)
+    {
+    }
+    ~ReaderPool()
+    {
+        for (sqlite3 *h : m_idle)
+            sqlite3_close_v2(h);
+    }
+    sqlite3 *take()
+    {
+        if (!m_idle.empty()) {
+            sqlite3 *h = m_idle.back();
+            m_idle.pop_back();
+            return h;
+        }
+        sqlite3 *h = nullptr;
+        const QByteArray path = m_path.toUtf8();
+        // No SQLITE_OPEN_CREATE: a file that went away is not made again.
+        if (sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            const DbError e = h ? sqliteError(h, m_path) : DbError(QStringLiteral("out of memory"), m_path);
+            sqlite3_close_v2(h);
+            throw e;
+        }
+        sqlite3_busy_timeout(h, m_busyTimeoutMs);
+        try {
+            registerSqliteExtensions(h);
+            if (sqlite3_exec(h, "PRAGMA query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw sqliteError(h, QStringLiteral("PRAGMA query_only=1"));
+        } catch (...) {
+            sqlite3_close_v2(h);
+            throw;
+        }
+        return h;
+    }
+    void give(sqlite3 *h)
+    {
+        if (m_open && m_idle.size() < 2)
+            m_idle.push_back(h);
+        else
+            sqlite3_close_v2(h);
+    }
+    void enlist(SqliteCursor *c) { m_live.push_back(c); }
+    void leave(SqliteCursor *c) { m_live.erase(std::remove(m_live.begin(), m_live.end(), c), m_live.end()); }
+    // The program's connection closes: every read still open fetches its
+    // remaining rows now (the file may be replaced next), and no connection
+    // is kept.
+    void close();
+
+private:
+    QString m_path;
+    int m_busyTimeoutMs;
+    std::vector<sqlite3 *> m_idle;
+    std::vector<SqliteCursor *> m_live;
+    bool m_open = true;
+};
+
+class SqliteCursor final : public RowCursor {
+public:
+    // `st` was prepared on `h`, taken from `pool`, and its values bound.
+    SqliteCursor(std::shared_ptr<ReaderPool> pool, sqlite3 *h, sqlite3_stmt *st, QByteArray sql,
+                 QVector<QVariant> values, QString shown)
+        : m_pool(std::move(pool))
+        , m_handle(h)
+        , m_statement(st)
+        , m_columns(sqlite3_column_count(st))
+        , m_rows(resultFor(st, m_columns))
+        , m_sql(std::move(sql))
+        , m_values(std::move(values))
+        , m_shown(std::move(shown))
+    {
+        m_pool->enlist(this);
+    }
+    ~SqliteCursor() override
+    {
+        release();
+        m_pool->leave(this);
+    }
+
+    std::shared_ptr<ResultSet> result() const override { return m_rows; }
+    bool atEnd() const override { return !m_statement && !m_failed; }
+
+    bool fetch(int rows) override
+    {
+        if (m_failed)
+            throw *m_failed;
+        if (!m_statement)
+            return false;
+        const int rc = stepRows(m_handle, m_statement, m_columns, *m_rows, std::max(rows, 1));
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE) {
+            m_failed = sqliteError(m_handle, m_shown);
+            release();
+            throw *m_failed;
+        }
+        m_rows->finish();
+        release();
+        return false;
+    }
+
+    int total() override
+    {
+        if (m_failed)
+            throw *m_failed;
+        if (!m_statement)
+            return m_rows->rowCount();
+        if (m_total >= -1)
+            return m_total;
+        // Counted on the same connection while the read is open: the same
+        // read transaction, so the same rows.
+        QByteArray inner = m_sql.trimmed();
+        while (inner.endsWith(';'))
+            inner.chop(1);
+        const QByteArray sql = "select count(*) from (" + inner + "\n)";
+        sqlite3_stmt *st = nullptr;
+        m_total = -1;
+        if (sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK && st) {
+            try {
+                bindNumbered(m_handle, st, m_values, m_shown);
+                if (sqlite3_step(st) == SQLITE_ROW) {
+                    const qint64 n = sqlite3_column_int64(st, 0);
+                    if (n >= 0 && n <= std::numeric_limits<int>::max())
+                        m_total = int(n);
+                }
+            } catch (const DbError &) {
+                m_total = -1;
+            }
+        }
+        sqlite3_finalize(st);
+        return m_total;
+    }
+
+    // Fetches what is left, keeping a failure for the next call.
+    void complete()
+    {
+        try {
+            while (fetch(1 << 16)) {
+            }
+        } catch (const DbError &) {
+        }
+    }
+
+private:
+    void release()
+    {
+        if (m_statement) {
+            sqlite3_finalize(m_statement);
+            m_statement = nullptr;
+        }
+        if (m_handle) {
+            m_pool->give(m_handle);
+            m_handle = nullptr;
+        }
+    }
+
+    std::shared_ptr<ReaderPool> m_pool;
+    sqlite3 *m_handle;
+    sqlite3_stmt *m_statement;
+    int m_columns;
+    std::shared_ptr<PackedResultSet> m_rows;
+    QByteArray m_sql;
+    QVector<QVariant> m_values;
+    QString m_shown;
+    int m_total = -2;                    // -2: not counted yet
+    std::optional<DbError> m_failed;
+};
+
+void ReaderPool::close()
+{
+    m_open = false;
+    const std::vector<SqliteCursor *> live = m_live;
+    for (SqliteCursor *c : live)
+        c->complete();
+    for (sqlite3 *h : m_idle)
+        sqlite3_close_v2(h);
+    m_idle.clear();
 }
 
 // An argument as the procedure's declared parameter type takes it, the way
@@ -191,6 +455,8 @@ public:
 
     std::shared_ptr<ResultSet> run(const QString &text, const QVector<Marker> &markers,
                                    const QVector<Param> &params) override;
+    std::unique_ptr<RowCursor> openCursor(const QString &text, const QVector<Marker> &markers,
+                                          const QVector<Param> &params, int firstRows) override;
     std::shared_ptr<ResultSet> callProcedure(const QString &procedure, const QVector<Param> &params) override;
     qint64 rowsAffected() const override { return m_changes; }
     void runScript(const QString &sql) override;
@@ -218,6 +484,7 @@ private:
     ConnectionSettings m_settings;
     QString m_name;
     sqlite3 *m_handle = nullptr;
+    std::shared_ptr<ReaderPool> m_readers;   // while open, for a file
     qint64 m_changes = 0;   // rows written by the last statement that execute() ran
     ProcedureLibrary m_procedures;
 #ifdef Q_OS_UNIX
@@ -274,6 +541,8 @@ void SqliteBackend::open(bool reopen)
         close();
         throw;
     }
+    if (!inMemory())
+        m_readers = std::make_shared<ReaderPool>(m_settings.embeddedPath, m_settings.busyTimeoutMs);
 #ifdef Q_OS_UNIX
     struct stat st {};
     if (!inMemory() && ::stat(QFile::encodeName(m_settings.embeddedPath).constData(), &st) == 0) {
@@ -285,6 +554,10 @@ void SqliteBackend::open(bool reopen)
 
 void SqliteBackend::close()
 {
+    if (m_readers) {
+        m_readers->close();
+        m_readers.reset();
+    }
     if (!QSqlDatabase::contains(m_name)) {
         m_handle = nullptr;
         return;
@@ -363,52 +636,8 @@ std::shared_ptr<ResultSet> SqliteBackend::execute(const QByteArray &sql, const B
                 m_changes = sqlite3_changes(m_handle);
             continue;
         }
-        QStringList names;
-        QVector<ColumnKind> kinds;
-        names.reserve(columns);
-        kinds.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            names.append(QString::fromUtf8(sqlite3_column_name(st, c)));
-            kinds.append(kindFromDeclaredType(sqlite3_column_decltype(st, c)));
-        }
-        auto result = std::make_shared<PackedResultSet>(std::move(names), std::move(kinds));
-        int rc;
-        // The connection's mutex is held over the whole loop, so the column
-        // values may be read through the sqlite3_value interface, which does
-        // not take it again for every call.
-        struct MutexHold {
-            sqlite3_mutex *m;
-            explicit MutexHold(sqlite3_mutex *mutex) : m(mutex) { sqlite3_mutex_enter(m); }
-            ~MutexHold() { sqlite3_mutex_leave(m); }
-        };
-        std::optional<MutexHold> hold(std::in_place, sqlite3_db_mutex(m_handle));
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                sqlite3_value *v = sqlite3_column_value(st, c);
-                switch (sqlite3_value_type(v)) {
-                case SQLITE_INTEGER:
-                    result->addInteger(sqlite3_value_int64(v));
-                    break;
-                case SQLITE_FLOAT:
-                    result->addReal(sqlite3_value_double(v));
-                    break;
-                case SQLITE_TEXT: {
-                    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-                    result->addText(p, sqlite3_value_bytes(v));
-                    break;
-                }
-                case SQLITE_BLOB: {
-                    const auto *p = static_cast<const char *>(sqlite3_value_blob(v));
-                    result->addBlob(p, sqlite3_value_bytes(v));
-                    break;
-                }
-                default:
-                    result->addNull();
-                    break;
-                }
-            }
-        }
-        hold.reset();
+        auto result = resultFor(st, columns);
+        const int rc = stepRows(m_handle, st, columns, *result, std::numeric_limits<qint64>::max());
         if (rc != SQLITE_DONE)
             throw sqliteError(m_handle, statementText);
         result->finish();
@@ -451,17 +680,55 @@ std::shared_ptr<ResultSet> SqliteBackend::run(const QString &text, const QVector
     const EmbeddedStatement statement = embeddedStatement(
         text, markers, params, [this](const QString &from, const QString &column) { return columnTyped(from, column); });
     const Binder bind = [&](sqlite3_stmt *st, const QString &shown) {
-        const int n = sqlite3_bind_parameter_count(st);
-        for (int k = 1; k <= n; ++k) {
-            const char *name = sqlite3_bind_parameter_name(st, k);
-            if (!name || name[0] != '?')
-                continue;   // not one of ours: stays null
-            const int index = std::atoi(name + 1) - 1;
-            if (index >= 0 && index < statement.values.size())
-                bindValue(m_handle, st, k, statement.values.at(index), shown);
-        }
+        bindNumbered(m_handle, st, statement.values, shown);
     };
     return execute(statement.sql.toUtf8(), bind, text);
+}
+
+std::unique_ptr<RowCursor> SqliteBackend::openCursor(const QString &text, const QVector<Marker> &markers,
+                                                     const QVector<Param> &params, int firstRows)
+{
+    // Inside a transaction the program's own connection holds rows no other
+    // connection sees yet; a procedure runs whole; a database in memory has
+    // no file another connection could open.
+    if (!m_readers || sqlite3_get_autocommit(m_handle) == 0)
+        return nullptr;
+    if (const std::optional<ProcedureCall> call = parseProcedureCall(text, markers)) {
+        if (call->explicitExec || m_procedures.find(call->name))
+            return nullptr;
+    }
+    const EmbeddedStatement statement = embeddedStatement(
+        text, markers, params, [this](const QString &from, const QString &column) { return columnTyped(from, column); });
+    const QByteArray sql = statement.sql.toUtf8();
+    sqlite3 *h = m_readers->take();
+    sqlite3_stmt *st = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, &tail) != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        m_readers->give(h);
+        return nullptr;   // run() prepares it again and reports what is wrong
+    }
+    // One statement that only reads and returns rows; anything else runs
+    // whole on the program's connection.
+    const char *end = sql.constData() + sql.size();
+    while (tail && tail < end && (*tail == ' ' || *tail == '\t' || *tail == '\n' || *tail == '\r' || *tail == ';'))
+        ++tail;
+    if ((tail && tail < end) || !sqlite3_stmt_readonly(st) || sqlite3_column_count(st) == 0) {
+        sqlite3_finalize(st);
+        m_readers->give(h);
+        return nullptr;
+    }
+    std::unique_ptr<SqliteCursor> cursor;
+    try {
+        bindNumbered(h, st, statement.values, text);
+    } catch (...) {
+        sqlite3_finalize(st);
+        m_readers->give(h);
+        throw;
+    }
+    cursor = std::make_unique<SqliteCursor>(m_readers, h, st, sql, statement.values, text);
+    cursor->fetch(firstRows);
+    return cursor;
 }
 
 std::shared_ptr<ResultSet> SqliteBackend::callProcedure(const QString &procedure, const QVector<Param> &params)
