@@ -632,9 +632,14 @@ int run(const Options &o)
     // ---- name search from four characters, route search from five: the
     // dataset is closed, bound with "text%" and opened again, against the
     // same statement stepped raw; the two alternate so neither warms the
-    // cache for the other.
+    // cache for the other. The layer's time runs until the operator sees
+    // the answer: the count (its label) and the cells of the grid's first
+    // screenful, read as the grid paints them. A dataset fetched whole has
+    // every row by then; the name search, fetched as it is read, has its
+    // first rows and its exact count.
     const auto prefixSearch = [&](db::CachedQuery *q, const QStringList &prefixes, qint64 *rows) {
         Samples s, b;
+        qint64 cells = 0;
         for (int i = 0; i < prefixes.size(); ++i) {
             const QString value = prefixes.at(i) + QLatin1Char('%');
             auto layer = [&] {
@@ -642,7 +647,12 @@ int run(const Options &o)
                     q->close();
                     q->setParamString(0, value);
                     q->open();
-                    *rows += q->recordCount();
+                    const int count = q->recordCount();
+                    *rows += count;
+                    const int screen = std::min(count, 40);
+                    for (int r = 0; r < screen; ++r)
+                        for (int c = 0; c < q->fieldCount(); ++c)
+                            cells += q->displayText(r, c).size();
                 });
             };
             auto base = [&] {
@@ -657,6 +667,8 @@ int run(const Options &o)
                 s.add(layer());
             }
         }
+        if (cells < 0)
+            say(QStringLiteral("?"));   // the cells are read, never skipped
         return std::make_pair(s, b);
     };
     {

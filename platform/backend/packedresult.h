@@ -50,7 +50,9 @@ public:
     void addText(const char *utf8, int size) { pushCell(Text, utf8, size); }
     void addBlob(const char *bytes, int size) { pushCell(Blob, bytes, size); }
     void addVariant(const QVariant &value);
-    // Gives back the spare capacity once the last row is in.
+    // Gives back the spare capacity once the last row is in. Rows may be
+    // added at any time, before or after it: a result fetched as it is read
+    // grows by whole rows while it is being read.
     void finish();
 
     int rowCount() const override { return m_rows; }

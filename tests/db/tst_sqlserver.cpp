@@ -6,6 +6,7 @@
 #include "dbtest.h"
 
 #include "platform/backend/backend.h"
+#include "platform/db/cachedquery.h"
 #include "tests/support/fakesqlserver.h"
 
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@ private slots:
     void refusedLoginKeepsThePasswordOut();
     void passwordOverwrittenOnceOpen();
     void driverHandleIsRead();
+    void readOnDemandLeavesTheLinkFree();
 };
 
 void TestSqlServer::passwordIsBraced_data()
@@ -245,6 +247,29 @@ void TestSqlServer::passwordOverwrittenOnceOpen()
     d.close();
     d.open();
     QVERIFY(d.isOpen());
+}
+
+// An open result holds a SQL Server link for every other statement (no
+// MARS): a query asked to fetch its rows as they are read fetches them all at
+// open there, and the next command finds the link free.
+void TestSqlServer::readOnDemandLeavesTheLinkFree()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        QSKIP("Qt's ODBC driver is not installed");
+    testsupport::FakeSqlServer server(testsupport::FakeSqlServer::Mode::AcceptLogin);
+    Connection c(fakeServer(server, QStringLiteral("Segredo-123")));
+    c.open();
+    CachedQuery q(c, QStringLiteral("CdsClienteNome"),
+                  QStringLiteral("select * from VW_CONSULTA_CLIENTE_TEL where nome like :aNome escape '\\' "));
+    q.declareParam(0, ParamType::String);
+    q.setFetchOnDemand(true);
+    q.setParamString(0, QStringLiteral("MARI%"));
+    q.open();
+    QVERIFY(q.isOpen());
+    QVERIFY(!q.fetching());
+    QCOMPARE(q.recordCount(), 0);
+    c.execute(QStringLiteral("probe"), QStringLiteral("SET NOCOUNT ON"), {});
+    QCOMPARE(server.connections(), 1);
 }
 
 QTEST_MAIN(TestSqlServer)

@@ -246,6 +246,39 @@ private slots:
         QVERIFY(mensagens.errors().isEmpty());
     }
 
+    // A name shared by more clients than the grid's first rows: the count
+    // is the whole search's at once, the grid scrolls down to the last of
+    // them, and a client another workstation registers meanwhile shows at
+    // the next key.
+    void consultaNomeComMuitos()
+    {
+        ui::ScriptedMessages mensagens;
+        fixture->exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 700) "
+            "INSERT INTO cliente (telefone, nome) SELECT 40000000 + i, 'MARIANA ' || printf('%03d', (i * 37) % 700) FROM n"));
+        auto janela = abre(QString());
+        filho<QAction>(janela.get(), "ac_Cnome")->trigger();
+        auto *nome = filho<QLineEdit>(janela.get(), "Edtconsultanome");
+        QTest::keyClicks(nome, QStringLiteral("MARIAN"));
+        QCOMPARE(texto(janela.get(), "lbltotalnome"), QStringLiteral("700"));
+        QVERIFY(DMBUSCA->CdsClienteNome->fetching());
+        QCOMPARE(linhas(janela.get(), "grdNome"), 700);
+        QCOMPARE(celula(janela.get(), "grdNome", 0, 2), QStringLiteral("MARIANA 000"));
+        auto *grade = filho<QTableView>(janela.get(), "grdNome");
+        grade->scrollToBottom();
+        QTest::qWait(1);
+        QCOMPARE(celula(janela.get(), "grdNome", 699, 2), QStringLiteral("MARIANA 699"));
+        QCOMPARE(celula(janela.get(), "grdNome", 350, 2), QStringLiteral("MARIANA 350"));
+        QVERIFY(!DMBUSCA->CdsClienteNome->fetching());
+
+        fixture->exec(QStringLiteral("INSERT INTO cliente (telefone, nome) VALUES (40009999, 'MARIANA 000A')"));
+        QTest::keyClicks(nome, QStringLiteral("A"));
+        QCOMPARE(texto(janela.get(), "lbltotalnome"), QStringLiteral("701"));
+        QCOMPARE(celula(janela.get(), "grdNome", 1, 2), QStringLiteral("MARIANA 000A"));
+        QCOMPARE(celula(janela.get(), "grdNome", 700, 2), QStringLiteral("MARIANA 699"));
+        QVERIFY(mensagens.errors().isEmpty());
+    }
+
     void consultaEndereco()
     {
         ui::ScriptedMessages mensagens;
