@@ -95,8 +95,13 @@ TDMBUSCA::TDMBUSCA(db::Connection &connection, QObject *parent)
         "select * from VW_CONSULTA_CLIENTE_TEL where nome like :aNome escape '\\' ", this);
     CdsClienteNome->declareParam(0, db::ParamType::String);
     // MARIA alone is one client in sixteen: the grid gets its first rows and
-    // the count at once, the rest as it scrolls.
+    // the count at once, the rest as it scrolls. The view joins each client
+    // to its street, neighbourhood, city, phone category and user by their
+    // primary keys, LEFT JOINs all: one row per client, so the clients
+    // themselves are counted, by the name index alone.
     CdsClienteNome->setFetchOnDemand(true);
+    CdsClienteNome->setCountText(
+        QStringLiteral("select count(*) from cliente where nome like :aNome escape '\\' "));
 
     CdsclienteEndereco = cached(connection, "CdsclienteEndereco",
         "select * from vw_cliente_2008 where endereco like :aEndereco escape '\\'", this);

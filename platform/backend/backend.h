@@ -36,15 +36,21 @@ public:
     virtual std::shared_ptr<ResultSet> run(const QString &text, const QVector<Marker> &markers,
                                            const QVector<Param> &params) = 0;
     // The same read with its rows fetched as they are asked for, the first
-    // `firstRows` of them already in. Null when the backend cannot run the
-    // text so (then run() does it, fetching every row).
+    // `firstRows` of them already in. `countText` (markers `countMarkers`,
+    // bound to the same `params`), when not empty, counts the same rows
+    // more cheaply; without it the read's own text is counted. Null when the
+    // backend cannot run the text so (then run() does it, fetching every
+    // row).
     virtual std::unique_ptr<RowCursor> openCursor(const QString &text, const QVector<Marker> &markers,
-                                                  const QVector<Param> &params, int firstRows)
+                                                  const QVector<Param> &params, int firstRows,
+                                                  const QString &countText, const QVector<Marker> &countMarkers)
     {
         Q_UNUSED(text);
         Q_UNUSED(markers);
         Q_UNUSED(params);
         Q_UNUSED(firstRows);
+        Q_UNUSED(countText);
+        Q_UNUSED(countMarkers);
         return nullptr;
     }
     virtual std::shared_ptr<ResultSet> callProcedure(const QString &procedure,

@@ -114,16 +114,22 @@ bool likeMatch(const char *pattern, int patternSize, const char *text, int textS
             }
         }
     }
+    // The text is folded as far as the match reads it: a pattern that ends
+    // in '%' is decided by the text's beginning ("MARI%" reads four letters
+    // of "MARIA DA SILVA").
     QVarLengthArray<char32_t, 256> str;
-    {
-        const char *p = text;
-        const char *end = text + textSize;
-        while (p < end)
-            str.append(fold(nextCodePoint(p, end), Fold::CaseFold));
-    }
-    const qsizetype P = pat.size(), S = str.size();
+    const char *tp = text;
+    const char *const tend = text + textSize;
+    const auto have = [&](qsizetype i) {
+        while (str.size() <= i && tp < tend)
+            str.append(fold(nextCodePoint(tp, tend), Fold::CaseFold));
+        return i < str.size();
+    };
+    const qsizetype P = pat.size();
     qsizetype pi = 0, si = 0, starP = -1, starS = 0;
-    while (si < S) {
+    while (have(si)) {
+        if (pi + 1 == P && pat[pi].kind == 2)
+            return true;   // the last '%' takes whatever is left
         if (pi < P && (pat[pi].kind == 1 || (pat[pi].kind == 0 && pat[pi].c == str[si]))) {
             ++pi;
             ++si;

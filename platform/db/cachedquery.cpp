@@ -90,7 +90,8 @@ void CachedQuery::open()
         return;
     if (m_onDemand) {
         // The first rows a grid shows (and the widths of its columns) at once.
-        setResult(connection().openCursor(CommandEvent::Kind::CachedOpen, name(), m_text, m_params, 256));
+        setResult(connection().openCursor(CommandEvent::Kind::CachedOpen, name(), m_text, m_params, 256,
+                                           m_countText));
         return;
     }
     setResult(connection().query(CommandEvent::Kind::CachedOpen, name(), m_text, m_params, false));

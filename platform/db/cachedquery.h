@@ -32,6 +32,12 @@ public:
     // stays the same (see Dataset::setResult with a cursor). Off by default.
     void setFetchOnDemand(bool on) { m_onDemand = on; }
     bool fetchOnDemand() const { return m_onDemand; }
+    // For a query fetched on demand: a text that counts the rows of the
+    // command text more cheaply (a view's joins that never add nor drop a
+    // row left out), with the same markers in the same order. It must count
+    // exactly the same rows: recordCount() is its answer. Without one the
+    // command text itself is counted.
+    void setCountText(const QString &text) { m_countText = text; }
 
     void open();                          // no-op when already open
     void close() override;
@@ -40,6 +46,7 @@ private:
     QString m_text;
     QVector<Param> m_params;
     bool m_onDemand = false;
+    QString m_countText;
 };
 
 } // namespace db

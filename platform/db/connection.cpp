@@ -274,7 +274,7 @@ std::shared_ptr<ResultSet> Connection::query(CommandEvent::Kind kind, const QStr
 
 std::unique_ptr<RowCursor> Connection::openCursor(CommandEvent::Kind kind, const QString &component,
                                                   const QString &text, const QVector<Param> &params,
-                                                  int firstRows)
+                                                  int firstRows, const QString &countText)
 {
     if (kind == CommandEvent::Kind::DirectExec || textChangesData(text) || textIsExecCall(text))
         return std::make_unique<FetchedCursor>(query(kind, component, text, params, false));
@@ -286,8 +286,15 @@ std::unique_ptr<RowCursor> Connection::openCursor(CommandEvent::Kind kind, const
                           .arg(markers.size())
                           .arg(params.size()),
                       text);
+    const QVector<Marker> countMarkers = parseMarkers(countText);
+    if (!countText.isEmpty() && countMarkers.size() != params.size())
+        throw DbError(QStringLiteral("The count has %1 parameter(s) but %2 value(s) were given")
+                          .arg(countMarkers.size())
+                          .arg(params.size()),
+                      countText);
     return d->perform(false, [&]() -> std::unique_ptr<RowCursor> {
-        if (std::unique_ptr<RowCursor> cursor = d->backend->openCursor(text, markers, params, firstRows))
+        if (std::unique_ptr<RowCursor> cursor
+            = d->backend->openCursor(text, markers, params, firstRows, countText, countMarkers))
             return cursor;
         return std::make_unique<FetchedCursor>(d->backend->run(text, markers, params));
     });

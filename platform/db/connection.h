@@ -59,9 +59,11 @@ public:
     // Server: an open result holds the link; a text that writes; a procedure;
     // the embedded database inside a transaction or in memory) every row is
     // fetched now and the cursor comes back at its end.
+    // `countText`, when given, counts the same rows more cheaply (the
+    // same markers in the same order); the cursor's total() runs it.
     std::unique_ptr<RowCursor> openCursor(CommandEvent::Kind kind, const QString &component,
                                           const QString &text, const QVector<Param> &params,
-                                          int firstRows);
+                                          int firstRows, const QString &countText = QString());
     void execute(const QString &component, const QString &text,
                  const QVector<Param> &params, bool write = true);
     // Rows the last command run by query() or execute() inserted, changed or

@@ -247,14 +247,15 @@ private:
 class SqliteCursor final : public RowCursor {
 public:
     // `st` was prepared on `h`, taken from `pool`, and its values bound.
-    SqliteCursor(std::shared_ptr<ReaderPool> pool, sqlite3 *h, sqlite3_stmt *st, QByteArray sql,
+    // `count` is the statement that counts its rows, with `values`.
+    SqliteCursor(std::shared_ptr<ReaderPool> pool, sqlite3 *h, sqlite3_stmt *st, QByteArray count,
                  QVector<QVariant> values, QString shown)
         : m_pool(std::move(pool))
         , m_handle(h)
         , m_statement(st)
         , m_columns(sqlite3_column_count(st))
         , m_rows(resultFor(st, m_columns))
-        , m_sql(std::move(sql))
+        , m_count(std::move(count))
         , m_values(std::move(values))
         , m_shown(std::move(shown))
     {
@@ -298,13 +299,9 @@ public:
             return m_total;
         // Counted on the same connection while the read is open: the same
         // read transaction, so the same rows.
-        QByteArray inner = m_sql.trimmed();
-        while (inner.endsWith(';'))
-            inner.chop(1);
-        const QByteArray sql = "select count(*) from (" + inner + "\n)";
         sqlite3_stmt *st = nullptr;
         m_total = -1;
-        if (sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK && st) {
+        if (sqlite3_prepare_v2(m_handle, m_count.constData(), int(m_count.size()), &st, nullptr) == SQLITE_OK && st) {
             try {
                 bindNumbered(m_handle, st, m_values, m_shown);
                 if (sqlite3_step(st) == SQLITE_ROW) {
@@ -348,7 +345,7 @@ private:
     sqlite3_stmt *m_statement;
     int m_columns;
     std::shared_ptr<PackedResultSet> m_rows;
-    QByteArray m_sql;
+    QByteArray m_count;
     QVector<QVariant> m_values;
     QString m_shown;
     int m_total = -2;                    // -2: not counted yet
@@ -456,7 +453,8 @@ public:
     std::shared_ptr<ResultSet> run(const QString &text, const QVector<Marker> &markers,
                                    const QVector<Param> &params) override;
     std::unique_ptr<RowCursor> openCursor(const QString &text, const QVector<Marker> &markers,
-                                          const QVector<Param> &params, int firstRows) override;
+                                          const QVector<Param> &params, int firstRows, const QString &countText,
+                                          const QVector<Marker> &countMarkers) override;
     std::shared_ptr<ResultSet> callProcedure(const QString &procedure, const QVector<Param> &params) override;
     qint64 rowsAffected() const override { return m_changes; }
     void runScript(const QString &sql) override;
@@ -686,7 +684,8 @@ std::shared_ptr<ResultSet> SqliteBackend::run(const QString &text, const QVector
 }
 
 std::unique_ptr<RowCursor> SqliteBackend::openCursor(const QString &text, const QVector<Marker> &markers,
-                                                     const QVector<Param> &params, int firstRows)
+                                                     const QVector<Param> &params, int firstRows,
+                                                     const QString &countText, const QVector<Marker> &countMarkers)
 {
     // Inside a transaction the program's own connection holds rows no other
     // connection sees yet; a procedure runs whole; a database in memory has
@@ -726,7 +725,22 @@ std::unique_ptr<RowCursor> SqliteBackend::openCursor(const QString &text, const 
         m_readers->give(h);
         throw;
     }
-    cursor = std::make_unique<SqliteCursor>(m_readers, h, st, sql, statement.values, text);
+    // The count: the given text, or the read's own inside count(*).
+    QByteArray count;
+    QVector<QVariant> countValues = statement.values;
+    if (!countText.isEmpty()) {
+        const EmbeddedStatement c = embeddedStatement(
+            countText, countMarkers, params,
+            [this](const QString &from, const QString &column) { return columnTyped(from, column); });
+        count = c.sql.toUtf8();
+        countValues = c.values;
+    } else {
+        QByteArray inner = sql.trimmed();
+        while (inner.endsWith(';'))
+            inner.chop(1);
+        count = "select count(*) from (" + inner + "\n)";
+    }
+    cursor = std::make_unique<SqliteCursor>(m_readers, h, st, count, countValues, text);
     cursor->fetch(firstRows);
     return cursor;
 }
