@@ -729,9 +729,11 @@ std::unique_ptr<RowCursor> SqliteBackend::openCursor(const QString &text, const 
     QByteArray count;
     QVector<QVariant> countValues = statement.values;
     if (!countText.isEmpty()) {
+        // A count text declared for the read counts a column of text: its
+        // "column like 'MARI%'" is the index range alone.
         const EmbeddedStatement c = embeddedStatement(
             countText, countMarkers, params,
-            [this](const QString &from, const QString &column) { return columnTyped(from, column); });
+            [this](const QString &from, const QString &column) { return columnTyped(from, column); }, true);
         count = c.sql.toUtf8();
         countValues = c.values;
     } else {

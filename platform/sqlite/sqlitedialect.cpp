@@ -102,6 +102,7 @@ bool isNumbered(const Token &k)
 struct PatternStart {
     bool valid = false;          // false: a dangling escape
     bool wildcard = false;       // a '%' or '_' follows the literal text
+    bool percentOnly = false;    // and it is '%', with nothing after it but '%'
     QList<char32_t> literal;
 };
 
@@ -125,6 +126,9 @@ PatternStart patternStart(const QString &pattern, char32_t escape)
             out.literal.append(cps.at(++i));
         } else if (c == U'%' || c == U'_') {
             out.wildcard = true;
+            out.percentOnly = c == U'%';
+            for (qsizetype j = i + 1; j < cps.size() && out.percentOnly; ++j)
+                out.percentOnly = cps.at(j) == U'%' && cps.at(j) != escape;
             break;
         } else {
             out.literal.append(c);
@@ -212,7 +216,7 @@ QString fromClause(const QString &sql, const QVector<Token> &tokens, qsizetype a
     return QString();
 }
 
-QString rewriteLike(const QString &sql, QVector<QVariant> &values, const ColumnTyped &typed)
+QString rewriteLike(const QString &sql, QVector<QVariant> &values, const ColumnTyped &typed, bool rangeAlone)
 {
     if (!sql.contains(QLatin1String("like"), Qt::CaseInsensitive))
         return sql;
@@ -337,9 +341,16 @@ QString rewriteLike(const QString &sql, QVector<QVariant> &values, const ColumnT
             } else {
                 condition = column + QStringLiteral(" >= ") + addValue(literal) + QStringLiteral(" COLLATE CI");
                 const QString hi = upperBound(start.literal);
-                if (!hi.isEmpty())
+                if (!hi.isEmpty()) {
                     condition += QStringLiteral(" AND ") + column + QStringLiteral(" < ") + addValue(hi)
                                  + QStringLiteral(" COLLATE CI");
+                    if (rangeAlone && start.percentOnly) {
+                        const qsizetype end = tokens.at(last).start + tokens.at(last).length;
+                        replacements.append({columnStart, end - columnStart, QLatin1Char('(') + condition + QLatin1Char(')')});
+                        i = last;
+                        continue;
+                    }
+                }
             }
         } else {
             continue;
@@ -379,7 +390,7 @@ bool columnHasType(sqlite3 *handle, const QString &from, const QString &column)
 }
 
 EmbeddedStatement embeddedStatement(const QString &text, const QVector<Marker> &markers,
-                                    const QVector<Param> &params, const ColumnTyped &typed)
+                                    const QVector<Param> &params, const ColumnTyped &typed, bool rangeAlone)
 {
     EmbeddedStatement st;
     st.values.reserve(params.size() + 2);
@@ -387,7 +398,7 @@ EmbeddedStatement embeddedStatement(const QString &text, const QVector<Marker> &
         st.values.append(p.value);
     st.sql = replaceMarkers(text, markers, [](int i) { return QStringLiteral("?%1").arg(i + 1); });
     st.sql = rewriteTop(st.sql);
-    st.sql = rewriteLike(st.sql, st.values, typed);
+    st.sql = rewriteLike(st.sql, st.values, typed, rangeAlone);
     return st;
 }
 

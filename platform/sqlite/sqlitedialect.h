@@ -44,8 +44,16 @@ QString rewriteTop(const QString &sql);
 // `typed(from, column)` answers whether `column`, read from the FROM clause
 // `from` (the text between FROM and WHERE), has a declared type; without an
 // answer (no function, no FROM clause found) the column counts as untyped.
+// `rangeAlone`: where the pattern is its literal beginning followed by '%'
+// and nothing else ("MARI%"), the range replaces the LIKE instead of coming
+// before it. For text values the two hold exactly the same texts (the bounds
+// are folded as LIKE folds each character, and CI compares the folded
+// characters in code point order); only a blob, which LIKE reads as text and
+// the range never holds, tells them apart. Meant for counts of columns that
+// hold text, where it saves calling LIKE on every row of the range.
 using ColumnTyped = std::function<bool(const QString &from, const QString &column)>;
-QString rewriteLike(const QString &sql, QVector<QVariant> &values, const ColumnTyped &typed = {});
+QString rewriteLike(const QString &sql, QVector<QVariant> &values, const ColumnTyped &typed = {},
+                    bool rangeAlone = false);
 
 // ColumnTyped for a connection: prepares "SELECT column FROM from" (never
 // steps it) and reads the column's declared type. A column that is an
@@ -61,6 +69,7 @@ struct EmbeddedStatement {
     QVector<QVariant> values;
 };
 EmbeddedStatement embeddedStatement(const QString &text, const QVector<Marker> &markers,
-                                    const QVector<Param> &params, const ColumnTyped &typed = {});
+                                    const QVector<Param> &params, const ColumnTyped &typed = {},
+                                    bool rangeAlone = false);
 
 } // namespace db::detail

@@ -9,6 +9,7 @@
 #include "platform/backend/resultset.h"
 #include "platform/sqlite/sqlitedialect.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace db;
@@ -91,6 +92,8 @@ private slots:
     void leftAlone_data();
     void leftAlone();
     void typeChangedWithTheSchema();
+    void rangeAloneForABarePrefix_data();
+    void rangeAloneForABarePrefix();
 
 private:
     std::unique_ptr<dbtest::TempDb> m_db;
@@ -210,6 +213,46 @@ void TestLikeRewrite::sameRows()
     const QVector<int> got = ids(m_connection->query(QStringLiteral("t"), text, params, false));
     const QVector<int> want = ids(m_connection->query(QStringLiteral("t"), reference, params, false));
     QCOMPARE(got, want);
+
+    // The form for counts, where a bare prefix is the range alone: the same
+    // rows for every value that is not a blob.
+    const detail::EmbeddedStatement counted =
+        detail::embeddedStatement(text, parseMarkers(text), params, {}, true);
+    // Run as it stands: its ?N become markers again, bound in text order.
+    QString again = counted.sql;
+    QVector<Param> againParams;
+    static const QRegularExpression numbered(QStringLiteral("\\?(\\d+)"));
+    for (QRegularExpressionMatch m = numbered.match(again); m.hasMatch(); m = numbered.match(again)) {
+        againParams.append(bound(counted.values.at(m.captured(1).toInt() - 1)));
+        again.replace(m.capturedStart(), m.capturedLength(), QStringLiteral(":v%1").arg(againParams.size()));
+    }
+    QCOMPARE(ids(m_connection->query(QStringLiteral("t"), again, againParams, false)), want);
+}
+
+void TestLikeRewrite::rangeAloneForABarePrefix_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("likeKept");
+    QTest::newRow("prefix") << "MARI%" << false;
+    QTest::newRow("prefix, '%' twice") << "MARI%%" << false;
+    QTest::newRow("escaped '_' in the prefix") << "MARI\\_X%" << false;
+    QTest::newRow("text after the '%'") << "MARI%A" << true;
+    QTest::newRow("'_' after the prefix") << "MARI_%" << true;
+    QTest::newRow("escaped '%' at the end") << "MARI\\%" << true;
+    QTest::newRow("whole value") << "MARIA" << true;
+}
+
+void TestLikeRewrite::rangeAloneForABarePrefix()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, likeKept);
+    const QString text = QStringLiteral("select count(*) from t where name like :p escape '\\'");
+    const QVector<Param> params{bound(pattern)};
+    const QString sql = detail::embeddedStatement(text, parseMarkers(text), params, {}, true).sql;
+    QCOMPARE(sql.contains(QLatin1String(" like "), Qt::CaseInsensitive), likeKept);
+    QVERIFY2(sql.contains(QLatin1String("COLLATE CI")), qPrintable(sql));
+    // The form for rows keeps it always.
+    QVERIFY(prepared(text, {pattern}).contains(QLatin1String(" like "), Qt::CaseInsensitive));
 }
 
 void TestLikeRewrite::usesTheIndex_data()
