@@ -1,13 +1,44 @@
 #include "tests/cadastros/apoio.h"
 
 #include "data/UDM.h"
+#include "data/services/locacao.h"
 #include "platform/db/directstatement.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace cadastros {
+
+void clica(QDialog *janela, const char *botao)
+{
+    filho<QPushButton>(janela, botao)->click();
+}
+
+QString texto(QDialog *janela, const char *caixa)
+{
+    return filho<QLineEdit>(janela, caixa)->text();
+}
+
+double saldo(const char *matricula)
+{
+    return BuscaSaldoMotoqueiro(QString::fromLatin1(matricula)).Saldo;
+}
+
+void loca(Console &c, const QString &matricula, const QString &radio, const QString &pagamento)
+{
+    c.caixas().answers({ui::Answer::Yes});
+    naJanela(c, "ac_rdLocar", [&](QDialog *j) {
+        filho<QTimer>(j, "Timer1")->stop();
+        focaEDigita(filho<QLineEdit>(j, "edtMatricula"), matricula);
+        focaEDigita(filho<QLineEdit>(j, "edtRadio"), radio);
+        focaEDigita(filho<QLineEdit>(j, "edtvalorpagamento"), pagamento);
+        clica(j, "btnLocar");
+        QTRY_VERIFY(texto(j, "edtMatricula").isEmpty());
+    });
+}
 
 void preenche(QDialog *janela, const QStringList &campos)
 {

@@ -17,19 +17,10 @@
 #include <QTableView>
 #include <QTest>
 
-using namespace cenario;
-using namespace testsupport;
-using cadastros::linhas;
-using cadastros::naJanela;
-using cadastros::preenche;
-using cadastros::valor;
+using namespace cadastros;
 
 namespace {
 
-void clica(QDialog *janela, const char *botao)
-{
-    filho<QPushButton>(janela, botao)->click();
-}
 
 } // namespace
 

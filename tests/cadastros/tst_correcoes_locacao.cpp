@@ -12,40 +12,10 @@
 #include <QTest>
 #include <QTimer>
 
-using namespace cenario;
-using namespace testsupport;
-using cadastros::linhas;
-using cadastros::naJanela;
-using cadastros::preenche;
-using cadastros::valor;
+using namespace cadastros;
 using ui::Answer;
 
 namespace {
-
-QString texto(QDialog *janela, const char *caixa)
-{
-    return filho<QLineEdit>(janela, caixa)->text();
-}
-
-// A rental through the rental window, as an operator makes it.
-void loca(Console &c, const QString &matricula, const QString &radio, const QString &pagamento)
-{
-    c.caixas().answers({Answer::Yes});
-    naJanela(c, "ac_rdLocar", [&](QDialog *j) {
-        filho<QTimer>(j, "Timer1")->stop();
-        focaEDigita(filho<QLineEdit>(j, "edtMatricula"), matricula);
-        focaEDigita(filho<QLineEdit>(j, "edtRadio"), radio);
-        focaEDigita(filho<QLineEdit>(j, "edtvalorpagamento"), pagamento);
-        filho<QPushButton>(j, "btnLocar")->click();
-        QTRY_VERIFY(texto(j, "edtMatricula").isEmpty());
-    });
-    c.caixas().clear();
-}
-
-double saldo(const char *matricula)
-{
-    return BuscaSaldoMotoqueiro(QString::fromLatin1(matricula)).Saldo;
-}
 
 QString dinheiro(double v)
 {
@@ -72,6 +42,7 @@ void TstCorrecoesLocacao::cancelamentoDesfazTudo()
     const QString caixaAntes = valor("select count(*) from tb_lancamento_caixa").toString();
     QCOMPARE(saldo("1001"), 0.0);
     loca(c, "1001", "101", "10");
+    c.caixas().clear();
     QCOMPARE(saldo("1001"), -5.2);
     QCOMPARE(valor("select sum(vl_lancamento) from tb_lancamento_caixa").toDouble(), 10.0);
 

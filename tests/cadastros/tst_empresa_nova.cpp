@@ -29,45 +29,8 @@
 #include <QTest>
 #include <QTimer>
 
-using namespace cenario;
-using namespace testsupport;
-using cadastros::linhas;
-using cadastros::naJanela;
-using cadastros::preenche;
-using cadastros::valor;
+using namespace cadastros;
 using ui::Answer;
-
-namespace {
-
-void clica(QDialog *janela, const char *botao)
-{
-    filho<QPushButton>(janela, botao)->click();
-}
-
-QString texto(QDialog *janela, const char *caixa)
-{
-    return filho<QLineEdit>(janela, caixa)->text();
-}
-
-double saldo(const char *matricula)
-{
-    return BuscaSaldoMotoqueiro(QString::fromLatin1(matricula)).Saldo;
-}
-
-void loca(Console &c, const QString &matricula, const QString &radio, const QString &pagamento)
-{
-    c.caixas().answers({Answer::Yes});
-    naJanela(c, "ac_rdLocar", [&](QDialog *j) {
-        filho<QTimer>(j, "Timer1")->stop();
-        focaEDigita(filho<QLineEdit>(j, "edtMatricula"), matricula);
-        focaEDigita(filho<QLineEdit>(j, "edtRadio"), radio);
-        focaEDigita(filho<QLineEdit>(j, "edtvalorpagamento"), pagamento);
-        clica(j, "btnLocar");
-        QTRY_VERIFY(texto(j, "edtMatricula").isEmpty());
-    });
-}
-
-} // namespace
 
 class TstEmpresaNova : public QObject {
     Q_OBJECT

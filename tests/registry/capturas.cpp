@@ -7,38 +7,23 @@
 #include "platform/ui/messages.h"
 #include "registry/ufrmCliente.h"
 #include "registry/ufrmcadLogradouro.h"
-#include "tests/support/fixture.h"
+#include "tests/support/capturas.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
-namespace {
-
-void salva(QWidget *janela, const QString &arquivo)
-{
-    QTest::qWait(300);
-    janela->grab().save(arquivo);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QDir destino(args.value(1, QStringLiteral(".")));
-    const bool demo = args.contains(QStringLiteral("demo"));
-    testsupport::AppFixture fixture(demo ? QString() : apoio::dadosCadastro(), demo);
-    ui::ScriptedMessages mensagens;
+    testsupport::Capturas capturas(app.arguments(), apoio::dadosCadastro());
 
     QString telefone = QStringLiteral("32345678");
-    if (demo)
-        telefone = fixture.scalar(QStringLiteral("select telefone from cliente order by id_cliente limit 1")).toString();
+    if (capturas.demo())
+        telefone = capturas.fixture().scalar(QStringLiteral("select telefone from cliente order by id_cliente limit 1")).toString();
 
     // The console the windows open from, holding the caller's phone.
     TfrmPrincipal console;
@@ -53,18 +38,18 @@ int main(int argc, char **argv)
         cliente.resize(1100, 560);
         cliente.show();
         cliente.activateWindow();
-        salva(&cliente, destino.filePath(QStringLiteral("cliente.png")));
+        capturas.salva(&cliente, QStringLiteral("cliente.png"));
         cliente.findChild<QAction *>(QStringLiteral("ac_Filtra"))->trigger();
         cliente.findChild<QComboBox *>(QStringLiteral("cbbCriterio"))->setEditText(QStringLiteral("NOME"));
         cliente.findChild<QLineEdit *>(QStringLiteral("edtvalor"))->setText(QStringLiteral("J"));
         cliente.findChild<QPushButton *>(QStringLiteral("btnConsulta"))->click();
-        salva(&cliente, destino.filePath(QStringLiteral("cliente_filtra.png")));
+        capturas.salva(&cliente, QStringLiteral("cliente_filtra.png"));
     }
     {
         TfrmCadLogradouro logradouro(&console);
         logradouro.show();
         logradouro.activateWindow();
-        salva(&logradouro, destino.filePath(QStringLiteral("logradouro.png")));
+        capturas.salva(&logradouro, QStringLiteral("logradouro.png"));
     }
     return 0;
 }

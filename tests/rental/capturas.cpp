@@ -3,13 +3,13 @@
 // the demo data.
 //   rental_capturas docs [demo]
 #include "tests/rental/apoio.h"
+#include "tests/support/capturas.h"
 
 #include "platform/ui/messages.h"
 #include "rental/ufrmRadioLocar.h"
 #include "rental/ufrmRadiodevolucao.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -22,8 +22,7 @@ QImage captura(QDialog &janela)
     auto *matricula = testsupport::filho<QLineEdit>(&janela, "edtMatricula");
     matricula->setFocus();
     matricula->deselect();
-    QTest::qWait(300);
-    return janela.grab().toImage();
+    return testsupport::Capturas::imagem(&janela);
 }
 
 void digita(QDialog &janela, const char *caixa, const QString &texto)
@@ -36,11 +35,8 @@ void digita(QDialog &janela, const char *caixa, const QString &texto)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QDir destino(args.value(1, QStringLiteral(".")));
-    const bool demo = args.contains(QStringLiteral("demo"));
-    testsupport::AppFixture fixture(demo ? QString() : apoio::dadosLocacao(), demo);
-    ui::ScriptedMessages mensagens;
+    testsupport::Capturas capturas(app.arguments(), apoio::dadosLocacao());
+    testsupport::AppFixture &fixture = capturas.fixture();
 
     const auto numero = [&](const char *sql, int casas) {
         return QStringLiteral("%1").arg(fixture.scalar(QString::fromLatin1(sql)).toInt(), casas, 10, QLatin1Char('0'));
@@ -81,8 +77,8 @@ int main(int argc, char **argv)
         p.drawImage(0, 0, locar);
         p.drawImage(0, locar.height() + 12, devolver);
     }
-    ambas.save(destino.filePath(QStringLiteral("locacao.png")));
-    if (!mensagens.texts().isEmpty())
-        qWarning().noquote() << mensagens.texts().join(QLatin1Char('\n'));
+    ambas.save(capturas.arquivo(QStringLiteral("locacao.png")));
+    if (!capturas.mensagens().texts().isEmpty())
+        qWarning().noquote() << capturas.mensagens().texts().join(QLatin1Char('\n'));
     return 0;
 }
