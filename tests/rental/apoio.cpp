@@ -53,10 +53,7 @@ db::ParamType tipo(const db::CommandEvent &event, const QString &parametro)
 
 QStringList escritas(const testsupport::CommandLog &log)
 {
-    QStringList out;
-    for (const db::CommandEvent &e : log.writes())
-        out << e.component;
-    return out;
+    return testsupport::componentes(log.writes());
 }
 
 QString procedimento(const QString &nome)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/db/observer.h"
+#include "platform/ui/messages.h"
 #include "tests/support/comandos.h"
 #include "tests/support/fixture.h"
 #include "tests/support/gui.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 // What the rental tests share: the small fixture, a snapshot of the rental
@@ -79,6 +82,18 @@ public:
             out << texto(nome);
         return out;
     }
+    // Focus on the box `primeiro`, then Enter `vezes` times: the names of
+    // the controls the focus went to.
+    QStringList enterAPartirDe(const char *primeiro, int vezes)
+    {
+        caixa(primeiro)->setFocus(Qt::OtherFocusReason);
+        QStringList out;
+        for (int i = 0; i < vezes; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            out << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        }
+        return out;
+    }
     // Focuses the box as Tab would and types into it.
     void digita(const char *nome, const QString &texto)
     {
@@ -88,5 +103,57 @@ public:
 
     TJanela w;
 };
+
+// What a write the server refuses leaves, in either window: `preenche`
+// fills the window `J` (a JanelaAtiva with textos() and confirma()), the
+// server refuses the write `quando` (AppFixture::refuseWrites), Yes goes to
+// `confirmacao`. Then the refusal is shown after the question, the last
+// command sent is `ultimaEnviada`, nothing is committed, the tables are as
+// they were and so are the window's boxes.
+template <typename J>
+void escritaRecusada(const QString &quando, const QString &ultimaEnviada, const QString &confirmacao,
+                     const std::function<void(J &)> &preenche)
+{
+    testsupport::AppFixture fixture(dadosLocacao());
+    fixture.refuseWrites(quando, QStringLiteral("falha de teste"));
+    const QString antesDaJanela = retrato(fixture);
+    ui::ScriptedMessages mensagens;
+    J j;
+    preenche(j);
+    const QStringList antes = j.textos();
+    testsupport::CommandLog log;
+    j.confirma();
+
+    QCOMPARE(mensagens.texts().size(), 2);
+    QCOMPARE(mensagens.texts().at(0), confirmacao);
+    QVERIFY2(mensagens.errors().value(0).contains(QStringLiteral("falha de teste")),
+             qPrintable(mensagens.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(log.writes().last().component, ultimaEnviada);
+    QCOMPARE(log.count(db::CommandEvent::Kind::Commit), 0);
+    QCOMPARE(retrato(fixture), antesDaJanela);
+    QCOMPARE(j.textos(), antes);
+}
+
+// No to the window's question writes nothing: only `confirmacao` was shown,
+// no write was sent and the tables are as they were; `confere` then checks
+// the window (given its boxes as they were before the question).
+template <typename J>
+void semConfirmacao(const QString &confirmacao, const std::function<void(J &)> &preenche,
+                    const std::function<void(J &, const QStringList &)> &confere)
+{
+    testsupport::AppFixture fixture(dadosLocacao());
+    const QString antesDaJanela = retrato(fixture);
+    ui::ScriptedMessages mensagens;
+    mensagens.answer(ui::Answer::No);
+    J j;
+    preenche(j);
+    const QStringList antes = j.textos();
+    testsupport::CommandLog log;
+    j.confirma();
+    QCOMPARE(mensagens.texts(), QStringList{confirmacao});
+    QVERIFY(log.writes().isEmpty());
+    QCOMPARE(retrato(fixture), antesDaJanela);
+    confere(j, antes);
+}
 
 } // namespace apoio

@@ -19,17 +19,16 @@ using Kind = db::CommandEvent::Kind;
 
 namespace {
 
-const QString Confirmacao = QStringLiteral("Deseja devolver o Rádio ?");
-const QString Sucesso = QStringLiteral("Devolulção cadastrada com sucesso !");
-const QString Caixa = QStringLiteral("inserindo no caixa ");
-const QString Recibo = QStringLiteral("Deseja imprimir um comprovante de pagamento para o Motoqueiro ?");
-const QString Futura = QStringLiteral("Implemtação futura");
-const QString SemLocacao = QStringLiteral("Nenhuma locação em aberto para a matricula informada !");
-
 const char *const Caixas[] = {"edtMatricula", "edtMotoqueiro", "edtRadio", "edtSerialradio",
                               "edtcategoriaDiaria", "edtvalorlocacao", "edttotallocacao",
                               "edtultimalocao", "edttotallocacaomes", "edtlimitedebito",
                               "edtvalorpagamento", "edtsaldoatual", "edtNovoSaldo"};
+
+// What the window says.
+const QString Confirmacao = QStringLiteral("Deseja devolver o Rádio ?");
+const QString Sucesso = QStringLiteral("Devolulção cadastrada com sucesso !");
+const QString Caixa = QStringLiteral("inserindo no caixa ");
+const QString Recibo = QStringLiteral("Deseja imprimir um comprovante de pagamento para o Motoqueiro ?");
 
 class Janela : public apoio::JanelaAtiva<TfrmRadioDevolucao> {
 public:
@@ -42,6 +41,7 @@ public:
         return true;
     }
     void devolver() { botao("btnLocar")->click(); }
+    void confirma() { devolver(); }
 };
 
 } // namespace
@@ -177,7 +177,7 @@ void TstRadioDevolucao::devolver_data()
     QTest::newRow("pagamento vazio") << "" << ui::Answer::Yes << QStringList{dev, mov}
                                      << QStringList{Confirmacao, Sucesso};
     QTest::newRow("pagamento 10, recibo sim") << "10" << ui::Answer::Yes << QStringList{dev, mov, cx}
-                                              << QStringList{Confirmacao, Sucesso, Caixa, Recibo, Futura};
+                                              << QStringList{Confirmacao, Sucesso, Caixa, Recibo, "Implemtação futura"};
     QTest::newRow("pagamento 10, recibo não") << "10" << ui::Answer::No << QStringList{dev, mov, cx}
                                               << QStringList{Confirmacao, Sucesso, Caixa, Recibo};
 }
@@ -251,19 +251,13 @@ void TstRadioDevolucao::devolver()
 
 void TstRadioDevolucao::naoDevolve()
 {
-    AppFixture fixture(apoio::dadosLocacao());
-    const QString retrato = apoio::retrato(fixture);
-    ui::ScriptedMessages mensagens;
-    mensagens.answer(ui::Answer::No);
-    Janela j;
-    j.digita("edtMatricula", QStringLiteral("1004"));
-    j.digita("edtvalorpagamento", QStringLiteral("10"));
-    CommandLog log;
-    j.devolver();
-    QCOMPARE(mensagens.texts(), QStringList{Confirmacao});
-    QVERIFY(log.writes().isEmpty());
-    QCOMPARE(apoio::retrato(fixture), retrato);
-    QVERIFY(j.vazia());
+    apoio::semConfirmacao<Janela>(
+        Confirmacao,
+        [](Janela &j) {
+            j.digita("edtMatricula", QStringLiteral("1004"));
+            j.digita("edtvalorpagamento", QStringLiteral("10"));
+        },
+        [](Janela &j, const QStringList &) { QVERIFY(j.vazia()); });
 }
 
 // "&Devolver" acts only on the open rental found for the number in the box.
@@ -295,7 +289,7 @@ void TstRadioDevolucao::semLocacao()
     j.digita("edtvalorpagamento", QStringLiteral("10"));
     CommandLog log;
     j.devolver();
-    QCOMPARE(mensagens.texts(), QStringList{SemLocacao});
+    QCOMPARE(mensagens.texts(), QStringList{"Nenhuma locação em aberto para a matricula informada !"});
     QCOMPARE(mensagens.boxes().constFirst().kind, ui::BoxRecord::Kind::Error);
     QVERIFY(log.writes().isEmpty());
     QCOMPARE(apoio::retrato(fixture), retrato);
@@ -314,25 +308,10 @@ void TstRadioDevolucao::falhaNaEscrita()
 {
     QFETCH(QString, quando);
     QFETCH(QString, ultimaEnviada);
-
-    AppFixture fixture(apoio::dadosLocacao());
-    fixture.refuseWrites(quando, QStringLiteral("falha de teste"));
-    const QString retrato = apoio::retrato(fixture);
-    ui::ScriptedMessages mensagens;
-    Janela j;
-    j.digita("edtMatricula", QStringLiteral("1004"));
-    j.digita("edtvalorpagamento", QStringLiteral("10"));
-    const QStringList antes = j.textos();
-    CommandLog log;
-    j.devolver();
-
-    QCOMPARE(mensagens.texts().size(), 2);
-    QCOMPARE(mensagens.texts().at(0), Confirmacao);
-    QVERIFY2(mensagens.errors().value(0).contains(QStringLiteral("falha de teste")), qPrintable(mensagens.texts().join('\n')));
-    QCOMPARE(log.writes().last().component, ultimaEnviada);
-    QCOMPARE(log.count(Kind::Commit), 0);
-    QCOMPARE(apoio::retrato(fixture), retrato);
-    QCOMPARE(j.textos(), antes);
+    apoio::escritaRecusada<Janela>(quando, ultimaEnviada, Confirmacao, [](Janela &j) {
+        j.digita("edtMatricula", QStringLiteral("1004"));
+        j.digita("edtvalorpagamento", QStringLiteral("10"));
+    });
 }
 
 void TstRadioDevolucao::teclasEBotoes()
@@ -346,11 +325,7 @@ void TstRadioDevolucao::teclasEBotoes()
         QCOMPARE(j.texto("edtMatricula"), QStringLiteral("10"));
 
         // Enter: registration, payment, "&Devolver".
-        j.caixa("edtMatricula")->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), j.caixa("edtvalorpagamento"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), j.botao("btnLocar"));
+        QCOMPARE(j.enterAPartirDe("edtMatricula", 2), (QStringList{"edtvalorpagamento", "btnLocar"}));
 
         j.caixa("edtMatricula")->clear();
         j.digita("edtMatricula", QStringLiteral("1004"));

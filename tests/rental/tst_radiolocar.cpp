@@ -57,6 +57,7 @@ public:
     }
     QStringList textos() { return JanelaAtiva::textos(Caixas); }
     void locar() { botao("btnLocar")->click(); }
+    void confirma() { locar(); }
 };
 
 } // namespace
@@ -498,19 +499,10 @@ void TstRadioLocar::recusas()
 
 void TstRadioLocar::naoConfirma()
 {
-    AppFixture fixture(apoio::dadosLocacao());
-    const QString retrato = apoio::retrato(fixture);
-    ui::ScriptedMessages mensagens;
-    mensagens.answer(ui::Answer::No);
-    Janela j;
-    j.preenche(QStringLiteral("1001"), QStringLiteral("101"), QStringLiteral("10"));
-    const QStringList antes = j.textos();
-    CommandLog log;
-    j.locar();
-    QCOMPARE(mensagens.texts(), QStringList{Confirmacao});
-    QVERIFY(log.writes().isEmpty());
-    QCOMPARE(j.textos(), antes);
-    QCOMPARE(apoio::retrato(fixture), retrato);
+    apoio::semConfirmacao<Janela>(
+        Confirmacao,
+        [](Janela &j) { j.preenche(QStringLiteral("1001"), QStringLiteral("101"), QStringLiteral("10")); },
+        [](Janela &j, const QStringList &antes) { QCOMPARE(j.textos(), antes); });
 }
 
 // A failure at any write leaves the database as it was: the rental, the
@@ -540,24 +532,8 @@ void TstRadioLocar::falhaNaEscrita()
     QFETCH(QString, radio);
     QFETCH(QString, quando);
     QFETCH(QString, ultimaEnviada);
-
-    AppFixture fixture(apoio::dadosLocacao());
-    fixture.refuseWrites(quando, QStringLiteral("falha de teste"));
-    const QString retrato = apoio::retrato(fixture);
-    ui::ScriptedMessages mensagens;
-    Janela j;
-    j.preenche(matricula, radio, QStringLiteral("5"));
-    const QStringList antes = j.textos();
-    CommandLog log;
-    j.locar();
-
-    QCOMPARE(mensagens.texts().size(), 2);
-    QCOMPARE(mensagens.texts().at(0), Confirmacao);
-    QVERIFY2(mensagens.errors().value(0).contains(QStringLiteral("falha de teste")), qPrintable(mensagens.texts().join('\n')));
-    QCOMPARE(log.writes().last().component, ultimaEnviada);
-    QCOMPARE(log.count(Kind::Commit), 0);
-    QCOMPARE(apoio::retrato(fixture), retrato);
-    QCOMPARE(j.textos(), antes);
+    apoio::escritaRecusada<Janela>(quando, ultimaEnviada, Confirmacao,
+                                   [&](Janela &j) { j.preenche(matricula, radio, QStringLiteral("5")); });
 }
 
 // Without the new rental's identity the sequence stops and nothing stays.
@@ -672,13 +648,7 @@ void TstRadioLocar::teclado()
         QCOMPARE(j.texto("edtvalorpagamento"), QStringLiteral("5"));
 
         // Enter moves on in tab order: registration, radio, payment, "&Locar".
-        j.caixa("edtMatricula")->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), j.caixa("edtRadio"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), j.caixa("edtvalorpagamento"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), j.botao("btnLocar"));
+        QCOMPARE(j.enterAPartirDe("edtMatricula", 3), (QStringList{"edtRadio", "edtvalorpagamento", "btnLocar"}));
 
         // Esc closes.
         QTest::keyClick(j.caixa("edtMatricula"), Qt::Key_Escape);

@@ -5,6 +5,7 @@
 #include "data/UDMBUSCA.h"
 #include "data/services/acesso.h"
 #include "platform/ui/messages.h"
+#include "tests/support/comandos.h"
 #include "tests/support/fixture.h"
 #include "tests/support/gui.h"
 
@@ -268,11 +269,8 @@ void TestRides::correctionSendsTheFiveValuesAndShowsInTheList()
     QCOMPARE(fetchesAtMessage, 1);   // the list was fetched again before the message
 
     // The role's check and the audit row first, then the correction itself.
-    const auto todas = log.writes();
-    QCOMPARE(todas.size(), 2);
-    QCOMPARE(todas.at(0).component, QStringLiteral("qryAuditoriaPedido"));
-    const auto writes = todas.mid(1);
-    QCOMPARE(writes.at(0).component, QStringLiteral("QryAtualizapedido"));
+    QCOMPARE(testsupport::componentes(log.writes()), (QStringList{"qryAuditoriaPedido", "QryAtualizapedido"}));
+    const auto writes = log.writes().mid(1);
     QCOMPARE(writes.at(0).text,
              QStringLiteral("update pedido set solicitante =:aSolicitante,valor =:aValor ,obs =:aOBS,"
                             "id_motoqueiro =:aMoto where id_pedido =:aPedido"));

@@ -5,6 +5,7 @@
 #include "platform/core/convert.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
+#include "tests/support/comandos.h"
 #include "tests/support/fixture.h"
 #include "tests/support/gui.h"
 
@@ -297,11 +298,8 @@ void TestRoutes::categoryChangeShowsInRefreshedGrid()
     QCOMPARE(refreshesBeforeMessage, 0);
 
     // The role's check and the audit row first, then the change itself.
-    const auto todas = log.writes();
-    QCOMPARE(todas.size(), 2);
-    QCOMPARE(todas.at(0).component, QStringLiteral("qryAuditoriaTrajeto"));
-    const auto writes = todas.mid(1);
-    QCOMPARE(writes.at(0).component, QStringLiteral("QryAtualizaTrajeto"));
+    QCOMPARE(testsupport::componentes(log.writes()), (QStringList{"qryAuditoriaTrajeto", "QryAtualizaTrajeto"}));
+    const auto writes = log.writes().mid(1);
     QCOMPARE(writes.at(0).text,
              QStringLiteral("update trajeto2009 set id_categoria_valor =:aValor where id_trajeto =:atrajeto"));
     QCOMPARE(boundValue(writes.at(0), QStringLiteral("aValor")), QVariant(3));

@@ -11,6 +11,14 @@ QVector<db::CommandEvent> enviados(const CommandLog &log, const QString &compone
     return out;
 }
 
+QStringList componentes(const QVector<db::CommandEvent> &eventos)
+{
+    QStringList out;
+    for (const db::CommandEvent &e : eventos)
+        out << e.component;
+    return out;
+}
+
 QVariantList valores(const db::CommandEvent &event)
 {
     QVariantList out;

@@ -13,6 +13,8 @@ namespace testsupport {
 
 // Commands of a kind sent for a component (by name, ignoring case), in order.
 QVector<db::CommandEvent> enviados(const CommandLog &log, const QString &componente, db::CommandEvent::Kind tipo);
+// The components of the commands, in order.
+QStringList componentes(const QVector<db::CommandEvent> &eventos);
 // The values of a command in binding order.
 QVariantList valores(const db::CommandEvent &event);
 
