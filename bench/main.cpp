@@ -291,7 +291,24 @@ struct Options {
     bench::Sizes sizes;
     double repeat = 1.0;        // scales every repetition count
     QString cacheDir;
+    QString only;               // with --only: the sections whose rows' names hold it
 };
+
+// Whether a section runs: always without --only; with it, when one of the
+// section's rows (the fixed part of their names) holds the text given.
+bool runs(const Options &o, std::initializer_list<const char *> rows)
+{
+    if (o.only.isEmpty())
+        return true;
+    for (const char *row : rows)
+        if (QString::fromUtf8(row).contains(o.only, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The page Filtra, the grid over the whole file and the filter share the
+// client file opened by the first: they run together.
+const std::initializer_list<const char *> kClientFile = {"page Filtra", "grid shown and painted", "filter NOME"};
 
 int reps(const Options &o, int n)
 {
@@ -401,7 +418,7 @@ int run(const Options &o)
     // pick lists (built offscreen), until it is shown; then the first phone
     // lookup of that run.
     Samples firstLookup;
-    {
+    if (runs(o, {"start-up", "first phone lookup"})) {
         Samples s;
         const int n = reps(o, 12);
         for (int i = 0; i <= n; ++i) {
@@ -470,7 +487,7 @@ int run(const Options &o)
     // last five orders of the phone, as the console runs them.
     const QString lookupText = QStringLiteral("select * from VW_CONSULTA_CLIENTE_TEL where fone= :aTelefone");
     const QString ordersText = DMBUSCA->CdslistaUltimos10pedidos->commandText();
-    {
+    if (runs(o, {"phone lookup at the 8th digit"})) {
         Samples s, b;
         int found = 0, orders = 0;
         for (int i = 0; i < phones.size(); ++i) {
@@ -515,7 +532,7 @@ int run(const Options &o)
         report(QStringLiteral("phone lookup at the 8th digit (client + last 5 orders)"), s, &b, 2.0, 2.0, !scans,
                QStringLiteral("orders not scanned"));
     }
-    {
+    if (runs(o, {"start-up", "first phone lookup"})) {
         // The same lookup, typed again and again on the console that runs.
         Samples later;
 #ifdef DESPACHO_BENCH_HAVE_APP
@@ -535,7 +552,7 @@ int run(const Options &o)
     // phones with the most orders), against the program's SQL stepped raw
     // and against the best form: the orders table by its index on
     // (telefone, id_pedido), newest first, no sort.
-    {
+    if (runs(o, {"last 5 orders"})) {
         const QStringList heavy =
             raw.column("select cast(telefone as text) from cliente order by chamadas desc limit 5");
         const qint64 most = raw.scalar("select max(chamadas) from cliente").toLongLong();
@@ -585,7 +602,7 @@ int run(const Options &o)
     // the six lookups of a courier with years of movements, against the same
     // six of a courier with few. The balance is kept with the courier, so
     // both take the same time; and it equals the sum of the movements.
-    {
+    if (runs(o, {"rental window"})) {
         const QString busy = raw.scalar(
             "select cast(nr_matricula as text) from tb_movimento_motoqueiro group by nr_matricula"
             " order by count(*) desc limit 1").toString();
@@ -671,7 +688,7 @@ int run(const Options &o)
             say(QStringLiteral("?"));   // the cells are read, never skipped
         return std::make_pair(s, b);
     };
-    {
+    if (runs(o, {"name search"})) {
         db::CachedQuery *q = DMBUSCA->CdsClienteNome;
         qint64 rows = 0;
         const auto [s, b] = prefixSearch(q, names, &rows);
@@ -693,7 +710,7 @@ int run(const Options &o)
     // ---- address search ("RUA MARIA"): the client file's view by its
     // address, against the best form, driven by the streets: the streets
     // whose text matches, then their clients by ix_cliente_logradouro.
-    {
+    if (runs(o, {"address search"})) {
         db::CachedQuery *q = DMBUSCA->CdsclienteEndereco;
         QStringList streets;
         for (const QString &a : raw.column("select trim(trim(logradouro) || ' ' || nome_logradouro) from logradouro"
@@ -768,7 +785,7 @@ int run(const Options &o)
                QStringLiteral("best form finds the same rows"), &best, 0);
         q->close();
     }
-    {
+    if (runs(o, {"route search"})) {
         db::CachedQuery *q = DMBUSCA->CdsConsultaTrajeto;
         qint64 rows = 0;
         const auto [s, b] = prefixSearch(q, routes, &rows);
@@ -779,7 +796,7 @@ int run(const Options &o)
 
     // ---- one second of the console: Timer1 (board and courier combo) and
     // timer (board): the rented-radio procedure three times.
-    {
+    if (runs(o, {"console tick"})) {
         Samples s, b;
         const QByteArray body = procedureBody("prs_radio_locado");
 #ifndef DESPACHO_BENCH_HAVE_APP
@@ -825,7 +842,7 @@ int run(const Options &o)
 
     // ---- page Filtra: the whole client file into CdsCliente.
     db::CachedQuery *clients = DMBUSCA->CdsCliente;
-    {
+    if (runs(o, kClientFile)) {
         Samples s, b, qt;
         const auto st = statementFor(clients->commandText(), {});
         const QByteArray sql = st.sql.toUtf8();
@@ -894,7 +911,7 @@ int run(const Options &o)
     // ---- the grid over the whole file: shown and painted, against the same
     // grid over the 1,000 newest clients. Cells are formatted when painted
     // (RecNo included), so hidden rows must cost nothing.
-    {
+    if (runs(o, kClientFile)) {
         db::CachedQuery *last1000 = DMBUSCA->CdsListaUltimos1000cad;
         last1000->open();
         auto show = [&](db::CachedQuery *q) {
@@ -923,7 +940,7 @@ int run(const Options &o)
 
     // ---- filter over the whole file (button "Consulta" of the page Filtra),
     // with the grid attached as on the page.
-    {
+    if (runs(o, kClientFile)) {
         db::GridLink link(clients);
         link.setColumns(clientColumns());
         QTableView view;
@@ -952,7 +969,7 @@ int run(const Options &o)
 
     // ---- the daily cash report: the query and the report to a PDF file;
     // then the action until the preview shows its first page.
-    {
+    if (runs(o, {"cash report"})) {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("caixa.pdf"));
         db::CachedQuery *cash = DmFinanceiro->cdsCaixa;
@@ -1035,7 +1052,7 @@ int run(const Options &o)
     // ---- the rides' history and the statistics: a month (the newest one
     // in the data) and its year, through the history windows' data module,
     // against the same procedure bodies stepped raw.
-    {
+    if (runs(o, {"rides window", "statistics"})) {
         const QString mes = raw.scalar("select substr(max(data), 1, 7) from pedido").toString();
         const QDate primeiro = QDate::fromString(mes + QStringLiteral("-01"), Qt::ISODate);
         const QDateTime inicioMes(primeiro, QTime(0, 0));
@@ -1139,7 +1156,7 @@ int run(const Options &o)
     // the sqlite3 tool's .backup of the same file in the same run. The
     // program's copy is then checked (integrity and foreign keys) before it
     // takes its name, which the tool does not do: that check is its own row.
-    {
+    if (runs(o, {"backup now"})) {
         QTemporaryDir dir;
         Samples s, b, check;
         const int n = std::max(2, reps(o, 2));
@@ -1263,11 +1280,15 @@ int main(int argc, char *argv[])
             o.repeat = args.at(++i).toDouble();
         } else if (a == QLatin1String("--cache-dir") && i + 1 < args.size()) {
             o.cacheDir = args.at(++i);
+        } else if (a == QLatin1String("--only") && i + 1 < args.size()) {
+            o.only = args.at(++i);
         } else {
             std::fprintf(a == QLatin1String("--help") ? stdout : stderr,
-                         "usage: despacho-bench [sizes] [--repeat F] [--cache-dir DIR]\n%s"
+                         "usage: despacho-bench [sizes] [--repeat F] [--cache-dir DIR] [--only TEXT]\n%s"
                          "  --repeat F      scales the repetitions (default 1)\n"
-                         "  --cache-dir DIR where generated databases are kept (default: data/ beside the program)\n",
+                         "  --cache-dir DIR where generated databases are kept (default: data/ beside the program)\n"
+                         "  --only TEXT     runs only the sections with a row whose name holds TEXT\n"
+                         "                  (any case), e.g. --only \"cash report\"\n",
                          qPrintable(bench::Sizes::usage()));
             return a == QLatin1String("--help") ? 0 : 2;
         }
