@@ -2,6 +2,7 @@
 
 #include "platform/core/convert.h"
 #include "platform/db/dataset.h"
+#include "platform/report/pdfdocument.h"
 
 #include <QFontMetricsF>
 #include <QPageSize>
@@ -104,27 +105,6 @@ double lineHeightOf(const QFont &font)
 {
     const QFontMetricsF &fm = metrics(font);
     return (fm.ascent() + fm.descent()) * unitInches(font);
-}
-
-// Draws `text` with its baseline's left end at (x, baseline) inches, at
-// `scale` times the font's size.
-void drawRun(QPainter &painter, const QFont &font, double x, double baseline, double scale, const QString &text)
-{
-    QPaintDevice *device = painter.device();
-    const double dpiX = device->logicalDpiX();
-    const double dpiY = device->logicalDpiY();
-    if (painter.font() != font)
-        painter.setFont(font);
-    if (scale == 1.0) {
-        painter.drawText(QPointF(x * dpiX, baseline * dpiY), text);
-        return;
-    }
-    // The transform is set and put back by hand: a save and restore of the
-    // whole painter per cell costs more than the text itself.
-    const QTransform base = painter.transform();
-    painter.setTransform(QTransform(scale, 0, 0, scale, x * dpiX, baseline * dpiY) * base);
-    painter.drawText(QPointF(0, 0), text);
-    painter.setTransform(base);
 }
 
 // The left end of a text `drawn` wide in a box from `left`, `width` wide.
@@ -332,6 +312,86 @@ QString writeFailure(const QFileDevice &file)
         return QStringLiteral("a gravação não se completou; o disco pode estar cheio");
     return why;
 }
+
+} // namespace
+
+// What a page is painted on. Places are in inches from the paper's top left
+// corner.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    // `text` with its baseline's left end at (x, baseline), at `scale` times
+    // the font's size.
+    virtual void text(const QFont &font, double x, double baseline, double scale, const QString &text) = 0;
+    // A horizontal rule from x1 to x2 at y, `points` wide.
+    virtual void rule(double x1, double x2, double y, double points) = 0;
+};
+
+namespace {
+
+// A painter: the preview, a printer, or the general PDF writer. One inch is
+// the device's logical DPI.
+class PainterCanvas : public Canvas {
+public:
+    explicit PainterCanvas(QPainter &painter)
+        : m_painter(painter), m_dpiX(painter.device()->logicalDpiX()), m_dpiY(painter.device()->logicalDpiY())
+    {
+    }
+
+    void text(const QFont &font, double x, double baseline, double scale, const QString &text) override
+    {
+        if (m_painter.font() != font)
+            m_painter.setFont(font);
+        if (scale == 1.0) {
+            m_painter.drawText(QPointF(x * m_dpiX, baseline * m_dpiY), text);
+            return;
+        }
+        // The transform is set and put back by hand: a save and restore of
+        // the whole painter per cell costs more than the text itself.
+        const QTransform base = m_painter.transform();
+        m_painter.setTransform(QTransform(scale, 0, 0, scale, x * m_dpiX, baseline * m_dpiY) * base);
+        m_painter.drawText(QPointF(0, 0), text);
+        m_painter.setTransform(base);
+    }
+
+    void rule(double x1, double x2, double y, double points) override
+    {
+        QPen pen(Qt::black);
+        pen.setWidthF(points / 72.0 * m_dpiY);
+        m_painter.setPen(pen);
+        m_painter.drawLine(QPointF(x1 * m_dpiX, y * m_dpiY), QPointF(x2 * m_dpiX, y * m_dpiY));
+        m_painter.setPen(Qt::black);
+    }
+
+private:
+    QPainter &m_painter;
+    const double m_dpiX;
+    const double m_dpiY;
+};
+
+// The report's own PDF writer. A text it cannot write (a character only a
+// face that cannot be embedded holds) marks the canvas failed.
+class PdfCanvas : public Canvas {
+public:
+    explicit PdfCanvas(PdfDocument &document) : m_document(document) {}
+
+    void text(const QFont &font, double x, double baseline, double scale, const QString &text) override
+    {
+        if (!m_document.text(font, x * 72.0, baseline * 72.0, scale, text))
+            m_failed = true;
+    }
+
+    void rule(double x1, double x2, double y, double points) override
+    {
+        m_document.line(x1 * 72.0, y * 72.0, x2 * 72.0, y * 72.0, points);
+    }
+
+    bool failed() const { return m_failed; }
+
+private:
+    PdfDocument &m_document;
+    bool m_failed = false;
+};
 
 } // namespace
 
@@ -584,7 +644,7 @@ QString Renderer::expand(const QString &text, int page) const
     return out;
 }
 
-void Renderer::paintText(QPainter &painter, double x, double y, double width, double room,
+void Renderer::paintText(Canvas &canvas, double x, double y, double width, double room,
                          const QFont &font, Qt::Alignment alignment, const QString &text) const
 {
     if (text.isEmpty())
@@ -596,13 +656,13 @@ void Renderer::paintText(QPainter &painter, double x, double y, double width, do
     // Too wide: the text shrinks as a whole, on the same baseline.
     const double scale = natural > space ? space / natural : 1.0;
     const double left = alignedLeft(x, width, natural * scale, alignment);
-    drawRun(painter, font, left, y + ascentOf(font), scale, text);
+    canvas.text(font, left, y + ascentOf(font), scale, text);
 }
 
 // A heading takes one line, or two split after an underscore or at a blank
 // where that lets it print larger, and shrinks until it fits its column and
 // stays above the band's rule.
-void Renderer::paintHeading(QPainter &painter, double x, double y, double room, const ColumnDef &col) const
+void Renderer::paintHeading(Canvas &canvas, double x, double y, double room, const ColumnDef &col) const
 {
     const QString &text = col.heading;
     if (text.isEmpty())
@@ -634,11 +694,11 @@ void Renderer::paintHeading(QPainter &painter, double x, double y, double room, 
         const double drawn = widthOf(font, lines.at(i)) * best;
         // One line keeps the band's baseline; two lines stack from its top.
         const double baseline = lines.size() == 1 ? y + ascentOf(font) : y + (ascentOf(font) + i * line) * best;
-        drawRun(painter, font, alignedLeft(x, colWidth, drawn, col.alignment), baseline, best, lines.at(i));
+        canvas.text(font, alignedLeft(x, colWidth, drawn, col.alignment), baseline, best, lines.at(i));
     }
 }
 
-void Renderer::paintBand(QPainter &painter, const Band &band, double y, int page) const
+void Renderer::paintBand(Canvas &canvas, const Band &band, double y, int page) const
 {
     const bool isTotal = &band == &m_tpl.total;
     QVector<double> lefts;
@@ -656,48 +716,47 @@ void Renderer::paintBand(QPainter &painter, const Band &band, double y, int page
             continue;
         const TextItem &t = band.texts.at(i);
         const double room = roomFrom(t.left, lefts, m_tpl.regionWidth);
-        paintText(painter, x0 + t.left, y + t.top, t.width, room, t.font, t.alignment, expand(t.text, page));
+        paintText(canvas, x0 + t.left, y + t.top, t.width, room, t.font, t.alignment, expand(t.text, page));
     }
     if (isTotal) {
         for (int i = 0; i < m_tpl.totals.size(); ++i) {
             if (!totalShown(i))
                 continue;
             const TotalItem &s = m_tpl.totals.at(i);
-            paintText(painter, x0 + s.left, y + s.top, s.width, roomFrom(s.left, lefts, m_tpl.regionWidth),
+            paintText(canvas, x0 + s.left, y + s.top, s.width, roomFrom(s.left, lefts, m_tpl.regionWidth),
                       s.font, s.alignment, totalText(i));
         }
     }
-    if (band.lineTop >= 0) {
-        const double dpiX = painter.device()->logicalDpiX();
-        const double dpiY = painter.device()->logicalDpiY();
-        QPen pen(Qt::black);
-        pen.setWidthF(band.lineWidth / 72.0 * dpiY);
-        painter.setPen(pen);
-        const double ly = (y + band.lineTop) * dpiY;
-        painter.drawLine(QPointF(x0 * dpiX, ly), QPointF((x0 + m_tpl.regionWidth) * dpiX, ly));
-        painter.setPen(Qt::black);
-    }
+    if (band.lineTop >= 0)
+        canvas.rule(x0, x0 + m_tpl.regionWidth, y + band.lineTop, band.lineWidth);
 }
 
 void Renderer::paintPage(QPainter &painter, int pageIndex) const
 {
     if (pageIndex < 0 || pageIndex >= m_pages.size())
         return;
-    const Page &page = m_pages.at(pageIndex);
     painter.save();
     painter.setPen(Qt::black);
+    PainterCanvas canvas(painter);
+    paintPageOn(canvas, pageIndex);
+    painter.restore();
+}
+
+void Renderer::paintPageOn(Canvas &canvas, int pageIndex) const
+{
+    const Page &page = m_pages.at(pageIndex);
 
     const double x0 = m_tpl.regionLeft;
     int y = mils(m_tpl.regionTop);
     if (page.title) {
-        paintBand(painter, m_tpl.title, y / 1000.0, pageIndex);
+        paintBand(canvas, m_tpl.title, y / 1000.0, pageIndex);
         y += mils(m_tpl.title.height);
     }
 
     for (int c = 0; c < m_tpl.columns.size(); ++c)
-        paintHeading(painter, x0 + m_tpl.columns.at(c).left + m_insets.at(c), y / 1000.0, columnRoom(c),
+        paintHeading(canvas, x0 + m_tpl.columns.at(c).left + m_insets.at(c), y / 1000.0, columnRoom(c),
                      m_tpl.columns.at(c));
-    paintBand(painter, m_tpl.headings, y / 1000.0, pageIndex);
+    paintBand(canvas, m_tpl.headings, y / 1000.0, pageIndex);
     y += mils(m_tpl.headings.height);
 
     const QFont &font = m_tpl.detailFont;
@@ -751,13 +810,12 @@ void Renderer::paintPage(QPainter &painter, int pageIndex) const
             const double left = x0 + col.left + m_insets.at(c);
             const double natural = widths.at(i * columns + c);
             if (!col.wrap) {
-                drawRun(painter, font, alignedLeft(left, box, natural * scale[c], col.alignment), baseline, scale[c],
-                        text);
+                canvas.text(font, alignedLeft(left, box, natural * scale[c], col.alignment), baseline, scale[c], text);
                 continue;
             }
             const double fit = natural > room ? room / natural : 1.0;
             if (least <= 0 || fit >= least) {
-                drawRun(painter, font, alignedLeft(left, box, natural * fit, col.alignment), baseline, fit, text);
+                canvas.text(font, alignedLeft(left, box, natural * fit, col.alignment), baseline, fit, text);
                 continue;
             }
             // Too long for one line at the smallest size: further lines at
@@ -765,18 +823,17 @@ void Renderer::paintPage(QPainter &painter, int pageIndex) const
             const QStringList lines = wrapText(font, least, room, text);
             for (int l = 0; l < lines.size(); ++l) {
                 const double drawn = widthOf(font, lines.at(l)) * least;
-                drawRun(painter, font, alignedLeft(left, box, drawn, col.alignment), baseline + l * line, least,
-                        lines.at(l));
+                canvas.text(font, alignedLeft(left, box, drawn, col.alignment), baseline + l * line, least,
+                            lines.at(l));
             }
         }
         y += mils(rowHeight(page.firstRow + i));
     }
 
     if (page.total)
-        paintBand(painter, m_tpl.total, y / 1000.0, pageIndex);
+        paintBand(canvas, m_tpl.total, y / 1000.0, pageIndex);
     if (m_tpl.hasFooter)
-        paintBand(painter, m_tpl.footer, m_tpl.regionTop + m_tpl.regionHeight + m_tpl.footerTop, pageIndex);
-    painter.restore();
+        paintBand(canvas, m_tpl.footer, m_tpl.regionTop + m_tpl.regionHeight + m_tpl.footerTop, pageIndex);
 }
 
 void Renderer::paintPages(QPainter &painter, QPagedPaintDevice &device, int from, int to,
@@ -801,11 +858,88 @@ bool Renderer::writePdf(const QString &path, const QString &title, QString *erro
     return writePdf(path, options, error);
 }
 
+bool Renderer::writeOwnPdf(QIODevice &file, const PdfOptions &options, bool *written) const
+{
+    *written = false;
+    // Every font the template names must be one the writer embeds; a text
+    // that needs another face is found only as it is written.
+    QVector<QFont> fonts{m_tpl.headingFont, m_tpl.detailFont};
+    for (const Band *band : {&m_tpl.title, &m_tpl.headings, &m_tpl.total, &m_tpl.footer})
+        for (const TextItem &t : band->texts)
+            fonts.append(t.font);
+    for (const TotalItem &t : m_tpl.totals)
+        fonts.append(t.font);
+    for (const QFont &font : fonts)
+        if (!PdfDocument::canWrite(font))
+            return false;
+
+    QPageLayout layout = options.layout ? *options.layout
+                                        : QPageLayout(QPageSize(m_paper, QPageSize::Inch), QPageLayout::Portrait,
+                                                      QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
+    layout.setMode(QPageLayout::FullPageMode);
+    PdfDocument document(&file, QRectF(layout.fullRectPoints()), options.resolution, options.title,
+                         QStringLiteral("Despacho"));
+    PdfCanvas canvas(document);
+    QVector<int> pages = options.pages;
+    if (pages.isEmpty())
+        for (int p = 1; p <= pageCount(); ++p)
+            pages.append(p);
+    for (int p : pages) {
+        if (options.progress)
+            options.progress(p);
+        document.beginPage();
+        if (p >= 1 && p <= pageCount())
+            paintPageOn(canvas, p - 1);
+        document.endPage();
+        if (canvas.failed())
+            return false;
+    }
+    *written = document.finish();
+    return true;
+}
+
 bool Renderer::writePdf(const QString &path, const PdfOptions &options, QString *error) const
 {
     // The PDF goes to a temporary file beside the target, which takes the
     // target's place only when the painter has ended cleanly and every byte
     // reached the disk; anything less removes the temporary file.
+    auto finish = [&](QSaveFile &file) {
+        // Everything buffered goes to the disk before the file takes the
+        // target's place: an error while the file is closed would not stop it.
+        if (!file.flush() || file.error() != QFileDevice::NoError) {
+            if (error)
+                *error = writeFailure(file);
+            file.cancelWriting();
+            return false;
+        }
+        if (!file.commit()) {
+            if (error)
+                *error = writeFailure(file);
+            return false;
+        }
+        return true;
+    };
+    {
+        // The report's own writer first; a report in a font it cannot embed
+        // goes through the general one below.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            if (error)
+                *error = writeFailure(file);
+            return false;
+        }
+        bool written = false;
+        if (writeOwnPdf(file, options, &written)) {
+            if (!written) {
+                if (error)
+                    *error = writeFailure(file);
+                file.cancelWriting();
+                return false;
+            }
+            return finish(file);
+        }
+        file.cancelWriting();
+    }
     QSaveFile file(path);
     auto fail = [&](const QString &why) {
         file.cancelWriting();
@@ -845,16 +979,7 @@ bool Renderer::writePdf(const QString &path, const PdfOptions &options, QString 
         if (!painter.end())
             return fail(writeFailure(file));
     }
-    // Everything buffered goes to the disk before the file takes the
-    // target's place: an error while the file is closed would not stop it.
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        return fail(writeFailure(file));
-    if (!file.commit()) {
-        if (error)
-            *error = writeFailure(file);
-        return false;
-    }
-    return true;
+    return finish(file);
 }
 
 bool Renderer::writeCsv(const QString &path, QString *error) const

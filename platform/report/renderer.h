@@ -16,6 +16,8 @@ class QPainter;
 
 namespace report {
 
+class Canvas;
+
 // The rows a report lays out, as the dataset shows them: one text per
 // template column, in column order. Reads are cheap and done on demand,
 // page by page.
@@ -120,10 +122,15 @@ private:
     };
     // A text with its top at (x, y) inches, in a box `width` wide, with
     // `room` free to its right neighbour, shrunk to fit (no limit).
-    void paintText(QPainter &painter, double x, double y, double width, double room,
+    void paintText(Canvas &canvas, double x, double y, double width, double room,
                    const QFont &font, Qt::Alignment alignment, const QString &text) const;
-    void paintHeading(QPainter &painter, double x, double y, double room, const ColumnDef &col) const;
-    void paintBand(QPainter &painter, const Band &band, double y, int page) const;
+    void paintHeading(Canvas &canvas, double x, double y, double room, const ColumnDef &col) const;
+    void paintBand(Canvas &canvas, const Band &band, double y, int page) const;
+    // Paints a page on any canvas (a painter's, or a PDF file's).
+    void paintPageOn(Canvas &canvas, int page) const;
+    // The PDF written by the report's own PDF writer; false, with nothing
+    // written to the file, when some font cannot be embedded by it.
+    bool writeOwnPdf(class QIODevice &file, const PdfOptions &options, bool *written) const;
     bool shown(const Condition &when) const;
     double rowHeight(int row) const;           // inches
     double totalHeight() const;                // inches, as shown
