@@ -969,7 +969,7 @@ int run(const Options &o)
 
     // ---- the daily cash report: the query and the report to a PDF file;
     // then the action until the preview shows its first page.
-    if (runs(o, {"cash report"})) {
+    if (runs(o, {"daily cash report to PDF", "cash report preview, until the first page is painted"})) {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("caixa.pdf"));
         db::CachedQuery *cash = DmFinanceiro->cdsCaixa;
