@@ -512,50 +512,64 @@ bool PdfDocument::text(const QFont &font, double x, double y, double scale, cons
 
 bool PdfDocument::slowText(const QFont &font, double x, double y, double scale, const QString &text)
 {
-    // Laid out at 1000 pixels to the em: positions in thousandths of an em.
-    QFont big(font);
-    big.setPixelSize(1000);
-    QString shown = text;
-    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(shown, big);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setUseDesignMetrics(true);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
-        return true;
-    }
-    line.setNumColumns(int(shown.size()));
-    layout.endLayout();
     Use *use = useFor(font);
-    const double k = (font.pointSizeF() > 0 ? font.pointSizeF() : 12.0) / 1000.0 * scale;
-    const double ascent = line.ascent();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    // Every face first: nothing is written unless all can be embedded.
-    std::vector<Sized *> faces;
-    for (const QGlyphRun &run : runs) {
-        Face *face = faceFor(run.rawFont());
-        if (!face)
-            return false;
-        faces.push_back(sizedFor(face, use->sized ? use->sized->pixels : int(std::lround(12.0 * m_resolution / 72))));
-    }
-    for (int r = 0; r < runs.size(); ++r) {
-        const QGlyphRun &run = runs.at(r);
-        const QList<quint32> indexes = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        // The characters the glyphs stand for, where the run holds one
-        // glyph per character (as Latin text does).
-        const QString chars = runs.size() == 1 ? shown : QString();
-        for (int i = 0; i < indexes.size(); ++i) {
-            const quint32 g = indexes.at(i);
-            const uint c = chars.size() == indexes.size() ? chars.at(i).unicode() : 0;
-            faces[r]->use(g, c);
-            glyphs(faces[r], scale, x + positions.at(i).x() * k, y + (positions.at(i).y() - ascent) * k,
-                   &g, 1);
+    struct Glyph {
+        Sized *font;
+        quint32 index;
+        uint c;
+    };
+    // Each character in the report's face where it has it, else in the face
+    // the text engine falls back to for it; controls take no room.
+    std::vector<Glyph> run;
+    for (int i = 0; i < text.size(); ++i) {
+        uint c = text.at(i).unicode();
+        int length = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            length = 2;
         }
+        const QString piece = text.mid(i, length);
+        i += length - 1;
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+            continue;
+        Face *face = use->face;
+        quint32 g = face->glyph(c);
+        if (!g) {
+            QTextLayout layout(piece, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            if (runs.isEmpty() || runs.first().glyphIndexes().isEmpty())
+                continue;
+            face = faceFor(runs.first().rawFont());
+            if (!face)
+                return false;
+            g = runs.first().glyphIndexes().first();
+        }
+        run.push_back({sizedFor(face, use->sized->pixels), g, c});
+    }
+    // Runs of one face after the other, each where the glyphs before it end.
+    const double pointsPerDot = 72.0 / m_resolution;
+    if (scale == 1.0) {
+        x = dots(x);
+        y = dots(y);
+    }
+    double pen = 0;   // points, unscaled
+    std::vector<quint32> indexes;
+    for (size_t k = 0; k < run.size();) {
+        size_t end = k;
+        indexes.clear();
+        double width = 0;
+        while (end < run.size() && run[end].font == run[k].font) {
+            run[end].font->use(run[end].index, run[end].c);
+            indexes.push_back(run[end].index);
+            width += run[end].font->widths[run[end].index] / 1000.0 * run[end].font->pixels * pointsPerDot;
+            ++end;
+        }
+        glyphs(run[k].font, scale, x + pen * scale, y, indexes.data(), int(indexes.size()));
+        pen += width;
+        k = end;
     }
     return true;
 }

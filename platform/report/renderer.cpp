@@ -919,7 +919,7 @@ bool Renderer::writePdf(const QString &path, const PdfOptions &options, QString 
         }
         return true;
     };
-    {
+    if (!options.throughPainter) {
         // The report's own writer first; a report in a font it cannot embed
         // goes through the general one below.
         QSaveFile file(path);

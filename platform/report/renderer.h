@@ -48,12 +48,16 @@ std::unique_ptr<RowSource> datasetRows(db::Dataset *dataset, const QVector<Colum
 // How a PDF file is written: its title, the pages (1-based, in the order
 // given, repeats allowed for copies; empty: every page once), the paper
 // (none: the renderer's, without margins) and progress(p) before page p.
+// The report's own PDF writer lays text out as a painter of `resolution`
+// would; `throughPainter` takes the general painter's PDF writer instead
+// (the one used anyway when a report's font cannot be embedded by the own).
 struct PdfOptions {
     QString title;
     QVector<int> pages;
     std::optional<QPageLayout> layout;
     int resolution = 1200;
     std::function<void(int page)> progress;
+    bool throughPainter = false;
 };
 
 // Lays rows onto pages and paints any page on request. Pagination is

@@ -351,6 +351,8 @@ private slots:
     void overwriteIsAskedForTheFinalName();
     void renderingLeavesTheCursor();
     void previewPaintsOnlyPagesInSight();
+    void pdfLooksAsThePaintersPdf_data();
+    void pdfLooksAsThePaintersPdf();
 
 private:
     std::unique_ptr<db::Connection> m_connection;
@@ -1307,6 +1309,111 @@ void TestReport::previewPaintsOnlyPagesInSight()
     preview.setZoomPercent(50);
     QCOMPARE(preview.zoomPercent(), 50);
     QCOMPARE(preview.currentPage(), 200);
+}
+
+// The pages of a PDF as poppler draws them at 60 dots per inch, in grey.
+QVector<QImage> rasterPages(const QString &pdf, const QString &prefix)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-gray"),
+                                         QStringLiteral("-png"), pdf, prefix});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    QVector<QImage> pages;
+    const QFileInfo base(prefix);
+    QStringList files = QDir(base.absolutePath()).entryList({base.fileName() + QStringLiteral("-*.png")}, QDir::Files,
+                                                           QDir::Name);
+    for (const QString &f : files)
+        pages << QImage(base.absolutePath() + QLatin1Char('/') + f).convertToFormat(QImage::Format_Grayscale8);
+    return pages;
+}
+
+void TestReport::pdfLooksAsThePaintersPdf_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("usuario");
+    QTest::newRow("Latin-1: accents, long values that wrap")
+        << QStringLiteral("RECEBIMENTO DE LOCAÇÃO DE RÁDIO À VISTA") << QStringLiteral("JOSÉ CONCEIÇÃO DA SILVA");
+    QTest::newRow("beyond Latin-1, in the report's face") << QStringLiteral("TAXA – 2 € (AJUSTE)")
+                                                         << QStringLiteral("ŁUKASZ");
+    QTest::newRow("a character the report's face lacks") << QStringLiteral("CONFERIDO ✓") << QStringLiteral("CENTRAL");
+}
+
+// The PDF file a report is saved to is drawn as the general painter's PDF
+// of the same pages is: every text and rule in its place, the same size.
+// Only the edges of the glyphs may differ by a shade (the painter's PDF
+// carries outlines converted again; this one the face's own).
+void TestReport::pdfLooksAsThePaintersPdf()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, usuario);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty() || !havePoppler())
+        QSKIP("pdftoppm is not installed");
+    QVector<QVector<QVariant>> data;
+    double saldo = 0;
+    for (int r = 0; r < 60; ++r) {
+        const bool receita = r % 7 != 3;
+        const double valor = 10.5 + r * 37.25;
+        saldo += receita ? valor : -valor * 40;
+        QVector<QVariant> row = caixaRow(QStringLiteral("%1:%2").arg(8 + r / 6, 2, 10, QLatin1Char('0')).arg(r % 60, 2, 10, QLatin1Char('0')),
+                                         r % 3 == 0 ? tipo : QStringLiteral("SUPRIMENTO DE CAIXA"), valor,
+                                         r % 5 == 0 ? QVariant() : QVariant(1000 + r), receita, saldo);
+        if (r % 4 == 1)
+            row[4] = usuario;
+        data << row;
+    }
+    m_caixa->load(kCaixaColumns, data);
+    const report::ReportTemplate tpl = *m_financeiro->reportTemplate(kCaixa);
+    const auto rows = report::datasetRows(m_caixa.get(), tpl.columns);
+    report::Renderer renderer(tpl, *rows);
+    renderer.setParameters({{QStringLiteral("periodo"), QStringLiteral("Período: 02/01/2026 – 02/01/2026")}});
+    renderer.setPrintedAt(QDateTime(QDate(2026, 1, 2), QTime(18, 30)));
+    renderer.setPaper(QSizeF(8.27, 11.69));
+    renderer.paginate();
+    QVERIFY(renderer.pageCount() >= 2);
+
+    const QString own = m_dir->filePath(QStringLiteral("own.pdf"));
+    const QString painted = m_dir->filePath(QStringLiteral("painted.pdf"));
+    report::PdfOptions options;
+    options.title = kCaixa;
+    QVERIFY(renderer.writePdf(own, options));
+    options.throughPainter = true;
+    QVERIFY(renderer.writePdf(painted, options));
+    QFile a(own), b(painted);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QVERIFY(a.readAll() != b.readAll());
+
+    const QVector<QImage> mine = rasterPages(own, m_dir->filePath(QStringLiteral("own")));
+    const QVector<QImage> theirs = rasterPages(painted, m_dir->filePath(QStringLiteral("painted")));
+    QCOMPARE(mine.size(), renderer.pageCount());
+    QCOMPARE(theirs.size(), renderer.pageCount());
+    for (int p = 0; p < mine.size(); ++p) {
+        const QImage &x = mine.at(p);
+        const QImage &y = theirs.at(p);
+        QCOMPARE(x.size(), y.size());
+        int shaded = 0, inked = 0, moved = 0;
+        for (int row = 0; row < x.height(); ++row) {
+            const uchar *l = x.constScanLine(row);
+            const uchar *m = y.constScanLine(row);
+            for (int col = 0; col < x.width(); ++col) {
+                const int d = std::abs(int(l[col]) - int(m[col]));
+                inked += m[col] < 128 ? 1 : 0;
+                shaded += d > 32 ? 1 : 0;
+                moved += d > 112 ? 1 : 0;
+            }
+        }
+        QVERIFY(inked > 1000);
+        // A text or rule out of place, or of another size, darkens pixels
+        // the other leaves white by far more than a shade, and by hundreds.
+        QVERIFY2(moved == 0, qPrintable(QStringLiteral("page %1: %2 pixels apart").arg(p + 1).arg(moved)));
+        QVERIFY2(shaded * 10 < inked, qPrintable(QStringLiteral("page %1: %2 of %3 shaded").arg(p + 1).arg(shaded).arg(inked)));
+    }
+
+    // What a reader copies out of the file is what was printed.
+    const QString text = layoutPages(own).join(QLatin1Char('\n'));
+    QVERIFY2(text.contains(tipo.split(QLatin1Char(' ')).last()), qPrintable(text.left(2000)));
+    QVERIFY(text.contains(usuario.split(QLatin1Char(' ')).first()));
+    QVERIFY(text.contains(QStringLiteral("Período: 02/01/2026 – 02/01/2026")));
 }
 
 QTEST_MAIN(TestReport)
