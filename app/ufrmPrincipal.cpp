@@ -295,12 +295,19 @@ void TfrmPrincipal::configuraControles()
     for (QLabel *label : ui->pnPedido->findChildren<QLabel *>())
         mostraLetraSublinhada(label);
 
+    // The last orders and the order panel keep their place in the layout
+    // while hidden (the space below the client is empty either way): the
+    // console lays them out once, when it is first shown, and the call that
+    // shows them moves nothing else. Otherwise the first call of the day
+    // waits for the whole console to be laid out again.
+    for (QWidget *w : {static_cast<QWidget *>(ui->grdPedido), static_cast<QWidget *>(ui->pnPedido)}) {
+        QSizePolicy politica = w->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(politica);
+    }
     ui->grdPedido->hide();
     ui->pnPedido->hide();
     ui->lstTrajeto->hide();
-    // Polished now, at start-up, rather than at the first call.
-    ui->pnPedido->ensurePolished();
-    ui->grdPedido->ensurePolished();
     ui->pnPedido->installEventFilter(this);
     ui->edtTrajeto->installEventFilter(this);
 
@@ -638,6 +645,10 @@ void TfrmPrincipal::PreencheCliente()
     pedidos->open();
 
     ui->pnPedido->show();
+    // Every widget shown posts a repaint of its own for later; taken now,
+    // they join the repaint that shows the panel instead of painting it a
+    // second time.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     ui->edtSolicitante->setFocus();
 }
 
