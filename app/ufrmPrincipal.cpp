@@ -8,6 +8,7 @@
 #include "data/UDM.h"
 #include "data/UDMBUSCA.h"
 #include "data/services/acesso.h"
+#include "data/services/cadastro.h"
 #include "data/services/cliente.h"
 #include "data/services/listas.h"
 #include "platform/core/convert.h"
@@ -145,17 +146,6 @@ private:
 QString valorComoTexto(const db::Field &field)
 {
     return field.isNull() ? QString() : core::floatToText(field.asFloat());
-}
-
-// A box whose text is longer than its parameter holds is refused, naming the
-// field as the operator sees it.
-void verificaTamanho(const QString &campo, const QString &texto, int tamanho)
-{
-    if (texto.size() > tamanho)
-        throw core::Refusal(QStringLiteral("O campo %1 aceita no máximo %2 caracteres (tem %3).")
-                                .arg(campo)
-                                .arg(tamanho)
-                                .arg(texto.size()));
 }
 
 // A mobile number has nine digits and always begins with 9: typing one is
@@ -783,12 +773,12 @@ void TfrmPrincipal::btnRegistraPDClick()
 
 void TfrmPrincipal::verificaPedido() const
 {
-    verificaTamanho(QStringLiteral("Solicitante"), ui->edtSolicitante->text(), 100);
-    verificaTamanho(QStringLiteral("Nº"), ui->edtnumeropd->text(), 20);
-    verificaTamanho(QStringLiteral("Complemento"), ui->edtComplementoPD->text(), 30);
-    verificaTamanho(QStringLiteral("Antiga"), ui->edtAntigaPd->text(), 20);
-    verificaTamanho(QStringLiteral("Moto"), ui->cbbMotoqueiro->currentText(), 4);
-    verificaTamanho(QStringLiteral("OBS"), ui->edtOBSpd->text(), 200);
+    cadastro::verificaTamanho(QStringLiteral("Solicitante"), ui->edtSolicitante->text(), 100);
+    cadastro::verificaTamanho(QStringLiteral("Nº"), ui->edtnumeropd->text(), 20);
+    cadastro::verificaTamanho(QStringLiteral("Complemento"), ui->edtComplementoPD->text(), 30);
+    cadastro::verificaTamanho(QStringLiteral("Antiga"), ui->edtAntigaPd->text(), 20);
+    cadastro::verificaTamanho(QStringLiteral("Moto"), ui->cbbMotoqueiro->currentText(), 4);
+    cadastro::verificaTamanho(QStringLiteral("OBS"), ui->edtOBSpd->text(), 200);
     // The day fare converts as a number, which would also take a sign and an
     // exponent: a fare is a plain amount ("1e3" is no fare of 1000).
     const QString dia = ui->edtValorDia->text().trimmed();

@@ -5,15 +5,6 @@
 
 namespace registro {
 
-void verificaTamanho(const QString &campo, const QString &texto, int tamanho)
-{
-    if (texto.size() > tamanho)
-        throw core::Refusal(QStringLiteral("O campo %1 aceita no máximo %2 caracteres (tem %3).")
-                                .arg(campo)
-                                .arg(tamanho)
-                                .arg(texto.size()));
-}
-
 void localizaParaCadastro(db::CachedQuery *lista, const QString &coluna, const QString &texto,
                           const QString &naoEncontrado)
 {

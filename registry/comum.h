@@ -37,10 +37,6 @@ inline QString clienteGravadoEmOutraEstacao()
     return QStringLiteral("O cliente deste telefone foi gravado em outra estação");
 }
 
-// Refuses (core::Refusal) a text longer than its parameter's size, naming
-// the field as its label shows it.
-void verificaTamanho(const QString &campo, const QString &texto, int tamanho);
-
 // Moves `lista` to the first row whose `coluna` begins with `texto` (not
 // empty), ignoring case, opening the list first when it is closed. A text no
 // row begins with is refused (core::Refusal) with `naoEncontrado`, whose %1

@@ -4,6 +4,7 @@
 #include "data/UDM.h"
 #include "data/UDMBUSCA.h"
 #include "data/services/acesso.h"
+#include "data/services/cadastro.h"
 #include "data/services/cliente.h"
 #include "data/services/listas.h"
 #include "platform/core/convert.h"
@@ -407,13 +408,13 @@ void TfrmCliente::btnCadastrarClick()
         throw core::Refusal(QStringLiteral("O campo Telefone aceita no máximo 9 dígitos (tem %1).")
                                 .arg(form->edtTelefone->text().size()));
     const qint32 telefone = core::textToInteger(form->edtTelefone->text());
-    registro::verificaTamanho(QStringLiteral("Cliente"), form->edtCliente->text(), 80);
-    registro::verificaTamanho(QStringLiteral("Número"), form->edtNumero->text(), 10);
-    registro::verificaTamanho(QStringLiteral("Complemento"), form->edtComplemento->text(), 60);
-    registro::verificaTamanho(QStringLiteral("Antiga"), form->edtAntiga->text(), 50);
-    registro::verificaTamanho(QStringLiteral("Uf"), form->edtUf->text(), 2);
-    registro::verificaTamanho(QStringLiteral("Cep"), form->edtCep->text(), 20);
-    registro::verificaTamanho(QStringLiteral("Refencia"), form->edtReferencia->text(), 300);
+    cadastro::verificaTamanho(QStringLiteral("Cliente"), form->edtCliente->text(), 80);
+    cadastro::verificaTamanho(QStringLiteral("Número"), form->edtNumero->text(), 10);
+    cadastro::verificaTamanho(QStringLiteral("Complemento"), form->edtComplemento->text(), 60);
+    cadastro::verificaTamanho(QStringLiteral("Antiga"), form->edtAntiga->text(), 50);
+    cadastro::verificaTamanho(QStringLiteral("Uf"), form->edtUf->text(), 2);
+    cadastro::verificaTamanho(QStringLiteral("Cep"), form->edtCep->text(), 20);
+    cadastro::verificaTamanho(QStringLiteral("Refencia"), form->edtReferencia->text(), 300);
     const IdsEndereco endereco = ResolveEndereco();
     const qint32 categoria = ResolveCategoria();
 

@@ -4,6 +4,7 @@
 #include "data/UDM.h"
 #include "data/UDMBUSCA.h"
 #include "data/services/acesso.h"
+#include "data/services/cadastro.h"
 #include "data/services/listas.h"
 #include "platform/db/procedurecomponent.h"
 #include "platform/ui/controls.h"
@@ -155,11 +156,11 @@ void TfrmCadLogradouro::cbbCidadeExit()
 void TfrmCadLogradouro::btnCadastraClick()
 {
     // Everything is checked before anything is sent.
-    registro::verificaTamanho(QStringLiteral("Logradouro"), form->cbbLogradouro->currentText(), 20);
-    registro::verificaTamanho(QStringLiteral("Nome Logradouro"), form->edtNomeLogradouro->text(), 100);
-    registro::verificaTamanho(QStringLiteral("Referencia"), form->edtReferencia->text(), 200);
-    registro::verificaTamanho(QStringLiteral("Cep"), form->edtCep->text(), 20);
-    registro::verificaTamanho(QStringLiteral("Antiga"), form->edtAntiga->text(), 30);
+    cadastro::verificaTamanho(QStringLiteral("Logradouro"), form->cbbLogradouro->currentText(), 20);
+    cadastro::verificaTamanho(QStringLiteral("Nome Logradouro"), form->edtNomeLogradouro->text(), 100);
+    cadastro::verificaTamanho(QStringLiteral("Referencia"), form->edtReferencia->text(), 200);
+    cadastro::verificaTamanho(QStringLiteral("Cep"), form->edtCep->text(), 20);
+    cadastro::verificaTamanho(QStringLiteral("Antiga"), form->edtAntiga->text(), 30);
     const QString naoEhBairro = QStringLiteral("O bairro \"%1\" não está na lista de bairros.");
     const qint32 bairroInicio = idParaCadastro(form->cbbBairroI, DMBUSCA->CdsListaBairro, QStringLiteral("bairro"),
                                                QStringLiteral("ID_BAIRRO"), IdBairroInicioLogradouro,

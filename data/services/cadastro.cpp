@@ -8,6 +8,19 @@
 
 namespace cadastro {
 
+namespace {
+
+void recusaSeMaior(const QString &campo, qsizetype tem, int tamanho)
+{
+    if (tem > tamanho)
+        throw core::Refusal(QStringLiteral("O campo %1 aceita no máximo %2 caracteres (tem %3).")
+                                .arg(campo)
+                                .arg(tamanho)
+                                .arg(tem));
+}
+
+} // namespace
+
 void exigeTexto(const QString &texto, const QString &mensagem)
 {
     if (texto.trimmed().isEmpty())
@@ -16,12 +29,12 @@ void exigeTexto(const QString &texto, const QString &mensagem)
 
 void limitaTexto(const QString &campo, const QString &texto, int tamanho)
 {
-    const qsizetype n = texto.trimmed().size();
-    if (n > tamanho)
-        throw core::Refusal(QStringLiteral("O campo %1 aceita no máximo %2 caracteres (tem %3).")
-                                .arg(campo)
-                                .arg(tamanho)
-                                .arg(n));
+    recusaSeMaior(campo, texto.trimmed().size(), tamanho);
+}
+
+void verificaTamanho(const QString &campo, const QString &texto, int tamanho)
+{
+    recusaSeMaior(campo, texto.size(), tamanho);
 }
 
 qint32 idDaLista(db::CachedQuery *lista, const QString &colunaTexto, const QString &colunaId,

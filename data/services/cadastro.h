@@ -16,8 +16,12 @@ namespace cadastro {
 void exigeTexto(const QString &texto, const QString &mensagem);
 
 // Refuses a text longer than `tamanho` characters, naming the field as its
-// label shows it.
+// label shows it. Blanks around the text do not count (it is sent trimmed).
 void limitaTexto(const QString &campo, const QString &texto, int tamanho);
+
+// The same for a text sent as it stands (the console's order, the client and
+// street registry): every character counts, blanks included.
+void verificaTamanho(const QString &campo, const QString &texto, int tamanho);
 
 // The id of the row of `lista` whose `colunaTexto` is `texto` (whole text,
 // blanks around it and case aside), opening the list when it is closed. A
