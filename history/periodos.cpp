@@ -1,5 +1,11 @@
 #include "history/periodos.h"
 
+#include "platform/core/errors.h"
+#include "platform/ui/keyboard.h"
+
+#include <QDateTimeEdit>
+#include <QDialog>
+
 namespace {
 
 const QTime kInicioDia(7, 0);
@@ -35,4 +41,23 @@ Periodo PeriodoPreset(PresetPeriodo preset, const QDateTime &agora)
     }
     }
     return dias(hoje, hoje);
+}
+
+void PreparaJanelaDePeriodo(QDialog *janela, QDateTimeEdit *inicio, QDateTimeEdit *fim, PresetPeriodo preset)
+{
+    janela->setWindowState(janela->windowState() | Qt::WindowMaximized);
+    ui::installEscCloses(janela);
+    ui::installEnterMovesFocus(janela);
+    ui::installEnterPressesButtons(janela);
+    const Periodo p = PeriodoPreset(preset, QDateTime::currentDateTime());
+    inicio->setDateTime(p.inicio);
+    fim->setDateTime(p.fim);
+}
+
+Periodo PeriodoDasCaixas(const QDateTimeEdit *inicio, const QDateTimeEdit *fim)
+{
+    const Periodo p{inicio->dateTime(), fim->dateTime()};
+    if (p.fim < p.inicio)
+        throw core::Refusal(QStringLiteral("O fim do período é anterior ao início."));
+    return p;
 }

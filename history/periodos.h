@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 
+class QDateTimeEdit;
+class QDialog;
+
 // The periods the history entries start with. A period holds its first and
 // its last second ("yyyy/MM/dd 23:59:59" ends a day), as the server's
 // procedures take them.
@@ -19,3 +22,12 @@ enum class PresetPeriodo {
 };
 
 Periodo PeriodoPreset(PresetPeriodo preset, const QDateTime &agora);
+
+// A history window over a period: maximised, with the program's keys (Esc
+// closes, Enter moves on and presses the focused button), its two period
+// boxes on `preset` as of now.
+void PreparaJanelaDePeriodo(QDialog *janela, QDateTimeEdit *inicio, QDateTimeEdit *fim, PresetPeriodo preset);
+
+// The period the two boxes hold. One that ends before it starts is refused
+// (core::Refusal) and nothing is queried.
+Periodo PeriodoDasCaixas(const QDateTimeEdit *inicio, const QDateTimeEdit *fim);

@@ -8,7 +8,6 @@
 #include "platform/core/errors.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/errorhandler.h"
-#include "platform/ui/keyboard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
@@ -178,14 +177,7 @@ TfrmEstatisticas::TfrmEstatisticas(QWidget *parent)
       m_dados(std::make_unique<TDMHistorico>(DM->SQLConnection()))
 {
     ui->setupUi(this);
-    setWindowState(windowState() | Qt::WindowMaximized);
-    ui::installEscCloses(this);
-    ui::installEnterMovesFocus(this);
-    ui::installEnterPressesButtons(this);
-
-    const Periodo p = PeriodoPreset(PresetPeriodo::Mes, QDateTime::currentDateTime());
-    ui->dtpInicio->setDateTime(p.inicio);
-    ui->dtpFim->setDateTime(p.fim);
+    PreparaJanelaDePeriodo(this, ui->dtpInicio, ui->dtpFim, PresetPeriodo::Mes);
 
     m_series.resize(6);
     for (int i = 0; i < 6; ++i) {
@@ -222,10 +214,7 @@ TipoEstatistica TfrmEstatisticas::tipoAtual() const
 
 void TfrmEstatisticas::btnAtualizarClick()
 {
-    const QDateTime inicio = ui->dtpInicio->dateTime();
-    const QDateTime fim = ui->dtpFim->dateTime();
-    if (fim < inicio)
-        throw core::Refusal(QStringLiteral("O fim do período é anterior ao início."));
+    const auto [inicio, fim] = PeriodoDasCaixas(ui->dtpInicio, ui->dtpFim);
     for (TipoEstatistica t : kTipos) {
         db::CachedQuery *cds = consultaDe(m_dados.get(), t);
         m_dados->AbreEstatistica(cds, inicio, fim);

@@ -8,7 +8,6 @@
 #include "platform/core/errors.h"
 #include "platform/dbui/gridlink.h"
 #include "platform/ui/errorhandler.h"
-#include "platform/ui/keyboard.h"
 #include "platform/ui/modal.h"
 
 #include <QHeaderView>
@@ -26,16 +25,9 @@ TfrmFinanceiro::TfrmFinanceiro(QWidget *parent)
       m_dados(std::make_unique<TDMHistorico>(DM->SQLConnection()))
 {
     ui->setupUi(this);
-    setWindowState(windowState() | Qt::WindowMaximized);
-    ui::installEscCloses(this);
-    ui::installEnterMovesFocus(this);
-    ui::installEnterPressesButtons(this);
+    PreparaJanelaDePeriodo(this, ui->dtpInicio, ui->dtpFim, PresetPeriodo::Mes);
     m_dados->cdsCaixaPorDia->declareAggregate(QStringLiteral("Receitas"), QStringLiteral("sum (RECEITAS)"));
     m_dados->cdsCaixaPorDia->declareAggregate(QStringLiteral("Despesas"), QStringLiteral("sum (DESPESAS)"));
-
-    const Periodo p = PeriodoPreset(PresetPeriodo::Mes, QDateTime::currentDateTime());
-    ui->dtpInicio->setDateTime(p.inicio);
-    ui->dtpFim->setDateTime(p.fim);
 
     auto *caixa = new db::GridLink(m_dados->cdsCaixaPorDia, this);
     caixa->setColumns({{QStringLiteral("DIA"), QStringLiteral("Dia"), esquerda, esquerda, {}},
@@ -69,10 +61,7 @@ TfrmFinanceiro::~TfrmFinanceiro()
 
 void TfrmFinanceiro::btnAtualizarClick()
 {
-    const QDateTime inicio = ui->dtpInicio->dateTime();
-    const QDateTime fim = ui->dtpFim->dateTime();
-    if (fim < inicio)
-        throw core::Refusal(QStringLiteral("O fim do período é anterior ao início."));
+    const auto [inicio, fim] = PeriodoDasCaixas(ui->dtpInicio, ui->dtpFim);
     m_dados->AbreCaixaPorDia(inicio, fim);
     m_dados->cdsSaldoMotoqueiros->close();
     m_dados->cdsSaldoMotoqueiros->open();

@@ -10,7 +10,6 @@
 #include "history/impressao.h"
 #include "platform/dbui/gridlink.h"
 #include "platform/ui/errorhandler.h"
-#include "platform/ui/keyboard.h"
 #include "platform/ui/modal.h"
 
 #include <QHeaderView>
@@ -37,18 +36,11 @@ TfrmHistoricoCorridas::TfrmHistoricoCorridas(PresetPeriodo preset, int agrupamen
       m_dados(std::make_unique<TDMHistorico>(DM->SQLConnection()))
 {
     ui->setupUi(this);
-    setWindowState(windowState() | Qt::WindowMaximized);
-    ui::installEscCloses(this);
-    ui::installEnterMovesFocus(this);
-    ui::installEnterPressesButtons(this);
+    PreparaJanelaDePeriodo(this, ui->dtpInicio, ui->dtpFim, preset);
 
     for (const char *nome : kAgrupamentos)
         ui->cbbAgrupamento->addItem(QString::fromUtf8(nome));
     ui->cbbAgrupamento->setCurrentIndex(agrupamento);
-
-    const Periodo p = PeriodoPreset(preset, QDateTime::currentDateTime());
-    ui->dtpInicio->setDateTime(p.inicio);
-    ui->dtpFim->setDateTime(p.fim);
 
     dsCorridas = new db::GridLink(m_dados->cdsCorridas, this);
     dsCorridas->setObjectName(QStringLiteral("dsCorridas"));
@@ -103,10 +95,9 @@ void TfrmHistoricoCorridas::FormCreate()
 TDMHistorico::Filtro TfrmHistoricoCorridas::filtro() const
 {
     TDMHistorico::Filtro f;
-    f.inicio = ui->dtpInicio->dateTime();
-    f.fim = ui->dtpFim->dateTime();
-    if (f.fim < f.inicio)
-        throw core::Refusal(QStringLiteral("O fim do período é anterior ao início."));
+    const Periodo p = PeriodoDasCaixas(ui->dtpInicio, ui->dtpFim);
+    f.inicio = p.inicio;
+    f.fim = p.fim;
     f.idLogradouro = ChaveDoFiltro(ui->cbbRua, QStringLiteral("A rua"));
     f.idBairro = ChaveDoFiltro(ui->cbbBairro, QStringLiteral("O bairro"));
     const QString moto = ChaveTextoDoFiltro(ui->cbbMotoqueiro, QStringLiteral("O motoqueiro"));
