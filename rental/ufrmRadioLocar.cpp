@@ -10,15 +10,13 @@
 #include "platform/db/connection.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/errorhandler.h"
-#include "platform/ui/keyboard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
+#include "rental/comum.h"
 
 #include <QListWidget>
-#include <QTimer>
 
 #include <charconv>
-#include <cmath>
 
 TfrmRadioLocar *frmRadioLocar = nullptr;
 
@@ -41,13 +39,6 @@ long double textoParaExtendido(const QString &texto)
     if (erro != std::errc() || fim != bytes.constData() + bytes.size())
         return aproximado;
     return valor;
-}
-
-// An amount in whole cents, so that the limit is compared exactly: a new
-// balance of exactly minus the limit passes, one cent below does not.
-qint64 centavos(double valor)
-{
-    return qint64(std::llround(valor * 100.0));
 }
 
 // Whether a payment box holds a number the balance can be reckoned with.
@@ -81,17 +72,12 @@ TfrmRadioLocar::TfrmRadioLocar(QWidget *parent)
 {
     ui->setupUi(this);
 
-    for (QLineEdit *edit : {ui->edtMatricula, ui->edtMotoqueiro, ui->edtRadio, ui->edtSerialradio,
-                            ui->edtcategoriaDiaria, ui->edtvalorlocacao, ui->edttotallocacao,
-                            ui->edt_ultimalocao, ui->edttotallocacaomes, ui->edtlimitedebito,
-                            ui->edtproxlimite, ui->edtvalorpagamento, ui->edtsaldoatual,
-                            ui->edtNovoSaldo, ui->edt_idCategoriaMotoqueiro})
-        ui::makeUpperCase(edit);
-    for (QLineEdit *edit : {ui->edtMatricula, ui->edtRadio, ui->edtvalorpagamento})
-        ui::makeDigitsOnly(edit);
-
-    ui::installEnterMovesFocus(this);
-    ui::installEscCloses(this);
+    aluguel::preparaCaixas(this,
+                           {ui->edtMatricula, ui->edtMotoqueiro, ui->edtRadio, ui->edtSerialradio,
+                            ui->edtcategoriaDiaria, ui->edtvalorlocacao, ui->edttotallocacao, ui->edt_ultimalocao,
+                            ui->edttotallocacaomes, ui->edtlimitedebito, ui->edtproxlimite, ui->edtvalorpagamento,
+                            ui->edtsaldoatual, ui->edtNovoSaldo, ui->edt_idCategoriaMotoqueiro},
+                           {ui->edtMatricula, ui->edtRadio, ui->edtvalorpagamento});
 
     ui::on(ui->edtMatricula, &QLineEdit::textChanged, this, [this] { edtMatriculaChange(); });
     ui::on(ui->edtRadio, &QLineEdit::textChanged, this, [this] { edtRadioChange(); });
@@ -102,11 +88,7 @@ TfrmRadioLocar::TfrmRadioLocar(QWidget *parent)
     ui::on(ui->btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
 
     // Nothing is fetched at opening: the side list fills at the first tick.
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    ui::on(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    Timer1->start();
+    Timer1 = aluguel::iniciaTimer1(this, [this] { Timer1Timer(); });
 
     ui->edtMatricula->setFocus();
 }
@@ -209,9 +191,9 @@ void TfrmRadioLocar::btnLocarClick()
     if (valor <= 0)
         core::textToFloat(ui->edtproxlimite->text());   // becomes the limit
 
-    const qint64 novoSaldo = centavos(saldo) + centavos(pagamento) - centavos(valor);
+    const qint64 novoSaldo = aluguel::centavos(saldo) + aluguel::centavos(pagamento) - aluguel::centavos(valor);
     ui->edtNovoSaldo->setText(core::floatToText(double(novoSaldo) / 100.0));
-    if (-novoSaldo > centavos(limite))
+    if (-novoSaldo > aluguel::centavos(limite))
         throw core::Refusal(QStringLiteral("Limite do motoqueiro insuficiente para uma nova locação !"));
 
     VerificaMotoqueiroComRadio(ui->edtMatricula->text());

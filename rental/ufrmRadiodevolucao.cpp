@@ -8,15 +8,11 @@
 #include "platform/core/convert.h"
 #include "platform/core/errors.h"
 #include "platform/db/connection.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/errorhandler.h"
-#include "platform/ui/keyboard.h"
 #include "platform/ui/messages.h"
+#include "rental/comum.h"
 
 #include <QListWidget>
-#include <QTimer>
-
-#include <cmath>
 
 TfrmRadioDevolucao *frmRadioDevolucao = nullptr;
 
@@ -32,11 +28,6 @@ QString numeroDoRadio(const QString &radio)
     return numero && n >= 0 ? QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) : radio;
 }
 
-qint64 centavos(double valor)
-{
-    return qint64(std::llround(valor * 100.0));
-}
-
 } // namespace
 
 TfrmRadioDevolucao::TfrmRadioDevolucao(QWidget *parent)
@@ -44,16 +35,11 @@ TfrmRadioDevolucao::TfrmRadioDevolucao(QWidget *parent)
 {
     ui->setupUi(this);
 
-    for (QLineEdit *edit : {ui->edtMatricula, ui->edtMotoqueiro, ui->edtRadio, ui->edtSerialradio,
-                            ui->edtcategoriaDiaria, ui->edtvalorlocacao, ui->edttotallocacao,
-                            ui->edtultimalocao, ui->edttotallocacaomes, ui->edtlimitedebito,
-                            ui->edtvalorpagamento})
-        ui::makeUpperCase(edit);
-    for (QLineEdit *edit : {ui->edtMatricula, ui->edtRadio, ui->edtvalorpagamento})
-        ui::makeDigitsOnly(edit);
-
-    ui::installEnterMovesFocus(this);
-    ui::installEscCloses(this);
+    aluguel::preparaCaixas(this,
+                           {ui->edtMatricula, ui->edtMotoqueiro, ui->edtRadio, ui->edtSerialradio,
+                            ui->edtcategoriaDiaria, ui->edtvalorlocacao, ui->edttotallocacao, ui->edtultimalocao,
+                            ui->edttotallocacaomes, ui->edtlimitedebito, ui->edtvalorpagamento},
+                           {ui->edtMatricula, ui->edtRadio, ui->edtvalorpagamento});
 
     ui::on(ui->edtMatricula, &QLineEdit::textChanged, this, [this] { edtMatriculaChange(); });
     ui::on(ui->edtvalorpagamento, &QLineEdit::textChanged, this, [this] { edtvalorpagamentoChange(); });
@@ -63,11 +49,7 @@ TfrmRadioDevolucao::TfrmRadioDevolucao(QWidget *parent)
 
     ui->lstRadioLocado->addItems(CarregaPainelRadios());
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    ui::on(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    Timer1->start();
+    Timer1 = aluguel::iniciaTimer1(this, [this] { Timer1Timer(); });
 
     ui->edtMatricula->setFocus();
 }
@@ -92,7 +74,7 @@ void TfrmRadioDevolucao::edtMatriculaChange()
         ui->edtvalorlocacao->setText(core::floatToText(devolucao.ValorLocacao));
         ui->edtlimitedebito->setText(core::floatToText(devolucao.LimiteDebito));
         IdLocacaoAtual = devolucao.IdLocacao;
-        m_saldoCentavos = centavos(BuscaSaldoMotoqueiro(matricula).Saldo);
+        m_saldoCentavos = aluguel::centavos(BuscaSaldoMotoqueiro(matricula).Saldo);
         ui->edtsaldoatual->setText(core::floatToText(double(m_saldoCentavos) / 100.0));
         m_matriculaLocacao = matricula;
         try {
@@ -119,7 +101,7 @@ void TfrmRadioDevolucao::edtvalorpagamentoChange()
         return;
     const QString texto = ui->edtvalorpagamento->text();
     const double pagamento = texto.isEmpty() ? 0.0 : core::textToFloat(texto);
-    ui->edtNovoSaldo->setText(core::floatToText(double(m_saldoCentavos + centavos(pagamento)) / 100.0));
+    ui->edtNovoSaldo->setText(core::floatToText(double(m_saldoCentavos + aluguel::centavos(pagamento)) / 100.0));
 }
 
 // The return. It acts only on the open rental found for the number now in
