@@ -2,6 +2,7 @@
 
 #include "data/UDM.h"
 #include "data/services/acesso.h"
+#include "forms/construcao.h"
 #include "platform/core/convert.h"
 #include "platform/core/errors.h"
 #include "platform/db/directstatement.h"
@@ -15,8 +16,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -35,14 +34,6 @@ QString campoCsv(const QString &texto, QChar separador)
     QString t = texto;
     t.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + t + QLatin1Char('"');
-}
-
-QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, dono);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -83,26 +74,16 @@ TfrmAuditoria::TfrmAuditoria(QWidget *parent)
     form->addRow(QStringLiteral("&Usuário"), cbbUsuario);
     layout->addLayout(form);
 
-    grdAuditoria = new QTableWidget(0, 6, this);
-    grdAuditoria->setObjectName(QStringLiteral("grdAuditoria"));
-    grdAuditoria->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Usuário"), QStringLiteral("Ação"),
+    grdAuditoria = janelas::gradeDeConsulta(this, "grdAuditoria",
+                                            {QStringLiteral("Data"), QStringLiteral("Usuário"), QStringLiteral("Ação"),
                                              QStringLiteral("Registro"), QStringLiteral("Antes"),
                                              QStringLiteral("Depois")});
-    grdAuditoria->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdAuditoria->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdAuditoria->horizontalHeader()->setStretchLastSection(true);
-    grdAuditoria->verticalHeader()->hide();
     layout->addWidget(grdAuditoria);
 
-    auto *linha = new QHBoxLayout;
-    QPushButton *btnConsultar = botao(this, "btnConsultar", QStringLiteral("&Consultar"));
-    QPushButton *btnSalvarCsv = botao(this, "btnSalvarCsv", QStringLiteral("&Salvar CSV"));
-    QPushButton *btnFechar = botao(this, "btnFechar", QStringLiteral("&Fechar"));
-    linha->addStretch();
-    linha->addWidget(btnConsultar);
-    linha->addWidget(btnSalvarCsv);
-    linha->addWidget(btnFechar);
-    layout->addLayout(linha);
+    QPushButton *btnConsultar = janelas::botao(this, "btnConsultar", QStringLiteral("&Consultar"));
+    QPushButton *btnSalvarCsv = janelas::botao(this, "btnSalvarCsv", QStringLiteral("&Salvar CSV"));
+    QPushButton *btnFechar = janelas::botao(this, "btnFechar", QStringLiteral("&Fechar"));
+    layout->addLayout(janelas::linhaDeBotoes({btnConsultar, btnSalvarCsv, btnFechar}));
     ui::on(btnConsultar, &QPushButton::clicked, this, [this] { btnConsultarClick(); });
     ui::on(btnSalvarCsv, &QPushButton::clicked, this, [this] { btnSalvarCsvClick(); });
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);

@@ -1,10 +1,10 @@
 #include "app/ufrmLogin.h"
 
+#include "forms/construcao.h"
 #include "platform/core/errors.h"
 #include "platform/ui/messages.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,16 +23,6 @@ QLineEdit *caixa(QWidget *dono, const char *nome, bool senha, int tamanho)
     return e;
 }
 
-QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, dono);
-    b->setObjectName(QString::fromLatin1(nome));
-    // Enter belongs to the boxes (see ligaEnter), never to a default button.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 // Enter in each box but the last moves to the next; in the last it confirms.
 void ligaEnter(const QList<QLineEdit *> &caixas, const std::function<void()> &confirma)
 {
@@ -45,15 +35,6 @@ void ligaEnter(const QList<QLineEdit *> &caixas, const std::function<void()> &co
             QObject::connect(e, &QLineEdit::returnPressed, e, confirma);
         }
     }
-}
-
-QHBoxLayout *linhaDeBotoes(QPushButton *ok, QPushButton *cancela)
-{
-    auto *linha = new QHBoxLayout;
-    linha->addStretch();
-    linha->addWidget(ok);
-    linha->addWidget(cancela);
-    return linha;
 }
 
 } // namespace
@@ -76,9 +57,9 @@ TfrmLogin::TfrmLogin(db::Connection &conexao, QWidget *parent)
     lblAviso->setObjectName(QStringLiteral("lblAviso"));
     lblAviso->setWordWrap(true);
     layout->addWidget(lblAviso);
-    btnEntrar = botao(this, "btnEntrar", QStringLiteral("&Entrar"));
-    QPushButton *btnCancelar = botao(this, "btnCancelar", QStringLiteral("&Cancelar"));
-    layout->addLayout(linhaDeBotoes(btnEntrar, btnCancelar));
+    btnEntrar = janelas::botao(this, "btnEntrar", QStringLiteral("&Entrar"));
+    QPushButton *btnCancelar = janelas::botao(this, "btnCancelar", QStringLiteral("&Cancelar"));
+    layout->addLayout(janelas::linhaDeBotoes({btnEntrar, btnCancelar}));
     connect(btnEntrar, &QPushButton::clicked, this, &TfrmLogin::btnEntrarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     ligaEnter({edtUsuario, edtSenha}, [this] { btnEntrarClick(); });
@@ -173,9 +154,9 @@ TfrmNovaSenha::TfrmNovaSenha(db::Connection &conexao, const acesso::Usuario &usu
     form->addRow(QStringLiteral("&Nova senha"), edtNovaSenha);
     form->addRow(QStringLiteral("&Confirme a senha"), edtConfirmaSenha);
     layout->addLayout(form);
-    QPushButton *btnGravar = botao(this, "btnGravar", QStringLiteral("&Gravar"));
-    QPushButton *btnCancelar = botao(this, "btnCancelar", QStringLiteral("&Cancelar"));
-    layout->addLayout(linhaDeBotoes(btnGravar, btnCancelar));
+    QPushButton *btnGravar = janelas::botao(this, "btnGravar", QStringLiteral("&Gravar"));
+    QPushButton *btnCancelar = janelas::botao(this, "btnCancelar", QStringLiteral("&Cancelar"));
+    layout->addLayout(janelas::linhaDeBotoes({btnGravar, btnCancelar}));
     connect(btnGravar, &QPushButton::clicked, this, &TfrmNovaSenha::btnGravarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     ligaEnter({edtNovaSenha, edtConfirmaSenha}, [this] { btnGravarClick(); });
@@ -226,9 +207,9 @@ TfrmPrimeiroGerente::TfrmPrimeiroGerente(db::Connection &conexao, QWidget *paren
     form->addRow(QStringLiteral("&Senha"), edtSenha);
     form->addRow(QStringLiteral("&Confirme a senha"), edtConfirmaSenha);
     layout->addLayout(form);
-    QPushButton *btnGravar = botao(this, "btnGravar", QStringLiteral("&Gravar"));
-    QPushButton *btnCancelar = botao(this, "btnCancelar", QStringLiteral("&Cancelar"));
-    layout->addLayout(linhaDeBotoes(btnGravar, btnCancelar));
+    QPushButton *btnGravar = janelas::botao(this, "btnGravar", QStringLiteral("&Gravar"));
+    QPushButton *btnCancelar = janelas::botao(this, "btnCancelar", QStringLiteral("&Cancelar"));
+    layout->addLayout(janelas::linhaDeBotoes({btnGravar, btnCancelar}));
     connect(btnGravar, &QPushButton::clicked, this, &TfrmPrimeiroGerente::btnGravarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     ligaEnter({edtNome, edtUsuario, edtSenha, edtConfirmaSenha}, [this] { btnGravarClick(); });

@@ -2,6 +2,7 @@
 
 #include "data/UDM.h"
 #include "data/services/acesso.h"
+#include "forms/construcao.h"
 #include "platform/core/errors.h"
 #include "platform/db/directstatement.h"
 #include "platform/ui/errorhandler.h"
@@ -11,26 +12,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 TfrmUsuario *frmUsuario = nullptr;
-
-namespace {
-
-QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, dono);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 TfrmUsuario::TfrmUsuario(QWidget *parent)
     : QDialog(parent)
@@ -42,15 +29,10 @@ TfrmUsuario::TfrmUsuario(QWidget *parent)
     acesso::ExigeGerente(QStringLiteral("alterar o cadastro de usuários"));
 
     auto *layout = new QVBoxLayout(this);
-    grdUsuarios = new QTableWidget(0, 5, this);
-    grdUsuarios->setObjectName(QStringLiteral("grdUsuarios"));
-    grdUsuarios->setHorizontalHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Login"), QStringLiteral("Perfil"),
+    grdUsuarios = janelas::gradeDeConsulta(this, "grdUsuarios",
+                                           {QStringLiteral("Nome"), QStringLiteral("Login"), QStringLiteral("Perfil"),
                                             QStringLiteral("Ativo"), QStringLiteral("Senha")});
-    grdUsuarios->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdUsuarios->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdUsuarios->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdUsuarios->horizontalHeader()->setStretchLastSection(true);
-    grdUsuarios->verticalHeader()->hide();
     layout->addWidget(grdUsuarios);
 
     auto *form = new QFormLayout;
@@ -77,15 +59,10 @@ TfrmUsuario::TfrmUsuario(QWidget *parent)
     form->addRow(QStringLiteral("&Senha provisória"), edtSenha);
     layout->addLayout(form);
 
-    auto *linha = new QHBoxLayout;
-    QPushButton *btnNovo = botao(this, "btnNovo", QStringLiteral("N&ovo"));
-    QPushButton *btnGravar = botao(this, "btnGravar", QStringLiteral("&Gravar"));
-    QPushButton *btnFechar = botao(this, "btnFechar", QStringLiteral("&Fechar"));
-    linha->addStretch();
-    linha->addWidget(btnNovo);
-    linha->addWidget(btnGravar);
-    linha->addWidget(btnFechar);
-    layout->addLayout(linha);
+    QPushButton *btnNovo = janelas::botao(this, "btnNovo", QStringLiteral("N&ovo"));
+    QPushButton *btnGravar = janelas::botao(this, "btnGravar", QStringLiteral("&Gravar"));
+    QPushButton *btnFechar = janelas::botao(this, "btnFechar", QStringLiteral("&Fechar"));
+    layout->addLayout(janelas::linhaDeBotoes({btnNovo, btnGravar, btnFechar}));
 
     ui::on(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(); });
     ui::on(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
