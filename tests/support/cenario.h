@@ -1,8 +1,8 @@
 #pragma once
 
-// What the scenario, fault and bad-input tests share: the rows of a small
-// working day, a look at the tables a day writes, and how a message box is
-// told in a test's expectations.
+// What the scenario, fault, bad-input and registry-window tests share: the
+// rows of a small working day, a look at the tables a day writes, and how a
+// message box is told in a test's expectations.
 
 #include "platform/ui/messages.h"
 #include "tests/support/comandos.h"
