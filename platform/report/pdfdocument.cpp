@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QThreadPool>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -331,7 +332,12 @@ PdfDocument::PdfDocument(QIODevice *out, const QRectF &page, int resolution, con
     write("<<\n/Type /ExtGState\n/SA true\n/SM 0.02\n/ca 1.0\n/CA 1.0\n/AIS false\n/SMask /None>>\nendobj\n");
 }
 
-PdfDocument::~PdfDocument() = default;
+PdfDocument::~PdfDocument()
+{
+    // A document given up halfway still waits for the pages being packed.
+    for (Pending &pending : m_pending)
+        pending.packed.wait();
+}
 
 int PdfDocument::newObject()
 {
@@ -357,18 +363,27 @@ void PdfDocument::write(const QByteArray &bytes)
     m_pos += bytes.size();
 }
 
+namespace {
+
+// zlib's own stream, without the length that qCompress puts before it; the
+// fastest level: page text packs almost as well at it, in a third of the
+// time.
+QByteArray packed(const QByteArray &data)
+{
+    return qCompress(data, 1).mid(4);
+}
+
+} // namespace
+
 void PdfDocument::writeStream(int number, const QByteArray &dictionary, const QByteArray &data)
 {
-    // zlib's own stream, without the length that qCompress puts before it.
-    // The fastest level: page text packs almost as well at it, in a third
-    // of the time.
-    const QByteArray packed = qCompress(data, 1).mid(4);
+    const QByteArray bytes = packed(data);
     beginObject(number);
     QByteArray head = "<<\n" + dictionary + "/Filter /FlateDecode\n/Length ";
-    integer(head, packed.size());
+    integer(head, bytes.size());
     head += "\n>>\nstream\n";
     write(head);
-    write(packed);
+    write(bytes);
     write("\nendstream\nendobj\n");
 }
 
@@ -596,18 +611,40 @@ void PdfDocument::endPage()
     if (m_inText)
         m_content += "ET\n";
     m_inText = false;
-    const int contents = newObject();
-    writeStream(contents, QByteArray(), m_content);
-    const int page = newObject();
-    beginObject(page);
-    QByteArray dict = "<<\n/Type /Page\n/Parent " + ref(m_pages) + "\n/Contents " + ref(contents)
+    // The page's text is packed on another thread while the next pages are
+    // laid out; pages are written in their order as their packing ends.
+    Pending pending;
+    pending.contents = newObject();
+    pending.page = newObject();
+    auto promise = std::make_shared<std::promise<QByteArray>>();
+    pending.packed = promise->get_future();
+    QThreadPool::globalInstance()->start([promise, data = std::move(m_content)] { promise->set_value(packed(data)); });
+    m_content = QByteArray();
+    m_pageObjects.append(pending.page);
+    m_pending.push_back(std::move(pending));
+    while (int(m_pending.size()) > std::max(2, QThreadPool::globalInstance()->maxThreadCount()))
+        writePage();
+}
+
+void PdfDocument::writePage()
+{
+    Pending pending = std::move(m_pending.front());
+    m_pending.pop_front();
+    const QByteArray bytes = pending.packed.get();
+    beginObject(pending.contents);
+    QByteArray head = "<<\n/Filter /FlateDecode\n/Length ";
+    integer(head, bytes.size());
+    head += "\n>>\nstream\n";
+    write(head);
+    write(bytes);
+    write("\nendstream\nendobj\n");
+    beginObject(pending.page);
+    QByteArray dict = "<<\n/Type /Page\n/Parent " + ref(m_pages) + "\n/Contents " + ref(pending.contents)
                       + "\n/Resources " + ref(m_resources) + "\n/MediaBox [0 0 ";
     number(dict, m_page.width());
     number(dict, m_page.height());
     dict += "]\n>>\nendobj\n";
     write(dict);
-    m_pageObjects.append(page);
-    m_content.clear();
 }
 
 void PdfDocument::writeSized(Sized &font)
@@ -689,6 +726,8 @@ void PdfDocument::writeFace(Face &face)
 
 bool PdfDocument::finish()
 {
+    while (!m_pending.empty())
+        writePage();
     for (auto &face : m_faces) {
         face->file = newObject();
         face->descriptor = newObject();

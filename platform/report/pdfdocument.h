@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QString>
 #include <QVector>
+#include <deque>
+#include <future>
 #include <memory>
 
 class QIODevice;
@@ -60,6 +62,7 @@ private:
     void beginObject(int number);
     void write(const QByteArray &bytes);
     void writeStream(int number, const QByteArray &dictionary, const QByteArray &data);
+    void writePage();
     void writeFace(Face &face);
     void writeSized(Sized &font);
     double dots(double points) const;
@@ -73,6 +76,13 @@ private:
     bool m_failed = false;
     QVector<qint64> m_offsets;      // per object number; 0: not written
     QVector<int> m_pageObjects;
+    // Pages whose text is being packed on other threads, in page order.
+    struct Pending {
+        int contents = 0;
+        int page = 0;
+        std::future<QByteArray> packed;
+    };
+    std::deque<Pending> m_pending;
     QByteArray m_content;           // the page being written
     bool m_inText = false;
     Sized *m_currentFont = nullptr;

@@ -2,7 +2,11 @@
 -- params: @datainicial text, @datafinal text
 -- Cash-book entries between two moments, both included, in time order, with
 -- the running balance (money in minus money out) from the first entry.
-SELECT strftime('%H:%M', l.dt_lancamento) AS HORA,
+-- The hour is cut from the moment's text where it is in the stored form
+-- (yyyy-mm-dd hh:mm:ss), which costs a tenth of reading it as a date.
+SELECT CASE WHEN substr(l.dt_lancamento, 11, 1) = ' ' AND substr(l.dt_lancamento, 14, 1) = ':'
+            THEN substr(l.dt_lancamento, 12, 5)
+            ELSE strftime('%H:%M', l.dt_lancamento) END AS HORA,
        t.ds_tipo_lancamento  AS DS_TIPO_LANCAMENTO,
        l.vl_lancamento       AS VL_LANCAMENTO,
        l.nr_matricula        AS NR_MATRICULA,
