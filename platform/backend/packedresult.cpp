@@ -181,17 +181,16 @@ PackedResultSet::PackedResultSet(QStringList columns, QVector<ColumnKind> kinds)
 {
     m_kinds.resize(m_columns.size());
     grow(0, 0);
-    m_offsets[0] = 0;
+    m_rowOffsets[0] = 0;
 }
 
 PackedResultSet::~PackedResultSet()
 {
     freeBuffer(m_data, m_dataCap);
-    freeBuffer(m_offsets, m_offsetCap);
-    freeBuffer(m_tags, m_tagCap);
+    freeBuffer(m_rowOffsets, m_offsetCap);
 }
 
-void PackedResultSet::grow(std::size_t needData, std::size_t needCells)
+void PackedResultSet::grow(std::size_t needData, std::size_t needRows)
 {
     if (needData > m_dataCap || !m_data) {
         std::size_t cap = std::max<std::size_t>(m_dataCap + m_dataCap / 2, 4096);
@@ -199,32 +198,46 @@ void PackedResultSet::grow(std::size_t needData, std::size_t needCells)
             cap += cap / 2;
         m_data = static_cast<char *>(resizeBuffer(m_data, &m_dataCap, cap));
     }
-    if (needCells + 1 > m_cellCap || !m_offsets) {
-        std::size_t cap = std::max<std::size_t>(m_cellCap + m_cellCap / 2, 256);
-        while (cap < needCells + 1)
+    if (needRows + 1 > m_rowCap || !m_rowOffsets) {
+        std::size_t cap = std::max<std::size_t>(m_rowCap + m_rowCap / 2, 64);
+        while (cap < needRows + 1)
             cap += cap / 2;
-        m_offsets = static_cast<std::uint32_t *>(resizeBuffer(m_offsets, &m_offsetCap, cap * sizeof(std::uint32_t)));
-        m_tags = static_cast<std::uint8_t *>(resizeBuffer(m_tags, &m_tagCap, cap));
-        m_cellCap = std::min(m_offsetCap / sizeof(std::uint32_t), m_tagCap);
+        m_rowOffsets = static_cast<std::uint32_t *>(resizeBuffer(m_rowOffsets, &m_offsetCap, cap * sizeof(std::uint32_t)));
+        m_rowCap = m_offsetCap / sizeof(std::uint32_t);
     }
 }
 
 void PackedResultSet::pushCell(Tag tag, const char *bytes, int size)
 {
-    const std::size_t newSize = m_dataSize + std::size_t(size);
+    // Header byte, the varint of a long size (at most five bytes), the bytes.
+    const std::size_t newSize = m_dataSize + 6 + std::size_t(size);
     if (newSize > std::numeric_limits<std::uint32_t>::max())
         throw DbError(QStringLiteral("The result is too large to hold in memory"));
-    if (newSize > m_dataCap || m_cells + 2 > m_cellCap)
-        grow(newSize, m_cells + 1);
-    if (size > 0)
-        std::memcpy(m_data + m_dataSize, bytes, std::size_t(size));
-    m_dataSize = newSize;
-    m_tags[m_cells] = tag;
-    ++m_cells;
-    m_offsets[m_cells] = std::uint32_t(m_dataSize);
+    if (newSize > m_dataCap)
+        grow(newSize, m_rows);
+    auto *p = reinterpret_cast<unsigned char *>(m_data) + m_dataSize;
+    if (size < kLongSize) {
+        *p++ = static_cast<unsigned char>((tag << 5) | size);
+    } else {
+        *p++ = static_cast<unsigned char>((tag << 5) | kLongSize);
+        unsigned v = unsigned(size);
+        while (v >= 0x80) {
+            *p++ = static_cast<unsigned char>(v | 0x80);
+            v >>= 7;
+        }
+        *p++ = static_cast<unsigned char>(v);
+    }
+    if (size > 0) {
+        std::memcpy(p, bytes, std::size_t(size));
+        p += size;
+    }
+    m_dataSize = std::size_t(p - reinterpret_cast<unsigned char *>(m_data));
     if (++m_pendingCells == m_columns.size()) {
         m_pendingCells = 0;
+        if (std::size_t(m_rows) + 2 > m_rowCap)
+            grow(0, std::size_t(m_rows) + 1);
         ++m_rows;
+        m_rowOffsets[m_rows] = std::uint32_t(m_dataSize);
     }
 }
 
@@ -311,11 +324,10 @@ void PackedResultSet::finish()
     try {
         if (m_dataSize < m_dataCap)
             m_data = static_cast<char *>(resizeBuffer(m_data, &m_dataCap, std::max<std::size_t>(m_dataSize, 1)));
-        if (m_cells + 1 < m_cellCap) {
-            m_offsets = static_cast<std::uint32_t *>(
-                resizeBuffer(m_offsets, &m_offsetCap, (m_cells + 1) * sizeof(std::uint32_t)));
-            m_tags = static_cast<std::uint8_t *>(resizeBuffer(m_tags, &m_tagCap, m_cells + 1));
-            m_cellCap = std::min(m_offsetCap / sizeof(std::uint32_t), m_tagCap);
+        if (std::size_t(m_rows) + 1 < m_rowCap) {
+            m_rowOffsets = static_cast<std::uint32_t *>(
+                resizeBuffer(m_rowOffsets, &m_offsetCap, (std::size_t(m_rows) + 1) * sizeof(std::uint32_t)));
+            m_rowCap = m_offsetCap / sizeof(std::uint32_t);
         }
     } catch (const std::bad_alloc &) {
     }
@@ -386,7 +398,7 @@ int PackedResultSet::columnIndex(const QString &name) const
 
 std::size_t PackedResultSet::bytesUsed() const
 {
-    return m_dataCap + m_offsetCap + m_tagCap;
+    return m_dataCap + m_offsetCap;
 }
 
 } // namespace db

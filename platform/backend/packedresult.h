@@ -24,10 +24,14 @@ ColumnKind kindFromDeclaredType(const char *declType);
 // QDateTime when the text is not of that form.
 QDateTime parseDateTimeText(const char *p, int len);
 
-// Rows of one result packed into two flat buffers: the cell bytes, and one
-// 32-bit offset per cell (plus a one-byte storage tag per cell). A cell is
-// decoded into a QVariant only when read. About one byte of overhead per
-// cell beyond the offset; no allocation per row.
+// Rows of one result packed into two flat buffers: the cells of every row
+// one after the other, and one 32-bit offset per row. Each cell is a header
+// byte, the storage tag in its three high bits and the size in its five low
+// ones (31: the size follows as a base-128 varint), then its bytes; whole
+// numbers take only the bytes they need. A cell is decoded into a QVariant
+// only when read; reaching a cell walks the headers of the cells before it
+// in its row. About one byte of overhead per cell and four per row; no
+// allocation per row.
 class PackedResultSet : public ResultSet {
 public:
     enum Tag : std::uint8_t { Null = 0, Int = 1, Real = 2, Text = 3, Blob = 4 };
@@ -64,17 +68,45 @@ public:
     ColumnKind columnKind(int column) const { return m_kinds.at(column); }
     Cell cell(int row, int column) const
     {
-        const std::size_t i = std::size_t(row) * std::size_t(m_columns.size()) + std::size_t(column);
-        const std::uint32_t begin = m_offsets[i];
-        return Cell{Tag(m_tags[i]), m_data + begin, int(m_offsets[i + 1] - begin)};
+        const auto *p = reinterpret_cast<const unsigned char *>(m_data) + m_rowOffsets[row];
+        for (int i = 0; i < column; ++i) {
+            int size;
+            p = readHeader(p, &size);
+            p += size;
+        }
+        const Tag tag = Tag(*p >> 5);
+        int size;
+        p = readHeader(p, &size);
+        return Cell{tag, reinterpret_cast<const char *>(p), size};
     }
     static qint64 decodeInteger(const Cell &c);
     static double decodeReal(const Cell &c);
     std::size_t bytesUsed() const;
 
 private:
+    static constexpr int kLongSize = 31;   // header size bits: a varint follows
+
+    // Reads the size of the cell at p; returns where its bytes begin.
+    static const unsigned char *readHeader(const unsigned char *p, int *size)
+    {
+        const int small = *p++ & kLongSize;
+        if (small != kLongSize) {
+            *size = small;
+            return p;
+        }
+        unsigned v = 0;
+        int shift = 0;
+        unsigned char b;
+        do {
+            b = *p++;
+            v |= unsigned(b & 0x7f) << shift;
+            shift += 7;
+        } while (b & 0x80);
+        *size = int(v);
+        return p;
+    }
     void pushCell(Tag tag, const char *bytes, int size);
-    void grow(std::size_t needData, std::size_t needCells);
+    void grow(std::size_t needData, std::size_t needRows);
 
     QStringList m_columns;
     QVector<ColumnKind> m_kinds;
@@ -82,10 +114,9 @@ private:
     int m_pendingCells = 0;          // cells of the row being built
     char *m_data = nullptr;
     std::size_t m_dataSize = 0, m_dataCap = 0;
-    std::uint32_t *m_offsets = nullptr;   // cells + 1 entries
-    std::uint8_t *m_tags = nullptr;
-    std::size_t m_cells = 0, m_cellCap = 0;
-    std::size_t m_offsetCap = 0, m_tagCap = 0;   // bytes
+    std::uint32_t *m_rowOffsets = nullptr;   // rows + 1 entries
+    std::size_t m_rowCap = 0;                // entries
+    std::size_t m_offsetCap = 0;             // bytes
 };
 
 } // namespace db

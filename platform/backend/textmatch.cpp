@@ -57,7 +57,15 @@ bool PrefixMatcher::matchesUtf8(const char *text, int size) const
     for (char32_t want : m_prefix) {
         if (p >= end)
             return false;
-        if (fold(nextCodePoint(p, end), m_fold) != want)
+        const auto b = static_cast<unsigned char>(*p);
+        char32_t c;
+        if (b < 0x80) {
+            c = b;
+            ++p;
+        } else {
+            c = nextCodePoint(p, end);
+        }
+        if (fold(c, m_fold) != want)
             return false;
     }
     return true;

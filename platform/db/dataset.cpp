@@ -6,11 +6,16 @@
 #include "platform/backend/textmatch.h"
 
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace db {
 
@@ -444,38 +449,60 @@ QVariant Dataset::value(int row, int column) const
     return sourceValue(source, column);
 }
 
-// Whether the text form of a cell begins with the matcher's prefix. Text and
-// whole-number cells of the embedded result are compared on their bytes, with
-// no allocation; the rest through their text form.
+namespace {
+
+// Whether a cell of the embedded result, held as text or as a whole number,
+// begins with the matcher's prefix: compared on its bytes, no allocation.
+bool cellStartsWith(const PackedResultSet::Cell &c, const text::PrefixMatcher &matcher)
+{
+    switch (c.tag) {
+    case PackedResultSet::Null:
+        return matcher.isEmpty();
+    case PackedResultSet::Text:
+    case PackedResultSet::Blob:
+        return matcher.matchesUtf8(c.data, c.size);
+    case PackedResultSet::Int: {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, PackedResultSet::decodeInteger(c));
+        return matcher.matchesUtf8(buf, int(r.ptr - buf));
+    }
+    case PackedResultSet::Real:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+// The packed result whose cells of `column` may be compared on their bytes
+// (text and whole numbers; dates, flags and reals go through their text
+// form), or null.
+const PackedResultSet *Dataset::packedColumn(int column) const
+{
+    const int rc = m_columnMap.at(column);
+    if (rc < 0)
+        return nullptr;
+    const FieldDef *def = fieldDef(column);
+    if (def && (def->type == FieldType::DateTime || def->type == FieldType::Boolean))
+        return nullptr;
+    const auto *packed = dynamic_cast<const PackedResultSet *>(m_result.get());
+    if (!packed)
+        return nullptr;
+    const ColumnKind kind = packed->columnKind(rc);
+    return kind == ColumnKind::DateTime || kind == ColumnKind::Boolean ? nullptr : packed;
+}
+
+// Whether the text form of a cell begins with the matcher's prefix.
 bool Dataset::startsWith(int source, int column, const void *matcherPtr) const
 {
     const auto &matcher = *static_cast<const text::PrefixMatcher *>(matcherPtr);
     const int rc = m_columnMap.at(column);
     if (rc < 0)
         return matcher.isEmpty();
-    const FieldDef *def = fieldDef(column);
-    const bool plain = !def || (def->type != FieldType::DateTime && def->type != FieldType::Boolean);
-    if (plain) {
-        if (const auto *packed = dynamic_cast<const PackedResultSet *>(m_result.get())) {
-            const ColumnKind kind = packed->columnKind(rc);
-            if (kind != ColumnKind::DateTime && kind != ColumnKind::Boolean) {
-                const PackedResultSet::Cell c = packed->cell(source, rc);
-                switch (c.tag) {
-                case PackedResultSet::Null:
-                    return matcher.isEmpty();
-                case PackedResultSet::Text:
-                case PackedResultSet::Blob:
-                    return matcher.matchesUtf8(c.data, c.size);
-                case PackedResultSet::Int: {
-                    char buf[24];
-                    const auto r = std::to_chars(buf, buf + sizeof buf, PackedResultSet::decodeInteger(c));
-                    return matcher.matchesUtf8(buf, int(r.ptr - buf));
-                }
-                case PackedResultSet::Real:
-                    break;
-                }
-            }
-        }
+    if (const PackedResultSet *packed = packedColumn(column)) {
+        const PackedResultSet::Cell c = packed->cell(source, rc);
+        if (c.tag != PackedResultSet::Real)
+            return cellStartsWith(c, matcher);
     }
     const QVariant v = sourceValue(source, column);
     return v.isNull() ? matcher.isEmpty() : matcher.matches(core::variantText(v));
@@ -559,16 +586,69 @@ void Dataset::rebuildView()
     if (col < 0)
         throw fieldNotFound(m_filterColumn);
     const text::PrefixMatcher matcher(m_filterValue, text::Fold::Upper);
-    if (order.isEmpty()) {
-        for (int r = 0; r < total; ++r) {
-            if (startsWith(r, col, &matcher))
-                m_view.append(r);
+    // The embedded result's cells are compared where they lie, the store
+    // and the column looked up once for the whole filter.
+    const PackedResultSet *packed = packedColumn(col);
+    const int rc = m_columnMap.at(col);
+    const auto keep = [&](int r) {
+        if (packed) {
+            const PackedResultSet::Cell c = packed->cell(r, rc);
+            if (c.tag != PackedResultSet::Real)
+                return cellStartsWith(c, matcher);
         }
+        return startsWith(r, col, &matcher);
+    };
+    // Rows kept among the positions [from, to) of the order (or of the
+    // result when unsorted), in that order.
+    const auto scan = [&](int from, int to, QVector<int> *kept) {
+        for (int i = from; i < to; ++i) {
+            const int r = order.isEmpty() ? i : order.at(i);
+            if (keep(r))
+                kept->append(r);
+        }
+    };
+    // A large embedded result is read by a few threads at once, each over a
+    // run of rows of its own; the runs are joined in order. The cells and
+    // the matcher are only read.
+    constexpr int kRowsPerThread = 1 << 17;
+    const int threads = packed ? std::min({8, QThread::idealThreadCount(), total / kRowsPerThread}) : 1;
+    if (threads <= 1) {
+        scan(0, total, &m_view);
     } else {
-        for (int r : std::as_const(order)) {
-            if (startsWith(r, col, &matcher))
-                m_view.append(r);
+        std::vector<QVector<int>> parts(static_cast<std::size_t>(threads));
+        std::vector<std::exception_ptr> errors(static_cast<std::size_t>(threads));
+        const auto bound = [&](int k) { return int(qint64(total) * k / threads); };
+        const auto run = [&](int k) {
+            try {
+                scan(bound(k), bound(k + 1), &parts[std::size_t(k)]);
+            } catch (...) {
+                errors[std::size_t(k)] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> workers;
+        workers.reserve(std::size_t(threads - 1));
+        int k = 1;
+        try {
+            for (; k < threads; ++k)
+                workers.emplace_back(run, k);
+        } catch (const std::system_error &) {
+            // No thread to be had: the runs left are read here.
         }
+        for (int rest = k; rest < threads; ++rest)
+            run(rest);
+        run(0);
+        for (std::thread &w : workers)
+            w.join();
+        for (const std::exception_ptr &e : errors) {
+            if (e)
+                std::rethrow_exception(e);
+        }
+        qsizetype size = 0;
+        for (const QVector<int> &p : parts)
+            size += p.size();
+        m_view.reserve(size);
+        for (const QVector<int> &p : parts)
+            m_view.append(p);
     }
     m_view.squeeze();
     m_viewActive = true;

@@ -18,6 +18,7 @@ class QTimer;
 namespace db {
 
 class Dataset;
+class PackedResultSet;
 
 // A field of the current row. Two conversion families:
 //  - accessors: asString() gives "" for null, asFloat()/asInteger() give 0;
@@ -151,6 +152,7 @@ private:
     int requireField(const QString &name) const;
     QVariant sourceValue(int source, int column) const;
     bool startsWith(int source, int column, const void *matcher) const;
+    const PackedResultSet *packedColumn(int column) const;
     void moveTo(int row, bool eof);
     void fetchUpTo(int rows) const;
     void fetchAll() const;

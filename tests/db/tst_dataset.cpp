@@ -294,6 +294,8 @@ void TestDataset::filter_data()
         auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s: %s", store, name) << packed; };
         row("two letters, any case") << "NOME" << QStringLiteral("jO") << QStringList({"1", "3", "4"});
         row("accented capital") << "nome" << QStringLiteral("josé") << QStringList({"4"});
+        row("accented small and capital") << "nome" << QStringLiteral("jOã") << QStringList({"1"});
+        row("accent is not its plain letter") << "nome" << QStringLiteral("JOSE") << QStringList();
         row("quote") << "nome" << QStringLiteral("o'") << QStringList({"5"});
         row("percent is literal") << "nome" << QStringLiteral("100%") << QStringList({"6"});
         row("asterisk is literal") << "nome" << QStringLiteral("a*") << QStringList({"8"});
