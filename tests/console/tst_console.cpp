@@ -82,17 +82,6 @@ const char *kJose =
     " id_cidade, uf, cep, id_categoria, referencia) VALUES"
     " (2, 33334444, 'JOSE LIMA', 101, '7', '', '', 12, 1, 'PR', '80020-000', 2, '');";
 
-// Runs `passo` inside the next modal window that opens, then closes it.
-void dentroDoModal(std::function<void(QDialog *)> passo)
-{
-    QTimer::singleShot(0, [passo] {
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            passo(d);
-            d->reject();
-        }
-    });
-}
-
 // The values the one order sent carried, by parameter position.
 QVariantList valoresDoPedido(const CommandLog &log)
 {
@@ -1076,13 +1065,15 @@ void TstConsole::cadastroNaoMudaOPedidoDoConsole()
     c.chama(QStringLiteral("33334444"));
     // The registry window looks up another client (MARIA) meanwhile.
     bool olhou = false;
-    dentroDoModal([&](QDialog *d) {
+    const auto abriu = testsupport::dentroDoModal([&](QDialog *d) {
         auto *tel = d->findChild<QLineEdit *>(QStringLiteral("edtTelefone"));
         tel->clear();
         QTest::keyClicks(tel, QStringLiteral("32221111"));
         olhou = d->findChild<QLineEdit *>(QStringLiteral("edtCliente"))->text() == QStringLiteral("MARIA SOUZA");
+        d->reject();
     });
     c.get<QAction>("ac_Cadastro")->trigger();
+    QVERIFY(*abriu);
     QVERIFY(olhou);
     QCOMPARE(IdBairroCliente, 11);   // the lookup state follows the registry
 
@@ -1250,7 +1241,7 @@ void TstConsole::cadastroRecusaTelefoneLongo()
     QString digitado;
     QStringList erros;
     int cadastros = -1;
-    dentroDoModal([&](QDialog *d) {
+    const auto abriu = testsupport::dentroDoModal([&](QDialog *d) {
         auto *tel = d->findChild<QLineEdit *>(QStringLiteral("edtTelefone"));
         tel->setFocus();
         tel->clear();
@@ -1262,9 +1253,11 @@ void TstConsole::cadastroRecusaTelefoneLongo()
         d->findChild<QPushButton *>(QStringLiteral("btnCadastrar"))->click();
         erros = c.caixas().errors();
         cadastros = int(pedidos(log).size());
+        d->reject();
     });
     c.caixas().answer(Answer::Yes);
     c.chama(QStringLiteral("32998888"));
+    QVERIFY(*abriu);
     // Digits only; ten of them are refused there, before anything is sent,
     // and the console's phone is left alone.
     QCOMPARE(digitado, QStringLiteral("3199998888"));
