@@ -11,6 +11,7 @@ class Connection;
 // The embedded database's own objects, compiled in as Qt resources:
 //   :/db/sqlite/*.sql             tables, indexes, views (run in name order)
 //   :/db/sqlite/procedures/*.sql  one file per procedure
+//   :/db/sqlite/procedures/shared/*.sql  SQL that several procedures take in
 //   :/db/sqlite/upgrade/*.sql     the schema's upgrade steps, NNN_name.sql
 //   :/db/demo/*.sql               demo data for a new database
 namespace dbscripts {

@@ -1,6 +1,8 @@
 -- Procedures of the server database. The same procedures, with the same
 -- parameters in the same order, as db/sqlite/procedures/*.sql; the comment
--- above each says what it does. Every procedure starts with SET NOCOUNT ON
+-- above each says what it does. What several procedures share is an inline
+-- function here (dbo.fn_*), a file of db/sqlite/procedures/shared there, of
+-- the same name and columns. Every procedure starts with SET NOCOUNT ON
 -- (row counts would reach the program as results); a key made here comes
 -- back as a column of the rows the procedure selects.
 --
@@ -631,6 +633,49 @@ BEGIN
 END;
 GO
 
+-- The orders between two moments ('yyyy/mm/dd hh:mm:ss'), both included:
+-- the period of the rides' history and of the statistics. An inline function:
+-- a query that reads it is planned as if it named dbo.pedido itself, so the
+-- order date's index serves.
+CREATE OR ALTER FUNCTION dbo.fn_pedidos_periodo (@dt_inicio nvarchar(30), @dt_fim nvarchar(30))
+RETURNS TABLE
+AS
+RETURN
+    SELECT p.id_pedido, p.data, p.telefone, p.solicitante, p.id_logradouro, p.numero,
+           p.id_bairro, p.id_destino, p.valor, p.id_motoqueiro, p.id_usuario
+      FROM dbo.pedido p
+     WHERE p.data >= TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120)
+       AND p.data < DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
+GO
+
+-- The rides' history filter: the orders of the period, optionally of one
+-- pickup street, one pickup neighbourhood, one courier, one operator (0 or
+-- '' for any), with the names the history shows: rua (type and name of the
+-- pickup street, null without one), bairro and setor (the pickup
+-- neighbourhood and its courier stand), destino, operador.
+CREATE OR ALTER FUNCTION dbo.fn_corridas_filtradas (@dt_inicio nvarchar(30), @dt_fim nvarchar(30),
+                                                    @id_logradouro int, @id_bairro int,
+                                                    @motoqueiro nvarchar(4), @id_usuario int)
+RETURNS TABLE
+AS
+RETURN
+    SELECT p.id_pedido, p.data, p.telefone, p.solicitante, p.numero, p.valor, p.id_motoqueiro,
+           l.logradouro + N' ' + l.nome_logradouro AS rua,
+           b.bairro     AS bairro,
+           b.ponto      AS setor,
+           d.bairro     AS destino,
+           u.nm_usuario AS operador
+      FROM dbo.fn_pedidos_periodo(@dt_inicio, @dt_fim) p
+      LEFT JOIN dbo.logradouro l ON l.id_logradouro = p.id_logradouro
+      LEFT JOIN dbo.bairro b     ON b.id_bairro = p.id_bairro
+      LEFT JOIN dbo.bairro d     ON d.id_bairro = p.id_destino
+      LEFT JOIN dbo.usuario u    ON u.id_usuario = p.id_usuario
+     WHERE (ISNULL(@id_logradouro, 0) = 0 OR p.id_logradouro = @id_logradouro)
+       AND (ISNULL(@id_bairro, 0) = 0 OR p.id_bairro = @id_bairro)
+       AND (ISNULL(@motoqueiro, N'') = N'' OR p.id_motoqueiro = @motoqueiro)
+       AND (ISNULL(@id_usuario, 0) = 0 OR p.id_usuario = @id_usuario);
+GO
+
 -- The rides' history and the company's figures: read-only procedures of the
 -- history, statistics, radio situation and financial windows. Periods come
 -- as 'yyyy/mm/dd hh:mm:ss', both ends included; ids 0 and '' mean "any".
@@ -647,32 +692,20 @@ CREATE OR ALTER PROCEDURE dbo.prs_corridas_periodo
 AS
 BEGIN
     SET NOCOUNT ON;
-    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
-    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
-    SELECT p.id_pedido AS ID_PEDIDO,
-           p.data AS DATA,
-           p.telefone AS TELEFONE,
-           ISNULL(p.solicitante, N'') AS SOLICITANTE,
-           ISNULL(l.logradouro + N' ' + l.nome_logradouro, N'')
-               + CASE WHEN ISNULL(p.numero, N'') <> N'' THEN N', ' + p.numero ELSE N'' END AS ENDERECO,
-           ISNULL(b.bairro, N'') AS BAIRRO,
-           ISNULL(b.ponto, N'') AS SETOR,
-           ISNULL(d.bairro, N'') AS DESTINO,
-           p.valor AS VALOR,
-           ISNULL(p.id_motoqueiro, N'') AS MOTOQUEIRO,
-           ISNULL(u.nm_usuario, N'') AS OPERADOR
-      FROM dbo.pedido p
-      LEFT JOIN dbo.logradouro l ON l.id_logradouro = p.id_logradouro
-      LEFT JOIN dbo.bairro b     ON b.id_bairro = p.id_bairro
-      LEFT JOIN dbo.bairro d     ON d.id_bairro = p.id_destino
-      LEFT JOIN dbo.usuario u    ON u.id_usuario = p.id_usuario
-     WHERE p.data >= @ini
-       AND p.data < @fim
-       AND (ISNULL(@id_logradouro, 0) = 0 OR p.id_logradouro = @id_logradouro)
-       AND (ISNULL(@id_bairro, 0) = 0 OR p.id_bairro = @id_bairro)
-       AND (ISNULL(@motoqueiro, N'') = N'' OR p.id_motoqueiro = @motoqueiro)
-       AND (ISNULL(@id_usuario, 0) = 0 OR p.id_usuario = @id_usuario)
-     ORDER BY p.data DESC, p.id_pedido DESC;
+    SELECT c.id_pedido AS ID_PEDIDO,
+           c.data AS DATA,
+           c.telefone AS TELEFONE,
+           ISNULL(c.solicitante, N'') AS SOLICITANTE,
+           ISNULL(c.rua, N'')
+               + CASE WHEN ISNULL(c.numero, N'') <> N'' THEN N', ' + c.numero ELSE N'' END AS ENDERECO,
+           ISNULL(c.bairro, N'') AS BAIRRO,
+           ISNULL(c.setor, N'') AS SETOR,
+           ISNULL(c.destino, N'') AS DESTINO,
+           c.valor AS VALOR,
+           ISNULL(c.id_motoqueiro, N'') AS MOTOQUEIRO,
+           ISNULL(c.operador, N'') AS OPERADOR
+      FROM dbo.fn_corridas_filtradas(@dt_inicio, @dt_fim, @id_logradouro, @id_bairro, @motoqueiro, @id_usuario) c
+     ORDER BY c.data DESC, c.id_pedido DESC;
 END;
 GO
 
@@ -691,30 +724,19 @@ CREATE OR ALTER PROCEDURE dbo.prs_corridas_agrupadas
 AS
 BEGIN
     SET NOCOUNT ON;
-    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
-    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
     SELECT g.GRUPO, g.ORDEM, COUNT(*) AS CORRIDAS, CAST(SUM(g.VALOR) AS decimal(14,2)) AS VALOR
       FROM (SELECT CASE @agrupamento
-                       WHEN 1 THEN CONVERT(nchar(10), p.data, 103)
-                       WHEN 2 THEN ISNULL(l.logradouro + N' ' + l.nome_logradouro, N'(não informada)')
-                       WHEN 3 THEN ISNULL(b.bairro, N'(não informado)')
-                       WHEN 4 THEN ISNULL(NULLIF(b.ponto, N''), N'(sem setor)')
-                       WHEN 5 THEN ISNULL(NULLIF(p.id_motoqueiro, N''), N'(sem motoqueiro)')
-                       ELSE ISNULL(u.nm_usuario, N'(não informado)')
+                       WHEN 1 THEN CONVERT(nchar(10), c.data, 103)
+                       WHEN 2 THEN ISNULL(c.rua, N'(não informada)')
+                       WHEN 3 THEN ISNULL(c.bairro, N'(não informado)')
+                       WHEN 4 THEN ISNULL(NULLIF(c.setor, N''), N'(sem setor)')
+                       WHEN 5 THEN ISNULL(NULLIF(c.id_motoqueiro, N''), N'(sem motoqueiro)')
+                       ELSE ISNULL(c.operador, N'(não informado)')
                    END AS GRUPO,
-                   CASE WHEN @agrupamento = 1 THEN CONVERT(nchar(10), p.data, 120) ELSE N'' END AS ORDEM,
-                   p.valor AS VALOR
-      FROM dbo.pedido p
-          LEFT JOIN dbo.logradouro l ON l.id_logradouro = p.id_logradouro
-          LEFT JOIN dbo.bairro b     ON b.id_bairro = p.id_bairro
-          LEFT JOIN dbo.bairro d     ON d.id_bairro = p.id_destino
-          LEFT JOIN dbo.usuario u    ON u.id_usuario = p.id_usuario
-     WHERE p.data >= @ini
-           AND p.data < @fim
-           AND (ISNULL(@id_logradouro, 0) = 0 OR p.id_logradouro = @id_logradouro)
-           AND (ISNULL(@id_bairro, 0) = 0 OR p.id_bairro = @id_bairro)
-           AND (ISNULL(@motoqueiro, N'') = N'' OR p.id_motoqueiro = @motoqueiro)
-           AND (ISNULL(@id_usuario, 0) = 0 OR p.id_usuario = @id_usuario)) g
+                   CASE WHEN @agrupamento = 1 THEN CONVERT(nchar(10), c.data, 120) ELSE N'' END AS ORDEM,
+                   c.valor AS VALOR
+              FROM dbo.fn_corridas_filtradas(@dt_inicio, @dt_fim, @id_logradouro, @id_bairro,
+                                             @motoqueiro, @id_usuario) c) g
      GROUP BY g.GRUPO, g.ORDEM
      ORDER BY g.ORDEM, CORRIDAS DESC, g.GRUPO;
 END;
@@ -727,12 +749,8 @@ CREATE OR ALTER PROCEDURE dbo.prs_estatistica_hora
 AS
 BEGIN
     SET NOCOUNT ON;
-    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
-    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
     SELECT DATEPART(HOUR, p.data) AS CHAVE, COUNT(*) AS QUANTIDADE, CAST(SUM(p.valor) AS decimal(14,2)) AS VALOR
-      FROM dbo.pedido p
-     WHERE p.data >= @ini
-       AND p.data < @fim
+      FROM dbo.fn_pedidos_periodo(@dt_inicio, @dt_fim) p
      GROUP BY DATEPART(HOUR, p.data)
      ORDER BY CHAVE;
 END;
@@ -746,13 +764,9 @@ CREATE OR ALTER PROCEDURE dbo.prs_estatistica_dia_semana
 AS
 BEGIN
     SET NOCOUNT ON;
-    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
-    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
     SELECT (DATEPART(WEEKDAY, p.data) + @@DATEFIRST - 1) % 7 AS CHAVE, COUNT(*) AS QUANTIDADE,
            CAST(SUM(p.valor) AS decimal(14,2)) AS VALOR
-      FROM dbo.pedido p
-     WHERE p.data >= @ini
-       AND p.data < @fim
+      FROM dbo.fn_pedidos_periodo(@dt_inicio, @dt_fim) p
      GROUP BY (DATEPART(WEEKDAY, p.data) + @@DATEFIRST - 1) % 7
      ORDER BY CHAVE;
 END;
@@ -765,12 +779,8 @@ CREATE OR ALTER PROCEDURE dbo.prs_estatistica_dia
 AS
 BEGIN
     SET NOCOUNT ON;
-    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
-    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
     SELECT CONVERT(nchar(10), p.data, 120) AS CHAVE, COUNT(*) AS QUANTIDADE, CAST(SUM(p.valor) AS decimal(14,2)) AS VALOR
-      FROM dbo.pedido p
-     WHERE p.data >= @ini
-       AND p.data < @fim
+      FROM dbo.fn_pedidos_periodo(@dt_inicio, @dt_fim) p
      GROUP BY CONVERT(nchar(10), p.data, 120)
      ORDER BY CHAVE;
 END;
@@ -784,18 +794,14 @@ CREATE OR ALTER PROCEDURE dbo.prs_estatistica_motoqueiros
 AS
 BEGIN
     SET NOCOUNT ON;
-    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
-    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
     SELECT c.CHAVE AS CHAVE,
            c.CHAVE + CASE WHEN m.nome IS NOT NULL THEN N' ' + m.nome ELSE N'' END AS ROTULO,
            c.QUANTIDADE AS QUANTIDADE,
            c.VALOR AS VALOR
       FROM (SELECT TOP (10) p.id_motoqueiro AS CHAVE, COUNT(*) AS QUANTIDADE,
                    CAST(SUM(p.valor) AS decimal(14,2)) AS VALOR
-                FROM dbo.pedido p
-           WHERE p.data >= @ini
-             AND p.data < @fim
-               AND ISNULL(p.id_motoqueiro, N'') <> N''
+              FROM dbo.fn_pedidos_periodo(@dt_inicio, @dt_fim) p
+             WHERE ISNULL(p.id_motoqueiro, N'') <> N''
              GROUP BY p.id_motoqueiro
              ORDER BY COUNT(*) DESC, p.id_motoqueiro) c
       LEFT JOIN dbo.tb_motoqueiro m ON m.nr_matricula = TRY_CONVERT(int, c.CHAVE)
@@ -810,15 +816,11 @@ CREATE OR ALTER PROCEDURE dbo.prs_estatistica_destinos
 AS
 BEGIN
     SET NOCOUNT ON;
-    DECLARE @ini datetime = TRY_CONVERT(datetime, REPLACE(@dt_inicio, N'/', N'-'), 120);
-    DECLARE @fim datetime = DATEADD(SECOND, 1, TRY_CONVERT(datetime, REPLACE(@dt_fim, N'/', N'-'), 120));
     SELECT c.CHAVE AS CHAVE, ISNULL(b.bairro, N'') AS ROTULO, c.QUANTIDADE AS QUANTIDADE, c.VALOR AS VALOR
       FROM (SELECT TOP (10) p.id_destino AS CHAVE, COUNT(*) AS QUANTIDADE,
                    CAST(SUM(p.valor) AS decimal(14,2)) AS VALOR
-                FROM dbo.pedido p
-           WHERE p.data >= @ini
-             AND p.data < @fim
-               AND p.id_destino IS NOT NULL
+              FROM dbo.fn_pedidos_periodo(@dt_inicio, @dt_fim) p
+             WHERE p.id_destino IS NOT NULL
              GROUP BY p.id_destino
              ORDER BY COUNT(*) DESC, p.id_destino) c
       JOIN dbo.bairro b ON b.id_bairro = c.CHAVE

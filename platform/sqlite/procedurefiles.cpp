@@ -67,6 +67,68 @@ bool statementsWrite(QStringView text)
     return false;
 }
 
+// The shared part a "-- include: name" comment names; empty for another
+// comment.
+QString includedName(QStringView comment)
+{
+    static const QRegularExpression form(QStringLiteral("^--[ \\t]*include:[ \\t]*([A-Za-z_][A-Za-z0-9_]*)[ \\t\\r]*$"));
+    const QRegularExpressionMatch m = form.match(comment.toString());
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// `text` with every include line replaced by the shared text it names, the
+// shared texts' own includes taken in as well. `chain` holds the shared
+// parts being expanded (a circle is refused); `declared` are the params of
+// the procedure the text belongs to.
+QByteArray expandIncludes(const QString &path, const QByteArray &content, const QVector<ProcedureParam> &declared,
+                          const QHash<QString, ProcedureFile> &shared, QStringList &chain)
+{
+    const QString text = QString::fromUtf8(content);
+    QString out;
+    qsizetype copied = 0;
+    sql::Lexer lexer(text);
+    sql::Token token;
+    while (lexer.next(token)) {
+        if (token.kind != sql::TokenKind::Comment)
+            continue;
+        // Only a comment that is the whole of its line.
+        const qsizetype lineStart = token.start == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), token.start - 1) + 1;
+        if (!text.mid(lineStart, token.start - lineStart).trimmed().isEmpty())
+            continue;
+        const QString name = includedName(token.text(text));
+        if (name.isEmpty())
+            continue;
+        const auto it = shared.constFind(key(name));
+        if (it == shared.constEnd())
+            throw DbError(QStringLiteral("Procedure file %1: no shared part named %2").arg(path, name));
+        if (chain.contains(key(name)))
+            throw DbError(QStringLiteral("Procedure file %1: the shared part %2 includes itself").arg(path, name));
+        for (const ProcedureParam &p : it->params) {
+            bool found = false;
+            for (const ProcedureParam &d : declared)
+                found = found || (d.name.compare(p.name, Qt::CaseInsensitive) == 0 && d.type == p.type);
+            if (!found)
+                throw DbError(QStringLiteral("Procedure file %1: the shared part %2 reads @%3, which is not among "
+                                             "its parameters with that type")
+                                  .arg(path, it->name, p.name));
+        }
+        chain.append(key(name));
+        const QByteArray part = expandIncludes(it->path, it->body, declared, shared, chain);
+        chain.removeLast();
+        out += QStringView(text).mid(copied, token.start - copied);
+        out += QString::fromUtf8(part);
+        if (!out.endsWith(QLatin1Char('\n')))
+            out += QLatin1Char('\n');
+        copied = token.end();
+        if (copied < text.size() && text.at(copied) == QLatin1Char('\n'))
+            ++copied;
+    }
+    if (copied == 0)
+        return content;
+    out += QStringView(text).mid(copied);
+    return out.toUtf8();
+}
+
 } // namespace
 
 int ProcedureFile::paramIndex(const QString &wanted) const
@@ -95,6 +157,8 @@ ProcedureFile parseProcedureFile(const QString &path, const QByteArray &content)
         const QString comment = line.mid(2).trimmed();
         if (comment.startsWith(QLatin1String("procedure:"), Qt::CaseInsensitive)) {
             file.name = comment.mid(10).trimmed();
+        } else if (comment.startsWith(QLatin1String("shared:"), Qt::CaseInsensitive)) {
+            file.name = comment.mid(7).trimmed();
         } else if (comment.startsWith(QLatin1String("params:"), Qt::CaseInsensitive) && !sawParams) {
             sawParams = true;
             const QString list = comment.mid(7).trimmed();
@@ -132,12 +196,13 @@ ProcedureLibrary::ProcedureLibrary(QString folder)
 {
 }
 
-void ProcedureLibrary::load() const
+namespace {
+
+// The files of one folder, by case-folded name (the first of a name kept).
+QHash<QString, ProcedureFile> readFolder(const QString &folder)
 {
-    m_loaded = true;
-    if (m_folder.isEmpty())
-        return;
-    QDir dir(m_folder);
+    QHash<QString, ProcedureFile> files;
+    QDir dir(folder);
     const QStringList names = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     for (const QString &n : names) {
         const QString path = dir.filePath(n);
@@ -146,8 +211,31 @@ void ProcedureLibrary::load() const
             throw DbError(QStringLiteral("Cannot read the procedure file %1").arg(path));
         ProcedureFile file = parseProcedureFile(path, f.readAll());
         const QString k = key(file.name);
-        if (!m_files.contains(k))
-            m_files.insert(k, std::move(file));
+        if (!files.contains(k))
+            files.insert(k, std::move(file));
+    }
+    return files;
+}
+
+} // namespace
+
+void ProcedureLibrary::load() const
+{
+    m_loaded = true;
+    if (m_folder.isEmpty())
+        return;
+    m_files = readFolder(m_folder);
+    const QString sharedFolder = QDir(m_folder).filePath(QStringLiteral("shared"));
+    const QHash<QString, ProcedureFile> shared =
+        QDir(sharedFolder).exists() ? readFolder(sharedFolder) : QHash<QString, ProcedureFile>();
+    for (ProcedureFile &file : m_files) {
+        QStringList chain;
+        const QByteArray body = expandIncludes(file.path, file.body, file.params, shared, chain);
+        if (body == file.body)
+            continue;
+        file.body = body;
+        // A shared part that writes makes its includer a writer.
+        file.writes = statementsWrite(QString::fromUtf8(body));
     }
 }
 

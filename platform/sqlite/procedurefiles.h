@@ -16,6 +16,19 @@ namespace db::detail {
 //   <SQLite statements; the parameters appear as @name>
 // The params line may be empty ("-- params:") for none. Without a
 // "-- procedure:" line the file's base name is the procedure's name.
+//
+// A piece of SQL that several procedures share lives once, in a file of the
+// folder's "shared" subfolder:
+//   -- shared: fn_pedidos_periodo
+//   -- params: @dt_inicio text, @dt_fim text
+//   <SQLite text, usually one SELECT>
+// A procedure takes it in with a comment line of its own,
+//   -- include: fn_pedidos_periodo
+// which stands for the shared file's whole text (a shared file may include
+// another). The shared text reads the including procedure's parameters: each
+// one its params line declares must be among the procedure's, of the same
+// type. An unknown name, a missing parameter or a circle of includes makes
+// the library refuse to load, naming the file.
 struct ProcedureParam {
     enum class Type { Integer, Text, Float, Decimal, DateTime };
     QString name;                 // without '@'
@@ -37,8 +50,8 @@ struct ProcedureFile {
 // Throws DbError naming the file when the header is malformed.
 ProcedureFile parseProcedureFile(const QString &path, const QByteArray &content);
 
-// The procedure files of one folder (or ":/..." resource folder), read on
-// first use and kept.
+// The procedure files of one folder (or ":/..." resource folder), with their
+// shared parts taken in, read on first use and kept.
 class ProcedureLibrary {
 public:
     explicit ProcedureLibrary(QString folder);

@@ -8,6 +8,7 @@
 #include "platform/db/observer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,7 +18,8 @@ namespace dbtest {
 
 class TempDb {
 public:
-    // `procedures`: file name -> content, written into a "procedures" folder.
+    // `procedures`: file name -> content, written into a "procedures" folder
+    // (a name may go into a subfolder of it: "shared/x.sql").
     explicit TempDb(const QString &schema, const QMap<QString, QString> &procedures = {})
     {
         QVERIFY2(m_dir.isValid(), "no temporary folder");
@@ -25,7 +27,9 @@ public:
         m_settings.procedureDir = m_dir.filePath(QStringLiteral("procedures"));
         QDir().mkpath(m_settings.procedureDir);
         for (auto it = procedures.cbegin(); it != procedures.cend(); ++it) {
-            QFile f(QDir(m_settings.procedureDir).filePath(it.key()));
+            const QString path = QDir(m_settings.procedureDir).filePath(it.key());
+            QDir().mkpath(QFileInfo(path).path());   // "shared/x.sql"
+            QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(it.value().toUtf8());
         }

@@ -69,6 +69,9 @@ private slots:
     void lastResultIsReturned();
     void procedureInsideOuterTransaction();
     void unknownProcedure();
+    void sharedPartIsTakenIn();
+    void faultySharedPartIsRefused_data();
+    void faultySharedPartIsRefused();
     void tooManyArguments();
     void topIsRewritten_data();
     void topIsRewritten();
@@ -154,6 +157,97 @@ void TestEmbedded::procedureComponentBindsInOrder()
     QCOMPARE(q.field(QStringLiteral("c")).asFloat(), 1.25);
     // Dates stay the text the program sent; the procedures normalise them.
     QCOMPARE(q.field(QStringLiteral("d")).asString(), QStringLiteral("2024/03/05 00:00:00"));
+}
+
+// A shared part stands where a procedure includes it, reads the procedure's
+// arguments and may include another; its writes are the procedure's own (one
+// unit: a refusal after them undoes them). A shared part is no procedure.
+void TestEmbedded::sharedPartIsTakenIn()
+{
+    QMap<QString, QString> files = procedures();
+    files.insert(QStringLiteral("shared/fn_pessoas.sql"),
+                 QStringLiteral("-- shared: fn_pessoas\n"
+                                "-- params: @minimo integer\n"
+                                "SELECT id, nome FROM pessoa WHERE telefone >= @minimo\n"));
+    files.insert(QStringLiteral("shared/fn_grava.sql"),
+                 QStringLiteral("-- shared: fn_grava\n"
+                                "-- params: @minimo integer, @rotulo text\n"
+                                "INSERT INTO log(a, b) SELECT id, @rotulo FROM (\n"
+                                "    -- include: fn_pessoas\n"
+                                ");\n"));
+    files.insert(QStringLiteral("p_lista.sql"),
+                 QStringLiteral("-- procedure: p_lista\n"
+                                "-- params: @rotulo text, @minimo integer\n"
+                                "-- include: fn_grava\n"
+                                "SELECT raise_error('recusado') WHERE @rotulo = 'recusa';\n"
+                                "SELECT q.nome FROM (\n"
+                                "-- include: fn_pessoas\n"
+                                ") q ORDER BY q.id;\n"));
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), files);
+    auto c = tmp.connect();
+    ProcedureComponent p(*c, QStringLiteral("p"), QStringLiteral("p_lista"));
+    p.addParam(QStringLiteral("@rotulo"), ParamType::String, 20);
+    p.addParam(QStringLiteral("@minimo"), ParamType::Integer);
+    p.setString(0, QStringLiteral("x"));
+    p.setIntegerText(1, QStringLiteral("30000000"));
+    const std::shared_ptr<ResultSet> r = p.exec();
+    QCOMPARE(r->rowCount(), 3);
+    QCOMPARE(r->value(0, 0).toString(), QStringLiteral("JOÃO SILVA"));
+    QCOMPARE(r->value(2, 0).toString(), QStringLiteral("Maria"));
+    QCOMPARE(rows(*c, QStringLiteral("log")), 3);
+    p.setString(0, QStringLiteral("recusa"));
+    QVERIFY_THROWS_EXCEPTION(DbError, p.exec());
+    QCOMPARE(rows(*c, QStringLiteral("log")), 3);
+    CachedQuery q(*c, QStringLiteral("q"), QStringLiteral("exec fn_pessoas :m"));
+    q.setParamInteger(0, 0);
+    try {
+        q.open();
+        QFAIL("a shared part ran as a procedure");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Could not find stored procedure 'fn_pessoas'."));
+    }
+}
+
+void TestEmbedded::faultySharedPartIsRefused_data()
+{
+    QTest::addColumn<QString>("shared");
+    QTest::addColumn<QString>("include");
+    QTest::addColumn<QString>("said");
+    const QString part = QStringLiteral("-- shared: fn_parte\n-- params: @a integer\nSELECT @a AS a\n");
+    QTest::newRow("unknown name") << part << "fn_outra" << "p_parte.sql: no shared part named fn_outra";
+    QTest::newRow("parameter the procedure lacks")
+        << QStringLiteral("-- shared: fn_parte\n-- params: @b integer\nSELECT @b AS b\n") << "fn_parte"
+        << "p_parte.sql: the shared part fn_parte reads @b";
+    QTest::newRow("parameter of another type")
+        << QStringLiteral("-- shared: fn_parte\n-- params: @a text\nSELECT @a AS a\n") << "fn_parte"
+        << "p_parte.sql: the shared part fn_parte reads @a";
+    QTest::newRow("a circle") << QStringLiteral("-- shared: fn_parte\n-- params: @a integer\n-- include: fn_parte\n")
+                              << "fn_parte" << "fn_parte.sql: the shared part fn_parte includes itself";
+}
+
+// A fault in a shared part or its use is a developer's: the library refuses
+// to load and names the file, instead of running something else.
+void TestEmbedded::faultySharedPartIsRefused()
+{
+    QFETCH(QString, shared);
+    QFETCH(QString, include);
+    QFETCH(QString, said);
+    QMap<QString, QString> files = procedures();
+    files.insert(QStringLiteral("shared/fn_parte.sql"), shared);
+    files.insert(QStringLiteral("p_parte.sql"),
+                 QStringLiteral("-- procedure: p_parte\n-- params: @a integer\nSELECT * FROM (\n-- include: ")
+                     + include + QStringLiteral("\n);\n"));
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), files);
+    auto c = tmp.connect();
+    ProcedureComponent p(*c, QStringLiteral("p"), QStringLiteral("p_parte"));
+    p.addParam(QStringLiteral("@a"), ParamType::Integer);
+    p.setIntegerText(0, QStringLiteral("1"));
+    try {
+        p.exec();
+        QFAIL("the procedure ran");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains(said), qPrintable(e.message()));
+    }
 }
 
 void TestEmbedded::procedureCallTexts_data()

@@ -478,8 +478,12 @@ void TestFinance::cashReportDayIsTheServersDay()
     // A server whose clock says 4 July 2031, 10:00: its procedures, with the
     // clock's one replaced.
     QTemporaryDir procedures;
-    for (const QString &name : QDir(QStringLiteral(":/db/sqlite/procedures")).entryList(QDir::Files))
-        QVERIFY(QFile::copy(QStringLiteral(":/db/sqlite/procedures/") + name, procedures.filePath(name)));
+    for (const QString &folder : {QStringLiteral(""), QStringLiteral("shared/")}) {
+        QVERIFY(QDir().mkpath(procedures.filePath(folder)));
+        for (const QString &name : QDir(QStringLiteral(":/db/sqlite/procedures/") + folder).entryList(QDir::Files))
+            QVERIFY(QFile::copy(QStringLiteral(":/db/sqlite/procedures/") + folder + name,
+                                procedures.filePath(folder + name)));
+    }
     {
         QFile clock(procedures.filePath(QStringLiteral("prs_data_servidor.sql")));
         QVERIFY(clock.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));

@@ -110,6 +110,9 @@ private slots:
     void corridasDoPeriodo();
     void agrupadas_data();
     void agrupadas();
+    void listaEGruposComOMesmoFiltro_data();
+    void listaEGruposComOMesmoFiltro();
+    void colunasDaListaEDosGrupos();
     void estatisticas();
     void radiosEMotoqueiros();
     void locacaoCanceladaNaoConta();
@@ -224,6 +227,79 @@ void TstHistorico::agrupadas()
     m_d->AbreCorridasAgrupadas(periodo(inicio.toLatin1().constData(), "2026-12-31 23:59:59"), Ag(agrupamento));
     QCOMPARE(linhas(m_d->cdsCorridasAgrupadas, {QStringLiteral("GRUPO"), QStringLiteral("CORRIDAS"), QStringLiteral("VALOR")}),
              esperado);
+}
+
+void TstHistorico::listaEGruposComOMesmoFiltro_data()
+{
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QString>("fim");
+    QTest::addColumn<int>("logradouro");
+    QTest::addColumn<int>("bairro");
+    QTest::addColumn<QString>("moto");
+    QTest::addColumn<int>("usuario");
+    QTest::addColumn<int>("corridas");
+    QTest::newRow("last second of the period included") << "2026-11-30 19:00:00" << "2026-12-01 06:59:59" << 0 << 0 << "" << 0 << 2;
+    QTest::newRow("street and courier") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 1 << 0 << "1001" << 0 << 3;
+    QTest::newRow("neighbourhood") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 0 << 2 << "" << 0 << 2;
+    QTest::newRow("operator") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 0 << 0 << "" << 1 << 6;
+    QTest::newRow("another operator") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 0 << 0 << "" << 2 << 0;
+}
+
+// The list of orders and its groups read one filter: every group count and
+// sum adds up to the list's, whatever the grouping.
+void TstHistorico::listaEGruposComOMesmoFiltro()
+{
+    QFETCH(QString, inicio);
+    QFETCH(QString, fim);
+    QFETCH(int, logradouro);
+    QFETCH(int, bairro);
+    QFETCH(QString, moto);
+    QFETCH(int, usuario);
+    QFETCH(int, corridas);
+    TDMHistorico::Filtro f = periodo(inicio.toLatin1().constData(), fim.toLatin1().constData());
+    f.idLogradouro = logradouro;
+    f.idBairro = bairro;
+    f.motoqueiro = moto;
+    f.idUsuario = usuario;
+    m_d->AbreCorridas(f);
+    QCOMPARE(m_d->cdsCorridas->recordCount(), corridas);
+    const double total = m_d->cdsCorridas->aggregateValue(QStringLiteral("TotalValor")).toDouble();
+    for (Ag a : {Ag::Dia, Ag::Rua, Ag::Bairro, Ag::Setor, Ag::Motoqueiro, Ag::Operador}) {
+        m_d->AbreCorridasAgrupadas(f, a);
+        int n = 0;
+        double soma = 0;
+        for (int i = 0; i < m_d->cdsCorridasAgrupadas->recordCount(); ++i) {
+            n += m_d->cdsCorridasAgrupadas->value(i, m_d->cdsCorridasAgrupadas->fieldIndex(QStringLiteral("CORRIDAS"))).toInt();
+            soma += m_d->cdsCorridasAgrupadas->value(i, m_d->cdsCorridasAgrupadas->fieldIndex(QStringLiteral("VALOR"))).toDouble();
+        }
+        QCOMPARE(n, corridas);
+        QCOMPARE(soma, total);
+    }
+}
+
+// The names the list shows and the groups are made of: the pickup street
+// with the number, the neighbourhoods, the sector, the operator; an order
+// without street or neighbourhood shows blanks and falls in the groups of
+// the missing name.
+void TstHistorico::colunasDaListaEDosGrupos()
+{
+    m_d->AbreCorridas(periodo("2026-11-01 00:00:00", "2026-12-31 23:59:59"));
+    const QStringList campos{"ID_PEDIDO", "TELEFONE", "SOLICITANTE", "ENDERECO", "BAIRRO", "SETOR", "DESTINO", "MOTOQUEIRO", "OPERADOR"};
+    QCOMPARE(linhas(m_d->cdsCorridas, campos),
+             (QStringList{"6|33330005|EDU|||||1002|CENTRAL",
+                          "5|33330004|DUDA|Avenida Brasil, 40|SÃO JOSÉ|PONTO 2|SÃO JOSÉ||CENTRAL",
+                          "4|33330003|CAIO|Rua das Flores, 30|CENTRO|PONTO 1|SÃO JOSÉ|1001|CENTRAL",
+                          "3|33330001|ANA|Rua das Flores, 10|CENTRO|PONTO 1|ÁGUA VIVA|1001|CENTRAL",
+                          "2|33330002|BIA|Avenida Brasil, 20|SÃO JOSÉ|PONTO 2|CENTRO|1002|CENTRAL",
+                          "1|33330001|ANA|Rua das Flores, 10|CENTRO|PONTO 1|SÃO JOSÉ|1001|CENTRAL"}));
+    QCOMPARE(m_d->cdsCorridas->value(0, m_d->cdsCorridas->fieldIndex(QStringLiteral("DATA"))).toDateTime(),
+             dt("2026-12-02 23:00:00"));
+    const QStringList grupo{QStringLiteral("GRUPO"), QStringLiteral("CORRIDAS"), QStringLiteral("VALOR")};
+    m_d->AbreCorridasAgrupadas(periodo("2026-11-01 00:00:00", "2026-12-31 23:59:59"), Ag::Rua);
+    QCOMPARE(linhas(m_d->cdsCorridasAgrupadas, grupo),
+             (QStringList{"Rua das Flores|3|32", "Avenida Brasil|2|20.5", "(não informada)|1|5"}));
+    m_d->AbreCorridasAgrupadas(periodo("2026-11-01 00:00:00", "2026-12-31 23:59:59"), Ag::Operador);
+    QCOMPARE(linhas(m_d->cdsCorridasAgrupadas, grupo), (QStringList{"CENTRAL|6|57.5"}));
 }
 
 void TstHistorico::estatisticas()

@@ -66,10 +66,15 @@ QString procedimento(const QString &nome)
 
 BancoAlterado::BancoAlterado(const QString &fixtureSql, const QMap<QString, QString> &procedimentos)
 {
-    const QDir origem(QString::fromLatin1(dbscripts::procedureDir()));
-    for (const QString &arquivo : origem.entryList(QDir::Files)) {
-        QFile::copy(origem.filePath(arquivo), m_dir.filePath(arquivo));
-        QFile::setPermissions(m_dir.filePath(arquivo), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The procedure files and the shared parts they include.
+    for (const QString &pasta : {QString(), QStringLiteral("shared")}) {
+        const QDir origem(QString::fromLatin1(dbscripts::procedureDir()) + QLatin1Char('/') + pasta);
+        const QDir destino(m_dir.filePath(pasta));
+        QDir().mkpath(destino.path());
+        for (const QString &arquivo : origem.entryList(QDir::Files)) {
+            QFile::copy(origem.filePath(arquivo), destino.filePath(arquivo));
+            QFile::setPermissions(destino.filePath(arquivo), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
     }
     for (auto it = procedimentos.cbegin(); it != procedimentos.cend(); ++it) {
         QFile f(m_dir.filePath(it.key() + QStringLiteral(".sql")));

@@ -30,6 +30,7 @@ struct Dialeto {
     QMap<QString, QStringList> tabelas;          // key: lower-case name
     QMap<QString, QStringList> visoes;
     QMap<QString, QList<Parametro>> procedimentos;
+    QStringList funcoes;                         // SQL Server functions; embedded shared parts named fn_*
     QStringList indices;
     QMap<QString, QString> nomes;                // lower-case -> as written
     QStringList semNocount;                      // SQL Server procedures without SET NOCOUNT ON first
@@ -183,6 +184,18 @@ Dialeto leSqlite()
         if (QFileInfo(f).completeBaseName() != m.captured(1))
             d.procedimentos[QStringLiteral("(arquivo com outro nome) ") + f] = {};
     }
+    // The shared parts the procedures include; those named fn_* stand for a
+    // function of the server's database (the others are the embedded
+    // database's own).
+    static const QRegularExpression parte(QStringLiteral("^-- shared: (\\w+)\\n"));
+    for (const QString &f : arquivos(procedimentos + QStringLiteral("/shared"))) {
+        const QRegularExpressionMatch m = parte.match(le(f));
+        if (!m.hasMatch() || QFileInfo(f).completeBaseName() != m.captured(1))
+            d.funcoes << QStringLiteral("(cabeçalho ilegível ou outro nome) ") + f;
+        else if (m.captured(1).startsWith(QLatin1String("fn_"), Qt::CaseInsensitive))
+            d.funcoes << m.captured(1).toLower();
+    }
+    d.funcoes.sort();
     return d;
 }
 
@@ -211,6 +224,7 @@ Dialeto leSqlServer()
     for (auto it = visoes.begin(); it != visoes.end(); ++it)
         d.visoes[it.key()] = nomes(it.value());
     d.indices = nomes(defs.value(QStringLiteral("indices")));
+    d.funcoes = nomes(defs.value(QStringLiteral("funcoes")));
     const QJsonObject escritos = defs.value(QStringLiteral("nomes")).toObject();
     for (auto it = escritos.begin(); it != escritos.end(); ++it)
         d.nomes[it.key()] = it.value().toString();
@@ -248,6 +262,7 @@ private slots:
     void mesmasVisoes();
     void mesmosIndices();
     void mesmosProcedimentos();
+    void mesmasPartesComuns();
     void procedimentosSqlServerSemContagem();
 
 private:
@@ -316,6 +331,14 @@ void TestParidade::objetosDoPrograma()
     // The embedded procedure file carries the exact name the program calls.
     if (tipo == QLatin1String("procedimento"))
         QVERIFY(QFile::exists(QString::fromLatin1(dbscripts::procedureDir()) + QLatin1Char('/') + nome + ".sql"));
+}
+
+// What procedures share is one piece in each dialect, of the same name: a
+// function of the server's database, a shared part of the embedded one.
+void TestParidade::mesmasPartesComuns()
+{
+    QVERIFY(!m_sqlite.funcoes.isEmpty());
+    QCOMPARE(m_sqlite.funcoes, m_mssql.funcoes);
 }
 
 void TestParidade::mesmasTabelas()

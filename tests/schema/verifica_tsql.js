@@ -909,7 +909,8 @@ function definitions(cat) {
         parametros: d.params.map(p => ({ nome: p.name, tipo: p.type.base, tamanho: p.type.size })),
         nocount: d.nocount,
     }]));
-    return { tabelas: tables, visoes: views, procedimentos: procedures, indices: cat.indexes, nomes: obj(cat.written) };
+    return { tabelas: tables, visoes: views, procedimentos: procedures, funcoes: [...cat.functions].sort(),
+             indices: cat.indexes, nomes: obj(cat.written) };
 }
 
 // --casos DIR...: each folder checked on its own (its *.sql files in name

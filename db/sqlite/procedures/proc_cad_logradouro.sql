@@ -28,14 +28,8 @@ UPDATE logradouro
        referencia    = coalesce(@REFERENCIA, ''),
        id_usuario    = nullif(CAST(@idusuario AS INTEGER), 0)
  WHERE id_logradouro = (
-       SELECT max(l.id_logradouro)
-         FROM logradouro l LEFT JOIN bairro b ON b.id_bairro = l.id_bairro
-        WHERE l.logradouro = trim(coalesce(@LOGRADOURO, ''))
-          AND l.nome_logradouro = trim(@NOME_LOGRADOURO)
-          AND l.id_bairro = nullif(CAST(@IDBAIRRO AS INTEGER), 0)
-          AND coalesce(l.id_cidade, b.id_cidade)
-              IS coalesce(nullif(CAST(@idcidade AS INTEGER), 0),
-                          (SELECT id_cidade FROM bairro WHERE id_bairro = CAST(@IDBAIRRO AS INTEGER))));
+-- include: logradouro_cadastrado
+       );
 INSERT INTO logradouro (logradouro, nome_logradouro, id_bairro, id_bairro_fim, id_cidade,
                         cep, antiga, referencia, id_usuario, datacad)
 SELECT trim(coalesce(@LOGRADOURO, '')),
@@ -49,23 +43,10 @@ SELECT trim(coalesce(@LOGRADOURO, '')),
        coalesce(@REFERENCIA, ''),
        nullif(CAST(@idusuario AS INTEGER), 0),
        datetime('now', 'localtime')
- WHERE NOT EXISTS (
-       SELECT 1
-         FROM logradouro l LEFT JOIN bairro b ON b.id_bairro = l.id_bairro
-        WHERE l.logradouro = trim(coalesce(@LOGRADOURO, ''))
-          AND l.nome_logradouro = trim(@NOME_LOGRADOURO)
-          AND l.id_bairro = nullif(CAST(@IDBAIRRO AS INTEGER), 0)
-          AND coalesce(l.id_cidade, b.id_cidade)
-              IS coalesce(nullif(CAST(@idcidade AS INTEGER), 0),
-                          (SELECT id_cidade FROM bairro WHERE id_bairro = CAST(@IDBAIRRO AS INTEGER))));
+ WHERE (
+-- include: logradouro_cadastrado
+       ) IS NULL;
 -- The street brought up to date, or the one just made.
 SELECT coalesce((
-       SELECT max(l.id_logradouro)
-         FROM logradouro l LEFT JOIN bairro b ON b.id_bairro = l.id_bairro
-        WHERE l.logradouro = trim(coalesce(@LOGRADOURO, ''))
-          AND l.nome_logradouro = trim(@NOME_LOGRADOURO)
-          AND l.id_bairro = nullif(CAST(@IDBAIRRO AS INTEGER), 0)
-          AND coalesce(l.id_cidade, b.id_cidade)
-              IS coalesce(nullif(CAST(@idcidade AS INTEGER), 0),
-                          (SELECT id_cidade FROM bairro WHERE id_bairro = CAST(@IDBAIRRO AS INTEGER)))),
-       last_insert_rowid()) AS ID_LOGRADOURO;
+-- include: logradouro_cadastrado
+       ), last_insert_rowid()) AS ID_LOGRADOURO;

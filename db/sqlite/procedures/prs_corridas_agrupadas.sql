@@ -6,25 +6,17 @@
 -- groups: days in calendar order, the others busiest first.
 SELECT GRUPO, ORDEM, count(*) AS CORRIDAS, round(sum(VALOR), 2) AS VALOR
   FROM (SELECT CASE @agrupamento
-                   WHEN 1 THEN strftime('%d/%m/%Y', p.data)
-                   WHEN 2 THEN coalesce(l.logradouro || ' ' || l.nome_logradouro, '(não informada)')
-                   WHEN 3 THEN coalesce(b.bairro, '(não informado)')
-                   WHEN 4 THEN coalesce(nullif(b.ponto, ''), '(sem setor)')
-                   WHEN 5 THEN coalesce(nullif(p.id_motoqueiro, ''), '(sem motoqueiro)')
-                   ELSE coalesce(u.nm_usuario, '(não informado)')
+                   WHEN 1 THEN strftime('%d/%m/%Y', c.data)
+                   WHEN 2 THEN coalesce(c.rua, '(não informada)')
+                   WHEN 3 THEN coalesce(c.bairro, '(não informado)')
+                   WHEN 4 THEN coalesce(nullif(c.setor, ''), '(sem setor)')
+                   WHEN 5 THEN coalesce(nullif(c.id_motoqueiro, ''), '(sem motoqueiro)')
+                   ELSE coalesce(c.operador, '(não informado)')
                END AS GRUPO,
-               CASE WHEN @agrupamento = 1 THEN substr(p.data, 1, 10) ELSE '' END AS ORDEM,
-               p.valor AS VALOR
-  FROM pedido p
-  LEFT JOIN logradouro l ON l.id_logradouro = p.id_logradouro
-  LEFT JOIN bairro b     ON b.id_bairro = p.id_bairro
-  LEFT JOIN bairro d     ON d.id_bairro = p.id_destino
-  LEFT JOIN usuario u    ON u.id_usuario = p.id_usuario
- WHERE p.data >= replace(@dt_inicio, '/', '-')
-   AND p.data < datetime(replace(@dt_fim, '/', '-'), '+1 second')
-   AND (@id_logradouro = 0 OR p.id_logradouro = @id_logradouro)
-   AND (@id_bairro = 0 OR p.id_bairro = @id_bairro)
-   AND (@motoqueiro = '' OR p.id_motoqueiro = @motoqueiro)
-   AND (@id_usuario = 0 OR p.id_usuario = @id_usuario))
+               CASE WHEN @agrupamento = 1 THEN substr(c.data, 1, 10) ELSE '' END AS ORDEM,
+               c.valor AS VALOR
+          FROM (
+-- include: fn_corridas_filtradas
+               ) c)
  GROUP BY GRUPO, ORDEM
  ORDER BY ORDEM, CORRIDAS DESC, GRUPO;

@@ -6,10 +6,10 @@ SELECT c.CHAVE AS CHAVE,
        c.QUANTIDADE AS QUANTIDADE,
        c.VALOR AS VALOR
   FROM (SELECT p.id_destino AS CHAVE, count(*) AS QUANTIDADE, round(sum(p.valor), 2) AS VALOR
-          FROM pedido p
- WHERE p.data >= replace(@dt_inicio, '/', '-')
-   AND p.data < datetime(replace(@dt_fim, '/', '-'), '+1 second')
-           AND p.id_destino IS NOT NULL
+          FROM (
+-- include: fn_pedidos_periodo
+               ) p
+         WHERE p.id_destino IS NOT NULL
          GROUP BY p.id_destino
          ORDER BY QUANTIDADE DESC, p.id_destino
          LIMIT 10) c

@@ -4,8 +4,8 @@
 SELECT CAST(strftime('%w', p.data) AS INTEGER) AS CHAVE,
        count(*) AS QUANTIDADE,
        round(sum(p.valor), 2) AS VALOR
-  FROM pedido p
- WHERE p.data >= replace(@dt_inicio, '/', '-')
-   AND p.data < datetime(replace(@dt_fim, '/', '-'), '+1 second')
+  FROM (
+-- include: fn_pedidos_periodo
+       ) p
  GROUP BY 1
  ORDER BY 1;

@@ -7,10 +7,10 @@ SELECT c.CHAVE AS CHAVE,
        c.QUANTIDADE AS QUANTIDADE,
        c.VALOR AS VALOR
   FROM (SELECT p.id_motoqueiro AS CHAVE, count(*) AS QUANTIDADE, round(sum(p.valor), 2) AS VALOR
-          FROM pedido p
- WHERE p.data >= replace(@dt_inicio, '/', '-')
-   AND p.data < datetime(replace(@dt_fim, '/', '-'), '+1 second')
-           AND coalesce(p.id_motoqueiro, '') <> ''
+          FROM (
+-- include: fn_pedidos_periodo
+               ) p
+         WHERE coalesce(p.id_motoqueiro, '') <> ''
          GROUP BY p.id_motoqueiro
          ORDER BY QUANTIDADE DESC, p.id_motoqueiro
          LIMIT 10) c
