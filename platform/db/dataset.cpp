@@ -202,6 +202,7 @@ constexpr int kFetchBatch = 2000;
 void Dataset::setResult(std::unique_ptr<RowCursor> cursor)
 {
     std::shared_ptr<ResultSet> rows = cursor->result();
+    m_total = -1;
     if (!cursor->atEnd()) {
         m_total = cursor->total();
         // Every row came with the first ones: the read ends here.
