@@ -231,7 +231,8 @@ sqlite3 *g_rawHandle = nullptr;
 
 // The statement the embedded backend prepares for a command text and its
 // values (the dialect's own rewrite), for the baseline.
-db::detail::EmbeddedStatement statementFor(const QString &text, const QVector<QVariant> &values)
+db::detail::EmbeddedStatement statementFor(const QString &text, const QVector<QVariant> &values,
+                                           bool rangeAlone = false)
 {
     QVector<db::Param> params;
     for (const QVariant &v : values) {
@@ -242,7 +243,8 @@ db::detail::EmbeddedStatement statementFor(const QString &text, const QVector<QV
     return db::detail::embeddedStatement(text, db::parseMarkers(text), params,
                                          [](const QString &from, const QString &column) {
                                              return db::detail::columnHasType(g_rawHandle, from, column);
-                                         });
+                                         },
+                                         rangeAlone);
 }
 
 QByteArray procedureBody(const char *name)
@@ -695,6 +697,11 @@ int run(const Options &o)
         const auto st = statementFor(q->commandText(), {names.first() + QLatin1Char('%')});
         say(QStringLiteral("Name search, as prepared: %1").arg(st.sql));
         for (const QString &line : raw.plan(st.sql.toUtf8(), st.values))
+            say(QStringLiteral("  plan: %1").arg(line));
+        // Its count, run on the same read as its first rows.
+        const auto ct = statementFor(q->countText(), {names.first() + QLatin1Char('%')}, true);
+        say(QStringLiteral("Name search count, as prepared: %1").arg(ct.sql));
+        for (const QString &line : raw.plan(ct.sql.toUtf8(), ct.values))
             say(QStringLiteral("  plan: %1").arg(line));
         say(QStringLiteral("  %1 rows a search on average").arg(double(rows) / names.size(), 0, 'f', 0));
         report(QStringLiteral("name search, 4 characters (CdsClienteNome)"), s, &b, 2.0, 10.0);

@@ -38,6 +38,7 @@ public:
     // exactly the same rows: recordCount() is its answer. Without one the
     // command text itself is counted.
     void setCountText(const QString &text) { m_countText = text; }
+    QString countText() const { return m_countText; }
 
     void open();                          // no-op when already open
     void close() override;
