@@ -699,7 +699,12 @@ std::unique_ptr<RowCursor> SqliteBackend::openCursor(const QString &text, const 
     const EmbeddedStatement statement = embeddedStatement(
         text, markers, params, [this](const QString &from, const QString &column) { return columnTyped(from, column); });
     const QByteArray sql = statement.sql.toUtf8();
-    sqlite3 *h = m_readers->take();
+    sqlite3 *h = nullptr;
+    try {
+        h = m_readers->take();
+    } catch (const DbError &) {
+        return nullptr;   // no second connection to the file: the read runs whole on this one
+    }
     sqlite3_stmt *st = nullptr;
     const char *tail = nullptr;
     if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, &tail) != SQLITE_OK || !st) {
