@@ -114,6 +114,7 @@ private slots:
     void listaEGruposComOMesmoFiltro();
     void colunasDaListaEDosGrupos();
     void estatisticas();
+    void estatisticasNoLimiteDoPeriodo();
     void radiosEMotoqueiros();
     void locacaoCanceladaNaoConta();
     void caixaPorDia();
@@ -342,6 +343,29 @@ void TstHistorico::estatisticas()
     QCOMPARE(radios.rotulos, (QStringList{"01/12", "02/12"}));
     QCOMPARE(radios.quantidades, (QVector<double>{3, 1}));
     QCOMPARE(radios.valores, (QVector<double>{15, 20}));
+}
+
+// The statistics read the period as the list does: the night shift takes
+// in 19:00:00 and 06:59:59, not 18:59:59 nor 07:00:00.
+void TstHistorico::estatisticasNoLimiteDoPeriodo()
+{
+    const QDateTime ini = dt("2026-11-30 19:00:00"), fim = dt("2026-12-01 06:59:59");
+    m_d->AbreEstatistica(m_d->cdsEstatHora, ini, fim);
+    QCOMPARE(linhas(m_d->cdsEstatHora, {QStringLiteral("CHAVE"), QStringLiteral("QUANTIDADE")}), (QStringList{"6|1", "19|1"}));
+    m_d->AbreEstatistica(m_d->cdsEstatDiaSemana, ini, fim);
+    QCOMPARE(linhas(m_d->cdsEstatDiaSemana, {QStringLiteral("CHAVE"), QStringLiteral("QUANTIDADE")}), (QStringList{"1|1", "2|1"}));
+    m_d->AbreEstatistica(m_d->cdsEstatDia, ini, fim);
+    QCOMPARE(linhas(m_d->cdsEstatDia, {QStringLiteral("CHAVE"), QStringLiteral("VALOR")}),
+             (QStringList{"2026-11-30|12.5", "2026-12-01|7"}));
+    m_d->AbreEstatistica(m_d->cdsEstatMotoqueiros, ini, fim);
+    QCOMPARE(linhas(m_d->cdsEstatMotoqueiros, {QStringLiteral("CHAVE"), QStringLiteral("QUANTIDADE")}),
+             (QStringList{"1001|1", "1002|1"}));
+    // Two destinations of one order each: which comes first is the
+    // database's collation's.
+    m_d->AbreEstatistica(m_d->cdsEstatDestinos, ini, fim);
+    QStringList destinos = linhas(m_d->cdsEstatDestinos, {QStringLiteral("ROTULO"), QStringLiteral("QUANTIDADE")});
+    destinos.sort();
+    QCOMPARE(destinos, (QStringList{"CENTRO|1", "ÁGUA VIVA|1"}));
 }
 
 void TstHistorico::radiosEMotoqueiros()
