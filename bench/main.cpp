@@ -20,6 +20,7 @@
 #include "platform/core/errors.h"
 #include "platform/dbui/gridlink.h"
 #include "platform/backend/packedresult.h"
+#include "platform/sqlite/procedurefiles.h"
 #include "platform/sqlite/sqlitedialect.h"
 #include "platform/sqlite/sqliteext.h"
 #include "platform/report/preview.h"
@@ -249,10 +250,12 @@ db::detail::EmbeddedStatement statementFor(const QString &text, const QVector<QV
 
 QByteArray procedureBody(const char *name)
 {
-    QFile f(QStringLiteral("%1/%2.sql").arg(QLatin1String(dbscripts::procedureDir()), QLatin1String(name)));
-    if (!f.open(QIODevice::ReadOnly))
+    // As the embedded engine runs it: with the shared parts it includes.
+    static const db::detail::ProcedureLibrary library(QString::fromLatin1(dbscripts::procedureDir()));
+    const db::detail::ProcedureFile *f = library.find(QString::fromLatin1(name));
+    if (!f)
         throw std::runtime_error(std::string("no procedure file for ") + name);
-    return f.readAll();
+    return f->body;
 }
 
 // The rows a dataset holds: Dataset::result() is for derived classes; a
