@@ -861,23 +861,42 @@ int run(const Options &o)
         if (!qdb.open())
             throw std::runtime_error("QSqlDatabase did not open");
         db::registerSqliteExtensions(*static_cast<sqlite3 *const *>(qdb.driver()->handle().constData()));
+        // Until the operator sees the page: the count (its label) and the
+        // cells of the grid's first screenful; then until every row is in,
+        // fetched while the program is idle as on the page.
+        Samples whole;
+        qint64 cells = 0;
+        auto screenful = [&] {
+            const int count = clients->recordCount();
+            const int screen = std::min(count, 40);
+            for (int r = 0; r < screen; ++r)
+                for (int c = 0; c < clients->fieldCount(); ++c)
+                    cells += clients->displayText(r, c).size();
+        };
         const int n = reps(o, 7);
         for (int i = 0; i < n; ++i) {
             auto layer = [&] {
-                return timed([&] {
+                const auto t0 = Clock::now();
+                s.add(timed([&] {
                     clients->close();
                     clients->open();
-                });
+                    screenful();
+                }));
+                while (clients->fetching())
+                    QCoreApplication::processEvents();
+                whole.add(Clock::now() - t0);
             };
-            auto base = [&] { return timed([&] { raw.run(sql, st.values); }); };
+            auto base = [&] { b.add(timed([&] { raw.run(sql, st.values); })); };
             if (i % 2) {
-                s.add(layer());
-                b.add(base());
+                layer();
+                base();
             } else {
-                b.add(base());
-                s.add(layer());
+                base();
+                layer();
             }
         }
+        if (cells < 0)
+            say(QStringLiteral("?"));   // the cells are read, never skipped
         // Apart: freeing the model's cache slows whatever runs next.
         qint64 qtRows = 0;
         for (int i = 0; i < reps(o, 5); ++i) {
@@ -894,10 +913,12 @@ int run(const Options &o)
         QSqlDatabase::removeDatabase(QStringLiteral("bench-qt"));
 
         const QString rows = locale.toString(clients->recordCount());
-        report(QStringLiteral("page Filtra: CdsCliente open, %1 rows (vs sqlite3 step)").arg(rows), s, &b, 1.5, 500.0);
-        report(QStringLiteral("page Filtra: CdsCliente open (vs QSqlQueryModel, %1 rows fetched)").arg(locale.toString(qtRows)),
-               s, &qt, 1.0, 0);
-        if (s.median() >= qt.median())
+        report(QStringLiteral("page Filtra: CdsCliente open, %1 rows: count and first screenful (vs sqlite3 step)").arg(rows),
+               s, &b, 1.5, 500.0);
+        report(QStringLiteral("page Filtra: CdsCliente, every row in while idle (vs sqlite3 step)"), whole, &b, 1.5, 0);
+        report(QStringLiteral("page Filtra: CdsCliente, every row in (vs QSqlQueryModel, %1 rows fetched)").arg(locale.toString(qtRows)),
+               whole, &qt, 1.0, 0);
+        if (whole.median() >= qt.median())
             table().back().pass = false;
 
         // Memory: bytes the packed result holds against the rows' text.

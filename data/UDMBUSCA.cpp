@@ -114,6 +114,13 @@ TDMBUSCA::TDMBUSCA(db::Connection &connection, QObject *parent)
     CdsCliente = cached(connection, "CdsCliente",
         "select  * from vw_cliente_2008 order by id_cliente desc ", this);
     declaraListaCliente(CdsCliente);
+    // The whole client file (page Filtra): the grid gets its first rows and
+    // the count at once, the rest is fetched while the window is idle; the
+    // filter, an order or a sum fetches what is still missing first. The
+    // view has one row per client (LEFT JOINs by primary key), so the
+    // clients themselves are counted.
+    CdsCliente->setFetchOnDemand(true);
+    CdsCliente->setCountText(QStringLiteral("select count(*) from cliente"));
 
     cdsRelRadioLocado = cached(connection, "cdsRelRadioLocado", "exec prs_radio_locado", this);
 

@@ -386,6 +386,42 @@ private slots:
         QCOMPARE(testsupport::enviados(log, "CdsCliente", Kind::CachedOpen).size(), 1);
     }
 
+    // A large client file: the page shows its count and newest clients at
+    // once, the rest comes while the window is idle, and the filter over
+    // the whole file finds the oldest ones still to be fetched.
+    void filtroComMuitos()
+    {
+        ui::ScriptedMessages mensagens;
+        fixture->exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+            "INSERT INTO cliente (telefone, nome) SELECT 40000000 + i, 'CLIENTE ' || printf('%04d', i) FROM n"));
+        auto janela = abre(QString());
+        filho<QAction>(janela.get(), "ac_Filtra")->trigger();
+        QVERIFY(DMBUSCA->CdsCliente->fetching());
+        QCOMPARE(linhas(janela.get(), "DBGrid2"), 3004);
+        QCOMPARE(celula(janela.get(), "DBGrid2", 0, 2), QStringLiteral("CLIENTE 3000"));
+        filho<QComboBox>(janela.get(), "cbbCriterio")->setEditText(QStringLiteral("NOME"));
+        filho<QLineEdit>(janela.get(), "edtvalor")->setText(QStringLiteral("cliente 000"));
+        filho<QPushButton>(janela.get(), "btnConsulta")->click();
+        QVERIFY(!DMBUSCA->CdsCliente->fetching());
+        QCOMPARE(texto(janela.get(), "lblTotal"), QStringLiteral("9"));
+        QCOMPARE(celula(janela.get(), "DBGrid2", 0, 2), QStringLiteral("CLIENTE 0009"));
+        QCOMPARE(celula(janela.get(), "DBGrid2", 8, 2), QStringLiteral("CLIENTE 0001"));
+        emit filho<QLabel>(janela.get(), "lblDesativarFiltro")->linkActivated(QStringLiteral("#desativar"));
+        QCOMPARE(linhas(janela.get(), "DBGrid2"), 3004);
+        QCOMPARE(celula(janela.get(), "DBGrid2", 2999, 2), QStringLiteral("CLIENTE 0001"));
+
+        // Closed and opened again: the rest of the file comes in while idle.
+        janela->close();
+        auto outra = abre(QString());
+        filho<QAction>(outra.get(), "ac_Filtra")->trigger();
+        QVERIFY(DMBUSCA->CdsCliente->fetching());
+        QTRY_VERIFY(!DMBUSCA->CdsCliente->fetching());
+        QCOMPARE(linhas(outra.get(), "DBGrid2"), 3004);
+        QCOMPARE(celula(outra.get(), "DBGrid2", 2999, 2), QStringLiteral("CLIENTE 0001"));
+        QVERIFY2(mensagens.errors().isEmpty(), qPrintable(mensagens.errors().join('|')));
+    }
+
     void filtroIncompletoOuInvalido_data()
     {
         QTest::addColumn<QString>("criterio");
