@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <array>
@@ -373,6 +374,19 @@ QByteArray packed(const QByteArray &data)
     return qCompress(data, 1).mid(4);
 }
 
+// The threads pages are packed on: a pool of the reports' own, so that
+// long work queued on the program's common pool never holds a PDF up.
+QThreadPool &packers()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+        p->setExpiryTimeout(5000);
+        return p;
+    }();
+    return *pool;
+}
+
 } // namespace
 
 void PdfDocument::writeStream(int number, const QByteArray &dictionary, const QByteArray &data)
@@ -423,8 +437,9 @@ PdfDocument::Sized *PdfDocument::sizedFor(Face *face, int pixels)
 
 PdfDocument::Use *PdfDocument::useFor(const QFont &font)
 {
-    // Runs of the same font follow one another: the last one is asked first.
-    if (m_lastUse && m_lastUse->font == font)
+    // Runs of the same font follow one another: the last one is asked first
+    // (a copy of it shares its data, which is cheaper to see than equality).
+    if (m_lastUse && (font.isCopyOf(m_lastUse->font) || m_lastUse->font == font))
         return m_lastUse;
     for (const auto &use : m_uses)
         if (use->font == font)
@@ -471,9 +486,15 @@ void PdfDocument::glyphs(Sized *font, double scale, double x, double y, const qu
         out += "Tf\n";
         m_currentFont = font;
     }
-    number(out, scale, 7);
-    out += "0 0 ";
-    number(out, scale, 7);
+    // The cells of a column share their scale on a page.
+    if (scale != m_lastScale) {
+        m_scaleText.clear();
+        number(m_scaleText, scale, 7);
+        m_scaleText += "0 0 ";
+        number(m_scaleText, scale, 7);
+        m_lastScale = scale;
+    }
+    out += m_scaleText;
     number(out, x);
     number(out, m_page.height() - y);
     out += "Tm (";
@@ -618,11 +639,11 @@ void PdfDocument::endPage()
     pending.page = newObject();
     auto promise = std::make_shared<std::promise<QByteArray>>();
     pending.packed = promise->get_future();
-    QThreadPool::globalInstance()->start([promise, data = std::move(m_content)] { promise->set_value(packed(data)); });
+    packers().start([promise, data = std::move(m_content)] { promise->set_value(packed(data)); });
     m_content = QByteArray();
     m_pageObjects.append(pending.page);
     m_pending.push_back(std::move(pending));
-    while (int(m_pending.size()) > std::max(2, QThreadPool::globalInstance()->maxThreadCount()))
+    while (int(m_pending.size()) > packers().maxThreadCount() + 1)
         writePage();
 }
 

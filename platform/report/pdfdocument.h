@@ -90,6 +90,8 @@ private:
     std::vector<std::unique_ptr<Sized>> m_sized;
     std::vector<std::unique_ptr<Use>> m_uses;
     Use *m_lastUse = nullptr;
+    double m_lastScale = -1;
+    QByteArray m_scaleText;         // "s 0 0 s " of m_lastScale
     QVector<quint32> m_gids;
     int m_catalog = 0, m_pages = 0, m_info = 0, m_state = 0, m_resources = 0;
 };

@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace report {
 
@@ -208,7 +209,7 @@ public:
 
     QVector<QStringList> rows(int first, int count) const override
     {
-        return read(first, count, [this](int r, int c) { return m_dataset->displayText(r, c); });
+        return read(first, count, [this](int r, int c) { return shownText(r, c); });
     }
 
     QVector<QStringList> exportRows(int first, int count) const override
@@ -257,6 +258,35 @@ public:
     }
 
 private:
+    // A cell as the dataset shows it. An amount's text depends on its value
+    // alone, and a day repeats the same few amounts (fares, zero expenses)
+    // thousands of times: each column keeps the texts of the amounts it met.
+    QString shownText(int row, int column) const
+    {
+        const db::FieldDef *def = m_dataset->fieldDef(column);
+        if (!def || !def->money)
+            return m_dataset->displayText(row, column);
+        const QVariant v = m_dataset->value(row, column);
+        const int id = v.typeId();
+        if (v.isNull() || (id != QMetaType::Double && id != QMetaType::Int && id != QMetaType::LongLong))
+            return m_dataset->displayText(row, column);
+        const double d = v.toDouble();
+        quint64 key = 0;
+        std::memcpy(&key, &d, sizeof key);
+        if (m_money.size() <= column)
+            m_money.resize(column + 1);
+        QHash<quint64, QString> &texts = m_money[column];
+        const auto it = texts.constFind(key);
+        if (it != texts.constEnd())
+            return *it;
+        const QString text = m_dataset->displayText(row, column);
+        // A running balance differs on every row: past a few thousand
+        // amounts the column keeps what it has.
+        if (texts.size() < 4096)
+            texts.insert(key, text);
+        return text;
+    }
+
     template <typename Cell>
     QVector<QStringList> read(int first, int count, Cell cell) const
     {
@@ -280,6 +310,7 @@ private:
 
     db::Dataset *m_dataset;
     QVector<int> m_index;
+    mutable QVector<QHash<quint64, QString>> m_money;   // per dataset column: amount -> text
 };
 
 // Room to the right of an item that begins at `left`: up to the nearest item
