@@ -67,6 +67,11 @@
 #include <optional>
 #include <vector>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 QTextStream &out()
@@ -288,6 +293,28 @@ QVector<db::GridLink::Column> clientColumns()
 void drainEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Drops a file's pages from the operating system's page cache (written out
+// first: only clean pages can be dropped), so that the next read of it
+// comes from the disk. False when that cannot be done here.
+bool dropFromPageCache(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    bool dropped = false;
+    for (const QString &f : {path, path + QStringLiteral("-wal")}) {
+        const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        dropped = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0 || dropped;
+        ::close(fd);
+    }
+    return dropped;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
 }
 
 // ------------------------------------------------------------ options
@@ -873,6 +900,20 @@ int run(const Options &o)
                 for (int c = 0; c < clients->fieldCount(); ++c)
                     cells += clients->displayText(r, c).size();
         };
+        // Cold, once: the database file dropped from the page cache just
+        // before the page opens.
+        Samples coldOpen, coldWhole;
+        if (dropFromPageCache(path)) {
+            const auto t0 = Clock::now();
+            coldOpen.add(timed([&] {
+                clients->close();
+                clients->open();
+                screenful();
+            }));
+            while (clients->fetching())
+                QCoreApplication::processEvents();
+            coldWhole.add(Clock::now() - t0);
+        }
         const int n = reps(o, 7);
         for (int i = 0; i < n; ++i) {
             auto layer = [&] {
@@ -916,6 +957,12 @@ int run(const Options &o)
         report(QStringLiteral("page Filtra: CdsCliente open, %1 rows: count and first screenful (vs sqlite3 step)").arg(rows),
                s, &b, 1.5, 500.0);
         report(QStringLiteral("page Filtra: CdsCliente, every row in while idle (vs sqlite3 step)"), whole, &b, 1.5, 0);
+        if (!coldOpen.ms.empty()) {
+            report(QStringLiteral("page Filtra, cold (file dropped from the page cache): count and first screenful"),
+                   coldOpen, nullptr, 0, 1500.0);
+            report(QStringLiteral("page Filtra, cold (file dropped from the page cache): every row in while idle"),
+                   coldWhole, nullptr, 0, 0);
+        }
         report(QStringLiteral("page Filtra: CdsCliente, every row in (vs QSqlQueryModel, %1 rows fetched)").arg(locale.toString(qtRows)),
                whole, &qt, 1.0, 0);
         if (whole.median() >= qt.median())
