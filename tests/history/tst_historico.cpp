@@ -110,8 +110,6 @@ private slots:
     void corridasDoPeriodo();
     void agrupadas_data();
     void agrupadas();
-    void listaEGruposComOMesmoFiltro_data();
-    void listaEGruposComOMesmoFiltro();
     void colunasDaListaEDosGrupos();
     void estatisticas();
     void estatisticasNoLimiteDoPeriodo();
@@ -173,18 +171,25 @@ void TstHistorico::corridasDoPeriodo_data()
     QTest::addColumn<int>("logradouro");
     QTest::addColumn<int>("bairro");
     QTest::addColumn<QString>("moto");
+    QTest::addColumn<int>("usuario");
     QTest::addColumn<QString>("ids");
     QTest::addColumn<double>("total");
-    QTest::newRow("night shift: 19:00 in, 07:00 out") << "2026-11-30 19:00:00" << "2026-12-01 06:59:59" << 0 << 0 << ""
+    QTest::newRow("night shift: 19:00 in, 07:00 out") << "2026-11-30 19:00:00" << "2026-12-01 06:59:59" << 0 << 0 << "" << 0
                                                      << "3,2" << 19.5;
-    QTest::newRow("day shift: 07:00 in, 19:00 out") << "2026-12-01 07:00:00" << "2026-12-01 18:59:59" << 0 << 0 << ""
+    QTest::newRow("day shift: 07:00 in, 19:00 out") << "2026-12-01 07:00:00" << "2026-12-01 18:59:59" << 0 << 0 << "" << 0
                                                    << "5,4" << 23.0;
-    QTest::newRow("across two months") << "2026-11-30 00:00:00" << "2026-12-01 23:59:59" << 0 << 0 << ""
+    QTest::newRow("across two months") << "2026-11-30 00:00:00" << "2026-12-01 23:59:59" << 0 << 0 << "" << 0
                                        << "5,4,3,2,1" << 52.5;
-    QTest::newRow("one courier") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 0 << 0 << "1001" << "4,3,1" << 32.0;
-    QTest::newRow("one street") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 2 << 0 << "" << "5,2" << 20.5;
-    QTest::newRow("one neighbourhood") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 0 << 1 << "" << "4,3,1" << 32.0;
-    QTest::newRow("nothing") << "2025-01-01 00:00:00" << "2025-01-31 23:59:59" << 0 << 0 << "" << "" << 0.0;
+    QTest::newRow("one courier") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 0 << 0 << "1001" << 0 << "4,3,1" << 32.0;
+    QTest::newRow("one street") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 2 << 0 << "" << 0 << "5,2" << 20.5;
+    QTest::newRow("one neighbourhood") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 0 << 1 << "" << 0 << "4,3,1" << 32.0;
+    QTest::newRow("street and courier") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 1 << 0 << "1001" << 0
+                                        << "4,3,1" << 32.0;
+    QTest::newRow("one operator") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 0 << 0 << "" << 1
+                                  << "6,5,4,3,2,1" << 57.5;
+    QTest::newRow("another operator") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 0 << 0 << "" << 2 << ""
+                                      << 0.0;
+    QTest::newRow("nothing") << "2025-01-01 00:00:00" << "2025-01-31 23:59:59" << 0 << 0 << "" << 0 << "" << 0.0;
 }
 
 void TstHistorico::corridasDoPeriodo()
@@ -194,15 +199,31 @@ void TstHistorico::corridasDoPeriodo()
     QFETCH(int, logradouro);
     QFETCH(int, bairro);
     QFETCH(QString, moto);
+    QFETCH(int, usuario);
     QFETCH(QString, ids);
     QFETCH(double, total);
     TDMHistorico::Filtro f = periodo(inicio.toLatin1().constData(), fim.toLatin1().constData());
     f.idLogradouro = logradouro;
     f.idBairro = bairro;
     f.motoqueiro = moto;
+    f.idUsuario = usuario;
     m_d->AbreCorridas(f);
     QCOMPARE(linhas(m_d->cdsCorridas, {QStringLiteral("ID_PEDIDO")}).join(QLatin1Char(',')), ids);
     QCOMPARE(m_d->cdsCorridas->aggregateValue(QStringLiteral("TotalValor")).toDouble(), total);
+    // The groups read the same filter: whatever the grouping, they add up
+    // to the list.
+    for (Ag a : {Ag::Dia, Ag::Rua, Ag::Bairro, Ag::Setor, Ag::Motoqueiro, Ag::Operador}) {
+        m_d->AbreCorridasAgrupadas(f, a);
+        db::Dataset *g = m_d->cdsCorridasAgrupadas;
+        int n = 0;
+        double soma = 0;
+        for (int i = 0; i < g->recordCount(); ++i) {
+            n += g->value(i, g->fieldIndex(QStringLiteral("CORRIDAS"))).toInt();
+            soma += g->value(i, g->fieldIndex(QStringLiteral("VALOR"))).toDouble();
+        }
+        QCOMPARE(n, m_d->cdsCorridas->recordCount());
+        QCOMPARE(soma, total);
+    }
 }
 
 void TstHistorico::agrupadas_data()
@@ -228,54 +249,6 @@ void TstHistorico::agrupadas()
     m_d->AbreCorridasAgrupadas(periodo(inicio.toLatin1().constData(), "2026-12-31 23:59:59"), Ag(agrupamento));
     QCOMPARE(linhas(m_d->cdsCorridasAgrupadas, {QStringLiteral("GRUPO"), QStringLiteral("CORRIDAS"), QStringLiteral("VALOR")}),
              esperado);
-}
-
-void TstHistorico::listaEGruposComOMesmoFiltro_data()
-{
-    QTest::addColumn<QString>("inicio");
-    QTest::addColumn<QString>("fim");
-    QTest::addColumn<int>("logradouro");
-    QTest::addColumn<int>("bairro");
-    QTest::addColumn<QString>("moto");
-    QTest::addColumn<int>("usuario");
-    QTest::addColumn<int>("corridas");
-    QTest::newRow("last second of the period included") << "2026-11-30 19:00:00" << "2026-12-01 06:59:59" << 0 << 0 << "" << 0 << 2;
-    QTest::newRow("street and courier") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 1 << 0 << "1001" << 0 << 3;
-    QTest::newRow("neighbourhood") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 0 << 2 << "" << 0 << 2;
-    QTest::newRow("operator") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 0 << 0 << "" << 1 << 6;
-    QTest::newRow("another operator") << "2026-11-01 00:00:00" << "2026-12-31 23:59:59" << 0 << 0 << "" << 2 << 0;
-}
-
-// The list of orders and its groups read one filter: every group count and
-// sum adds up to the list's, whatever the grouping.
-void TstHistorico::listaEGruposComOMesmoFiltro()
-{
-    QFETCH(QString, inicio);
-    QFETCH(QString, fim);
-    QFETCH(int, logradouro);
-    QFETCH(int, bairro);
-    QFETCH(QString, moto);
-    QFETCH(int, usuario);
-    QFETCH(int, corridas);
-    TDMHistorico::Filtro f = periodo(inicio.toLatin1().constData(), fim.toLatin1().constData());
-    f.idLogradouro = logradouro;
-    f.idBairro = bairro;
-    f.motoqueiro = moto;
-    f.idUsuario = usuario;
-    m_d->AbreCorridas(f);
-    QCOMPARE(m_d->cdsCorridas->recordCount(), corridas);
-    const double total = m_d->cdsCorridas->aggregateValue(QStringLiteral("TotalValor")).toDouble();
-    for (Ag a : {Ag::Dia, Ag::Rua, Ag::Bairro, Ag::Setor, Ag::Motoqueiro, Ag::Operador}) {
-        m_d->AbreCorridasAgrupadas(f, a);
-        int n = 0;
-        double soma = 0;
-        for (int i = 0; i < m_d->cdsCorridasAgrupadas->recordCount(); ++i) {
-            n += m_d->cdsCorridasAgrupadas->value(i, m_d->cdsCorridasAgrupadas->fieldIndex(QStringLiteral("CORRIDAS"))).toInt();
-            soma += m_d->cdsCorridasAgrupadas->value(i, m_d->cdsCorridasAgrupadas->fieldIndex(QStringLiteral("VALOR"))).toDouble();
-        }
-        QCOMPARE(n, corridas);
-        QCOMPARE(soma, total);
-    }
 }
 
 // The names the list shows and the groups are made of: the pickup street
