@@ -161,7 +161,7 @@ void TfrmUsuario::btnGravarClick()
     qry.setInteger(QStringLiteral("FL_ATIVO"), chkAtivo->isChecked() ? 1 : 0);
     // No password typed: the null keeps the one the user has.
     qry.setString(QStringLiteral("SENHA_HASH"), senha.isEmpty() ? QString() : acesso::GeraHash(senha));
-    qry.open();
+    qry.openWrite();
     const qint32 id = qry.field(QStringLiteral("ID_USUARIO")).asInteger();
     qry.close();
     edtSenha->clear();

@@ -237,7 +237,7 @@ void TfrmRadioLocar::GravaLocacao()
     qry->setFloatText(QStringLiteral("aPagamento"), ui->edtvalorpagamento->text());
     qry->setFloatText(QStringLiteral("aValor"), ui->edtvalorlocacao->text());
     qry->setInteger(QStringLiteral("aStatus"), StatusLocado);
-    qry->open();
+    qry->openWrite();
     if (qry->isEmpty())
         throw core::Refusal(QStringLiteral("A locação não foi registrada: o servidor não devolveu o número da locação."));
     qry->first();

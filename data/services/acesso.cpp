@@ -223,7 +223,7 @@ Usuario CriaPrimeiroGerente(db::Connection &conexao, const QString &nome, const 
     qry.setString(QStringLiteral("NOME"), nome.trimmed());
     qry.setString(QStringLiteral("LOGIN"), login.trimmed());
     qry.setString(QStringLiteral("SENHA_HASH"), GeraHash(senha));
-    qry.open();
+    qry.openWrite();
     Usuario u;
     u.id = valor(qry, "ID_USUARIO").toInt();
     u.nome = nome.trimmed().toUpper();

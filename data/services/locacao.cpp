@@ -227,7 +227,7 @@ void GravaMovimentoMotoqueiro(const QString &matricula, qint32 idLocacao, TMovim
     qry->setFloat(debito ? QStringLiteral("aVlMovimento") : QStringLiteral("aPagamento"), valor);
     qry->setInteger(QStringLiteral("atipomovimento"), debito ? MovimentoDebito : MovimentoNormal);
     qry->setInteger(QStringLiteral("aUsuario"), acesso::IdUsuarioAtual());
-    qry->open();
+    qry->openWrite();
 }
 
 void GravaMovimentoCaixa(const QString &matricula, double valor)

@@ -2,13 +2,13 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/markers.h"
-#include "platform/db/observer.h"
 #include "platform/backend/resultset.h"
 #include "platform/backend/rowcursor.h"
+#include "platform/db/observer.h"
+#include "platform/sql/lexer.h"
 
 #include <QAtomicInt>
 #include <QDir>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 
 namespace db {
@@ -31,40 +31,7 @@ private:
 QString nextConnectionName()
 {
     static QAtomicInt counter;
-    return QStringLiteral("despacho-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
-}
-
-// Whether a command text changes data by its form: a data-changing
-// statement, or a procedure whose name says it writes ("pri_...", called
-// bare or through "exec"/"execute").
-bool textChangesData(const QString &text)
-{
-    static const QRegularExpression form(
-        QStringLiteral("^\\s*(?:(exec|execute)\\s+)?(?:\\[?dbo\\]?\\.)?\\[?([A-Za-z_][A-Za-z0-9_]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return false;
-    const QString w = m.captured(2).toLower();
-    if (w.startsWith(QLatin1String("pri_")))
-        return true;
-    if (!m.captured(1).isEmpty())
-        return false;
-    static const QStringList writing = {
-        QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete"),
-        QStringLiteral("merge"),  QStringLiteral("create"), QStringLiteral("drop"),
-        QStringLiteral("alter"),  QStringLiteral("replace"),
-    };
-    return writing.contains(w);
-}
-
-// A procedure run through "exec"/"execute" may write whatever its name says:
-// it is never repeated after a lost link.
-bool textIsExecCall(const QString &text)
-{
-    static const QRegularExpression form(QStringLiteral("^\\s*(exec|execute)\\s"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return form.match(text).hasMatch();
+    return QStringLiteral("connection-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
 // The embedded database's failures that concern the file itself, said in
@@ -258,8 +225,13 @@ std::shared_ptr<ResultSet> Connection::query(CommandEvent::Kind kind, const QStr
                                              const QString &text, const QVector<Param> &params,
                                              bool write)
 {
-    const bool changesData = write || kind == CommandEvent::Kind::DirectExec || textChangesData(text);
-    const bool writes = changesData || textIsExecCall(text);
+    // The caller says whether the command writes; a data-changing statement
+    // counts as one whatever it was sent as. A procedure run through
+    // "exec"/"execute" may write whatever it was sent as, so it is never
+    // repeated after a lost link either.
+    const sql::CommandHead head = sql::commandHead(text);
+    const bool changesData = write || kind == CommandEvent::Kind::DirectExec || sql::changesDataByVerb(head);
+    const bool writes = changesData || head.exec;
     CommandEvent e{kind, component, text, params};
     e.write = changesData;
     notifyCommand(e);
@@ -276,7 +248,9 @@ std::unique_ptr<RowCursor> Connection::openCursor(CommandEvent::Kind kind, const
                                                   const QString &text, const QVector<Param> &params,
                                                   int firstRows, const QString &countText)
 {
-    if (kind == CommandEvent::Kind::DirectExec || textChangesData(text) || textIsExecCall(text))
+    // A write, or a procedure that may write, is read whole (never on demand).
+    const sql::CommandHead head = sql::commandHead(text);
+    if (kind == CommandEvent::Kind::DirectExec || sql::changesDataByVerb(head) || head.exec)
         return std::make_unique<FetchedCursor>(query(kind, component, text, params, false));
     CommandEvent e{kind, component, text, params};
     notifyCommand(e);

@@ -47,9 +47,8 @@ public:
     // The same, reported to the observer as `kind` (CachedOpen, DirectOpen,
     // DirectExec). The command changes data (CommandEvent::write) when
     // `write` is set, when `kind` is DirectExec, or when its text is an
-    // insert/update/delete (and the like) or calls a "pri_" procedure. Such a
-    // command, and any procedure call through "exec"/"execute", is never
-    // repeated after a lost link.
+    // insert/update/delete (and the like). Such a command, and any procedure
+    // call through "exec"/"execute", is never repeated after a lost link.
     std::shared_ptr<ResultSet> query(CommandEvent::Kind kind, const QString &component,
                                      const QString &text, const QVector<Param> &params,
                                      bool write);

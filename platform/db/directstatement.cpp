@@ -106,6 +106,13 @@ void DirectStatement::open()
                                  occurrences(m_text, m_params), false));
 }
 
+void DirectStatement::openWrite()
+{
+    close();
+    setResult(connection().query(CommandEvent::Kind::DirectOpen, name(), m_text,
+                                 occurrences(m_text, m_params), true));
+}
+
 qint64 DirectStatement::exec()
 {
     close();

@@ -27,6 +27,10 @@ public:
     const QVector<Param> &params() const { return m_params; }
 
     void open();                 // always runs the statement (closes first)
+    // The same for a statement that changes data and gives rows back (a
+    // procedure that writes and returns the new row's key): a write, never
+    // repeated after a lost link.
+    void openWrite();
     // A write, never retried. Returns the rows the statement itself
     // inserted, changed or deleted (-1 when the backend cannot tell).
     qint64 exec();

@@ -17,9 +17,9 @@ struct CommandEvent {
     QString component;          // e.g. "CdsListaBairro"; empty for connect/script
     QString text;               // the command text as the program set it
     QVector<Param> params;      // bound values, in binding order
-    // The command changes data: a procedure component, DirectStatement::exec,
-    // a command the program marked as a write, an insert/update/delete, or a
-    // call of a "pri_" procedure.
+    // The command changes data: a procedure component, DirectStatement::exec
+    // or openWrite, a command the program marked as a write, or an
+    // insert/update/delete (and the like).
     bool write = false;
 };
 

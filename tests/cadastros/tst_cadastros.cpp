@@ -235,7 +235,7 @@ void TstCadastros::motoqueiroNovoAlteradoEDesligado()
         locacao.setInteger(QString::fromLatin1(nome), v);
     locacao.setFloat(QStringLiteral("aPagamento"), 0);
     locacao.setFloat(QStringLiteral("aValor"), 15.2);
-    QVERIFY_THROWS_EXCEPTION(core::Error, locacao.open());
+    QVERIFY_THROWS_EXCEPTION(core::Error, locacao.openWrite());
     QCOMPARE(valor("select count(*) from tb_locacao_radio where nr_matricula = 1001").toInt(), 0);
 }
 

@@ -339,7 +339,7 @@ void TstAcesso::primeiroGerenteSoUmaVez()
     qry.setString(QStringLiteral("NOME"), QStringLiteral("INTRUSO"));
     qry.setString(QStringLiteral("LOGIN"), QStringLiteral("intruso"));
     qry.setString(QStringLiteral("SENHA_HASH"), acesso::GeraHash(QStringLiteral("qualquer")));
-    QVERIFY_THROWS_EXCEPTION(db::DbError, qry.open());
+    QVERIFY_THROWS_EXCEPTION(db::DbError, qry.openWrite());
     QCOMPARE(fx.scalar("select count(*) from usuario where login = 'intruso'").toInt(), 0);
     QCOMPARE(fx.scalar("select count(*) from tb_auditoria").toInt(), 0);
 }

@@ -190,27 +190,33 @@ void TestBinding::observerSeesTextAndValues()
 
 void TestBinding::observerMarksWrites_data()
 {
+    // What the caller says (`sent`) decides, and a data-changing statement is
+    // a write whatever it was sent as; a procedure's name decides nothing.
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("sent");
     QTest::addColumn<bool>("write");
-    QTest::newRow("select") << "select 1" << false;
-    QTest::newRow("reading procedure through exec") << "exec prs_radio_locado" << false;
-    QTest::newRow("reading procedure, bare") << "proc_extrato_diaria :a" << false;
-    QTest::newRow("writing procedure through exec") << "exec pri_locacao :a" << true;
-    QTest::newRow("writing procedure, bare") << "  PRI_pedido_ins :a" << true;
-    QTest::newRow("update") << "update t set a = :a" << true;
-    QTest::newRow("insert") << "Insert into t values (:a)" << true;
+    QTest::newRow("select") << "select 1" << false << false;
+    QTest::newRow("reading procedure through exec") << "exec prs_radio_locado" << false << false;
+    QTest::newRow("reading procedure, bare") << "proc_extrato_diaria :a" << false << false;
+    QTest::newRow("procedure sent as a read") << "exec pri_locacao :a" << false << false;
+    QTest::newRow("procedure sent as a write") << "exec pri_locacao :a" << true << true;
+    QTest::newRow("select sent as a write") << "select 1" << true << true;
+    QTest::newRow("update") << "update t set a = :a" << false << true;
+    QTest::newRow("insert") << "Insert into t values (:a)" << false << true;
+    QTest::newRow("update after a comment") << "-- the day's total\nupdate t set a = :a" << false << true;
 }
 
 void TestBinding::observerMarksWrites()
 {
     QFETCH(QString, text);
+    QFETCH(bool, sent);
     QFETCH(bool, write);
     dbtest::TempDb tmp(QString{});
     auto c = tmp.connect();
     dbtest::Recorder rec;
     QVector<Param> params(parseMarkers(text).size());
     try {
-        c->query(QStringLiteral("q"), text, params, false);
+        c->query(QStringLiteral("q"), text, params, sent);
     } catch (const DbError &) {
         // The objects do not exist here; only what was reported counts.
     }

@@ -82,6 +82,7 @@ private slots:
     void vanishedFileIsNotRecreated();
     void lostLinkReadIsRetriedOnce();
     void lostLinkWriteIsNotRepeated();
+    void lostLinkWriteWithRowsIsNotRepeated();
     void observerSeesEveryKind();
     void execCountsTheStatementsOwnRows_data();
     void execCountsTheStatementsOwnRows();
@@ -559,6 +560,28 @@ void TestEmbedded::lostLinkWriteIsNotRepeated()
     // The next command reconnects; the insert ran once.
     QCOMPARE(rows(*c, QStringLiteral("log")), 1);
     QCOMPARE(rec.count(CommandEvent::Kind::Connect), 1);
+}
+
+// A statement that writes and gives rows back (as the rental's procedure
+// returns the new rental's key) is a write: the insert is not run twice.
+void TestEmbedded::lostLinkWriteWithRowsIsNotRepeated()
+{
+    dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
+    auto c = tmp.connect();
+    dbtest::Recorder rec;
+    DirectStatement s(*c, QStringLiteral("s"));
+    s.setText(QStringLiteral("select 1 as id; insert into log(a) values (:a); ") + QLatin1String(kCantOpen));
+    s.setInteger(QStringLiteral("a"), 1);
+    try {
+        s.openWrite();
+        QFAIL("the failing write succeeded");
+    } catch (const DbError &e) {
+        QVERIFY(e.connectionLost());
+    }
+    QCOMPARE(rec.count(CommandEvent::Kind::DirectOpen), 1);
+    QVERIFY(rec.events.last().write);
+    QCOMPARE(rec.count(CommandEvent::Kind::Connect), 0);
+    QCOMPARE(rows(*c, QStringLiteral("log")), 1);
 }
 
 void TestEmbedded::observerSeesEveryKind()
