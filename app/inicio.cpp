@@ -1,5 +1,6 @@
 #include "app/inicio.h"
 
+#include "app/nomes.h"
 #include "app/ufrmPrincipal.h"
 #include "data/datamodules.h"
 #include "platform/core/errors.h"
@@ -42,6 +43,7 @@ std::unique_ptr<TfrmPrincipal> IniciaPrograma(const db::ConnectionSettings &sett
 
 std::unique_ptr<TfrmPrincipal> Inicia(const PedidoDeSenha &pedeSenha)
 {
+    DeclaraNomesDoPrograma();
     db::ConnectionSettings settings;
     try {
         settings = db::loadConnectionSettings();

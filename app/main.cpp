@@ -1,4 +1,5 @@
 #include "app/inicio.h"
+#include "app/nomes.h"
 #include "app/opcoes.h"
 #include "app/sobre.h"
 #include "app/ufrmLogin.h"
@@ -22,8 +23,9 @@ namespace {
 
 void identificaPrograma()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Despacho"));
-    QCoreApplication::setApplicationName(QStringLiteral("despacho"));
+    const db::SettingsNames nomes = NomesDoPrograma();
+    QCoreApplication::setOrganizationName(nomes.organisation);
+    QCoreApplication::setApplicationName(nomes.application);
     QCoreApplication::setApplicationVersion(VersaoPrograma());
 }
 

@@ -14,8 +14,8 @@ struct ConnectionSettings {
     // Empty host: the embedded SQLite database at embeddedPath.
     QString host;
     int port = 1433;
-    QString database = QStringLiteral("db_Teste");
-    QString user = QStringLiteral("sa");
+    QString database;            // SQL Server: the database and the login
+    QString user;
     // SQL Server: the password of the first open; overwritten where it lies
     // (core::wipe: every copy sharing its buffer) once the login has ended.
     // Later opens after a lost link ask passwordSource (the keyring, or the

@@ -4,6 +4,7 @@
 #include "platform/db/dataset.h"
 #include "platform/report/pdfdocument.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -992,7 +993,8 @@ bool Renderer::writePdf(const QString &path, const PdfOptions &options, QString 
                                              QMarginsF(0, 0, 0, 0), QPageLayout::Inch));
         }
         writer.setTitle(options.title);
-        writer.setCreator(QStringLiteral("Despacho"));
+        // The program that made the file, as it names itself at the start.
+        writer.setCreator(QCoreApplication::organizationName());
         QVector<int> pages = options.pages;
         if (pages.isEmpty())
             for (int p = 1; p <= pageCount(); ++p)

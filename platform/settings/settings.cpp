@@ -12,25 +12,29 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
-#ifdef DESPACHO_HAVE_KEYCHAIN
 #include <qt6keychain/keychain.h>
-#endif
 
 namespace db {
 
 namespace {
 
 const QString kGroup = QStringLiteral("connection");
-const QString kService = QStringLiteral("Despacho");
+
+std::optional<SettingsNames> &givenNames()
+{
+    static std::optional<SettingsNames> names;
+    return names;
+}
 
 QString configPath()
 {
-    const QString fromEnv = qEnvironmentVariable("DESPACHO_CONFIG");
+    const SettingsNames &names = settingsNames();
+    const QString fromEnv = qEnvironmentVariable(qPrintable(names.configVariable));
     if (!fromEnv.isEmpty())
         return fromEnv;
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Despacho"),
-                     QStringLiteral("despacho"))
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, names.organisation, names.application)
         .fileName();
 }
 
@@ -46,7 +50,6 @@ QHash<QString, QString> &sessionPasswords()
     return passwords;
 }
 
-#ifdef DESPACHO_HAVE_KEYCHAIN
 // Runs a keychain job to its end, waiting in a local event loop. The job
 // deletes itself; a keyring that does not answer within the limit counts
 // as none.
@@ -75,56 +78,40 @@ std::shared_ptr<JobOutcome> runJob(QKeychain::Job *job)
         loop.exec();
     return outcome;
 }
-#endif
 
 bool readKeyring(const QString &key, QString *password)
 {
-#ifdef DESPACHO_HAVE_KEYCHAIN
     if (!QCoreApplication::instance())
         return false;
-    auto *job = new QKeychain::ReadPasswordJob(kService);
+    auto *job = new QKeychain::ReadPasswordJob(settingsNames().keyringService);
     job->setKey(key);
     const auto outcome = runJob(job);
     if (outcome->finished && outcome->ok) {
         *password = outcome->password;
         return true;
     }
-#else
-    Q_UNUSED(key);
-    Q_UNUSED(password);
-#endif
     return false;
 }
 
 // True when a keyring took it.
 bool writeKeyring(const QString &key, const QString &password)
 {
-#ifdef DESPACHO_HAVE_KEYCHAIN
     if (!QCoreApplication::instance())
         return false;
-    auto *job = new QKeychain::WritePasswordJob(kService);
+    auto *job = new QKeychain::WritePasswordJob(settingsNames().keyringService);
     job->setKey(key);
     job->setTextData(password);
     const auto outcome = runJob(job);   // no keyring: the password stays in memory only
     return outcome->finished && outcome->ok;
-#else
-    Q_UNUSED(key);
-    Q_UNUSED(password);
-    return false;
-#endif
 }
 
 void deleteKeyring(const QString &key)
 {
-#ifdef DESPACHO_HAVE_KEYCHAIN
     if (!QCoreApplication::instance())
         return;
-    auto *job = new QKeychain::DeletePasswordJob(kService);
+    auto *job = new QKeychain::DeletePasswordJob(settingsNames().keyringService);
     job->setKey(key);
     runJob(job);
-#else
-    Q_UNUSED(key);
-#endif
 }
 
 // Passwords the user asked to keep, written to the keyring only once the
@@ -147,13 +134,26 @@ void forget(QHash<QString, QString> &passwords, const QString &key)
 
 } // namespace
 
+void setSettingsNames(const SettingsNames &names)
+{
+    givenNames() = names;
+}
+
+const SettingsNames &settingsNames()
+{
+    if (!givenNames())
+        throw SettingsError(QStringLiteral("The settings were read before the program gave their names"));
+    return *givenNames();
+}
+
 QString defaultEmbeddedPath()
 {
+    const SettingsNames &names = settingsNames();
     QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dir.isEmpty())
-        dir = QDir::home().filePath(QStringLiteral(".despacho"));
+        dir = QDir::home().filePath(QLatin1Char('.') + names.application);
     QDir().mkpath(dir);
-    return QDir(dir).filePath(QStringLiteral("despacho.db"));
+    return QDir(dir).filePath(names.embeddedFile);
 }
 
 QString settingsFilePath()
@@ -275,9 +275,12 @@ private:
 
 ConnectionSettings loadConnectionSettings()
 {
+    const SettingsNames &names = settingsNames();
     const QString path = configPath();
     checkReadable(path);
     ConnectionSettings c;
+    c.database = names.database;
+    c.user = names.user;
     QSettings s(path, QSettings::IniFormat);
     if (s.status() != QSettings::NoError)
         throw SettingsError(QStringLiteral("O arquivo de configuração %1 não pôde ser lido: o formato não é "
@@ -312,15 +315,16 @@ ConnectionSettings loadConnectionSettings()
     }
     s.endGroup();
 
-    const QString fromEnv = qEnvironmentVariable("DESPACHO_DATABASE");
+    const QString fromEnv = qEnvironmentVariable(qPrintable(names.databaseVariable));
     if (!fromEnv.isEmpty())
         c.embeddedPath = fromEnv;
     else if (!embedded.isEmpty())
         c.embeddedPath = embedded;
     else
         c.embeddedPath = defaultEmbeddedPath();
-    // DESPACHO_DEMO=0 starts a new embedded file empty, =1 with the demo rows.
-    const QString demo = qEnvironmentVariable("DESPACHO_DEMO").trimmed();
+    // The demo variable at 0 starts a new embedded file empty, at 1 with the
+    // demo rows.
+    const QString demo = qEnvironmentVariable(qPrintable(names.demoVariable)).trimmed();
     if (demo == QLatin1String("0"))
         c.demoData = false;
     else if (demo == QLatin1String("1"))

@@ -9,16 +9,15 @@
 namespace db {
 
 // Connection settings live in an INI file under the user's config directory
-// (QSettings, organisation "Despacho", application "despacho"): host, port,
+// (QSettings, the organisation and application of SettingsNames): host, port,
 // database, user. An empty host means the embedded database. The password is
 // never written there: it is kept in the system keyring (qtkeychain, insecure
 // fallback off); with no keyring it lives in memory only.
 //
-// DESPACHO_DATABASE (environment) names another embedded file, for tests and
-// the benchmark; DESPACHO_CONFIG another INI file. A new embedded file gets
-// the demo rows unless the key demoData is false or DESPACHO_DEMO is 0 (it
-// then holds only the fixed reference rows: user 1, cash book 15, the
-// status and entry types).
+// Environment variables (named by SettingsNames) may name another embedded
+// file, for tests and the benchmark, and another INI file. A new embedded
+// file gets the demo rows unless the key demoData is false or the demo
+// variable is 0 (it then holds only the fixed reference rows).
 //
 // Every key is checked: a settings file that exists but cannot be read, a key
 // that is not known, a value of the wrong type or out of its range throws
@@ -30,13 +29,31 @@ class SettingsError : public core::Error {
 public:
     using core::Error::Error;
 };
+
+// The names the settings are found by. The program gives them once, before
+// anything reads the settings; tests and the benchmark give the program's.
+struct SettingsNames {
+    QString organisation;       // folder of the settings file (QSettings organisation)
+    QString application;        // name of the settings file (QSettings application)
+    QString keyringService;     // the keyring's service for the passwords
+    QString configVariable;     // environment variable naming another settings file
+    QString databaseVariable;   // environment variable naming another embedded file
+    QString demoVariable;       // environment variable: 0 or 1, demo rows in a new file
+    QString embeddedFile;       // name of the default embedded file
+    QString database;           // SQL Server database when the file names none
+    QString user;               // SQL Server user when the file names none
+};
+void setSettingsNames(const SettingsNames &names);
+// Throws SettingsError when no names were given.
+const SettingsNames &settingsNames();
+
 ConnectionSettings loadConnectionSettings();
-// The settings file itself (DESPACHO_CONFIG, or the user's INI file), for
+// The settings file itself (the config variable's, or the user's INI file), for
 // the groups other parts of the program keep there.
 QString settingsFilePath();
 void saveConnectionSettings(const ConnectionSettings &settings);   // never the password
 
-// The default embedded file: <AppDataLocation>/despacho.db.
+// The default embedded file: <AppDataLocation>/<embeddedFile>.
 QString defaultEmbeddedPath();
 
 // Password for a SQL Server connection: the one given earlier in this run,

@@ -1,7 +1,7 @@
 // The embedded database's functions and collation as a SQLite loadable
 // extension, so that the standard sqlite3 tool (tools/sql) reads the file's
 // views, indexes and CI columns as the program does:
-//   sqlite3 despacho.db ".load build/platform/db/libdespacho_sqlite" "pragma integrity_check"
+//   sqlite3 despacho.db ".load build/platform/sqlite/libdespacho_sqlite" "pragma integrity_check"
 
 #include "platform/sqlite/sqliteext.h"
 

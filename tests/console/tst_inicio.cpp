@@ -104,6 +104,8 @@ void TstInicio::falhaAntesDoConsole()
     db::ConnectionSettings settings;
     settings.host = host;
     settings.port = port;
+    settings.database = QStringLiteral("db_Teste");
+    settings.user = QStringLiteral("sa");
     settings.loginTimeoutSeconds = 2;
     settings.password = QStringLiteral("x");
     settings.embeddedPath = dir.filePath(QStringLiteral("arquivo/despacho.db"));

@@ -1,5 +1,6 @@
 // Connection settings: the INI file never holds the password.
 
+#include "app/nomes.h"
 #include "platform/settings/settings.h"
 
 #include <QDir>
@@ -34,6 +35,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        DeclaraNomesDoPrograma();
         qputenv("DESPACHO_CONFIG", ini().toUtf8());
         // No keyring answers in the test run: the password lives in memory.
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
@@ -220,6 +222,42 @@ private slots:
         QCOMPARE(loadConnectionSettings().embeddedPath, other);
         qunsetenv("DESPACHO_DATABASE");
         QVERIFY(loadConnectionSettings().embeddedPath.endsWith(QLatin1String("despacho.db")));
+    }
+
+    // The settings layer names nothing of its own: the file, the variables,
+    // the default file and the server's database and user are the names the
+    // program gives.
+    void namesAreThoseGiven()
+    {
+        SettingsNames outros = NomesDoPrograma();
+        outros.configVariable = QStringLiteral("OUTRO_PROGRAMA_CONFIG");
+        outros.databaseVariable = QStringLiteral("OUTRO_PROGRAMA_BANCO");
+        outros.demoVariable = QStringLiteral("OUTRO_PROGRAMA_DEMO");
+        outros.embeddedFile = QStringLiteral("outro.db");
+        outros.database = QStringLiteral("db_Outro");
+        outros.user = QStringLiteral("outro");
+        setSettingsNames(outros);
+        const QString outroIni = m_dir.filePath(QStringLiteral("outro.ini"));
+        {
+            QFile f(outroIni);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[connection]\ndemoData=true\n");
+        }
+        qputenv("OUTRO_PROGRAMA_CONFIG", outroIni.toUtf8());
+        qputenv("OUTRO_PROGRAMA_DEMO", "0");
+        ConnectionSettings s = loadConnectionSettings();
+        QCOMPARE(settingsFilePath(), outroIni);
+        QCOMPARE(s.database, QStringLiteral("db_Outro"));
+        QCOMPARE(s.user, QStringLiteral("outro"));
+        QVERIFY(!s.demoData);
+        QVERIFY(s.embeddedPath.endsWith(QLatin1String("/outro.db")));
+        qputenv("OUTRO_PROGRAMA_BANCO", m_dir.filePath(QStringLiteral("x.db")).toUtf8());
+        QCOMPARE(loadConnectionSettings().embeddedPath, m_dir.filePath(QStringLiteral("x.db")));
+        qunsetenv("OUTRO_PROGRAMA_CONFIG");
+        qunsetenv("OUTRO_PROGRAMA_DEMO");
+        qunsetenv("OUTRO_PROGRAMA_BANCO");
+        DeclaraNomesDoPrograma();
+        QCOMPARE(settingsFilePath(), ini());
     }
 };
 

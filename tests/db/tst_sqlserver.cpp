@@ -50,6 +50,8 @@ void TestSqlServer::passwordIsBraced()
     ConnectionSettings s;
     s.host = QStringLiteral("servidor");
     s.port = 1444;
+    s.database = QStringLiteral("db_Teste");
+    s.user = QStringLiteral("sa");
     s.password = password;
     const QString cs = detail::odbcConnectionString(s);
     QVERIFY2(cs.endsWith(QLatin1Char(';') + written), qPrintable(cs));
@@ -117,6 +119,8 @@ ConnectionSettings fakeServer(const testsupport::FakeSqlServer &server, const QS
     ConnectionSettings s;
     s.host = QStringLiteral("127.0.0.1");
     s.port = server.port();
+    s.database = QStringLiteral("db_Teste");
+    s.user = QStringLiteral("sa");
     s.password = password;
     s.loginTimeoutSeconds = 1;
     return s;

@@ -6,6 +6,7 @@
 #include "tests/support/cenario.h"
 
 #include "app/inicio.h"
+#include "app/nomes.h"
 #include "data/UDM.h"
 #include "data/UDMBUSCA.h"
 #include "data/datamodules.h"
@@ -61,6 +62,7 @@ class TstFalhas : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { DeclaraNomesDoPrograma(); }
     void bancoTravadoPorOutraEscrita_data();
     void bancoTravadoPorOutraEscrita();
     void arquivoSomeNoMeio_data();
@@ -366,6 +368,8 @@ void TstFalhas::servidorInacessivelNaPartida()
     db::ConnectionSettings s;
     s.host = QStringLiteral("127.0.0.1");
     s.port = 1;
+    s.database = QStringLiteral("db_Teste");
+    s.user = QStringLiteral("sa");
     s.loginTimeoutSeconds = 2;
     s.password = QStringLiteral("x");
 

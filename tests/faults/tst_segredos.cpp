@@ -3,6 +3,7 @@
 // message (the error's text, the error box, Qt's own log) — neither as typed
 // nor in the braced form the connection string carries.
 #include "app/inicio.h"
+#include "app/nomes.h"
 #include "app/ufrmPrincipal.h"
 #include "data/UDM.h"
 #include "data/datamodules.h"
@@ -66,6 +67,7 @@ private:
 
 void TstSegredos::initTestCase()
 {
+    DeclaraNomesDoPrograma();
     QVERIFY(m_pasta.isValid());
     qputenv("DESPACHO_CONFIG", m_pasta.filePath(QStringLiteral("despacho.ini")).toLocal8Bit());
 }

@@ -16,6 +16,8 @@ std::optional<db::ConnectionSettings> servidorDeTeste()
     if (spec.isEmpty())
         return std::nullopt;
     db::ConnectionSettings s;
+    s.database = QStringLiteral("db_Teste");
+    s.user = QStringLiteral("sa");
     const QStringList partes = spec.split(QLatin1Char('/'));
     const QString servidor = partes.value(0);
     const qsizetype doisPontos = servidor.lastIndexOf(QLatin1Char(':'));

@@ -5,6 +5,7 @@
 // program reads the restored rows; a damaged copy, or a file another
 // workstation holds open, is refused; a damaged database is reported at
 // start-up with the way out.
+#include "app/nomes.h"
 #include "data/UDM.h"
 #include "platform/core/errors.h"
 #include "platform/ui/messages.h"
@@ -87,6 +88,7 @@ private:
 class TstCopias : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { DeclaraNomesDoPrograma(); }
     void copiaDuranteEscritaEhConsistente();
     void rotacaoMantemAsMaisNovas();
     void discoCheioNaoDeixaCopiaParcial();
