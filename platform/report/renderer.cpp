@@ -544,25 +544,13 @@ void Renderer::paginate(const std::function<void(int)> &progress)
     m_pages.clear();
     const int rows = m_rows.rowCount();
 
-    // The sums and what the total band shows come first: the band's height
-    // depends on them.
+    // What the total band shows comes first: the band's height depends on
+    // it. Its sums wait until the band is painted (the last page).
     m_sums.clear();
     m_totalShown.clear();
     m_conditions.clear();
-    QHash<QString, double> sums;
-    auto sumOf = [&](const QString &field) {
-        auto it = sums.constFind(field);
-        if (it == sums.constEnd())
-            it = sums.insert(field, m_rows.sum(field));
-        return *it;
-    };
-    for (const TotalItem &item : m_tpl.totals) {
-        double value = sumOf(item.field);
-        if (!item.subtract.isEmpty())
-            value -= sumOf(item.subtract);
-        m_sums.append(value);
+    for (const TotalItem &item : m_tpl.totals)
         m_totalShown.append(shown(item.when));
-    }
     m_textShown.clear();
     for (const TextItem &t : m_tpl.total.texts)
         m_textShown.append(shown(t.when));
@@ -636,6 +624,22 @@ QString Renderer::totalText(int index) const
 {
     if (index < 0 || index >= m_tpl.totals.size())
         return QString();
+    if (m_sums.size() != m_tpl.totals.size()) {
+        m_sums.clear();
+        QHash<QString, double> sums;
+        auto sumOf = [&](const QString &field) {
+            auto it = sums.constFind(field);
+            if (it == sums.constEnd())
+                it = sums.insert(field, m_rows.sum(field));
+            return *it;
+        };
+        for (const TotalItem &item : m_tpl.totals) {
+            double value = sumOf(item.field);
+            if (!item.subtract.isEmpty())
+                value -= sumOf(item.subtract);
+            m_sums.append(value);
+        }
+    }
     const double value = index < m_sums.size() ? m_sums.at(index) : 0.0;
     const QString &format = m_tpl.totals.at(index).format;
     if (format.isEmpty())

@@ -147,7 +147,7 @@ private:
     QDateTime m_printedAt;
     QSizeF m_paper;
     QVector<Page> m_pages;
-    QVector<double> m_sums;          // one per total item, computed by paginate()
+    mutable QVector<double> m_sums;  // one per total item, summed when first asked after paginate()
     QVector<bool> m_totalShown;      // one per total item
     QVector<bool> m_textShown;       // one per text of the total band
     QVector<int> m_rowMils;          // row heights when some column wraps; else empty
