@@ -1148,20 +1148,27 @@ void TestEmbutido::caixaComSaldoAcumulado()
 INSERT INTO tb_lancamento_caixa (id_caixa, id_tipo_lancamento, vl_lancamento, nr_matricula, dt_lancamento, id_usuario)
 VALUES (15, 1, 10, 1001, '2024-03-15 09:05:00', 1),
        (15, 2, 4.5, NULL, '2024-03-15 08:40:00', 1),
-       (15, 1, 15, 1002, '2024-03-15 17:20:00', 1);
+       (15, 1, 15, 1002, '2024-03-15 17:20:00', 1),
+       (15, 1, 0.1, 1002, '2024-03-15 18:00:00', 1),
+       (15, 2, 20.7, NULL, '2024-03-15 18:30:00', 1),
+       (15, 1, 0.35, 1002, '2024-03-15 19:00:00', 1);
 )SQL"));
     if (!b)
         return;
     auto st = abre(b->conexao(), "PRS_CONSULTA_CAIXA_RELATORIO :datainicial ,:datafinal ",
                    {{"datainicial", "2024/03/15 00:00:00"}, {"datafinal", "2024/03/15 23:59:59"}});
-    QCOMPARE(st->recordCount(), 3);
+    QCOMPARE(st->recordCount(), 6);
+    // The balance to the cent, however the sums of binary fractions land
+    // (20.5 + 0.1 - 20.7 is -0.09999999999999787 unrounded).
     const QList<std::tuple<QString, double, double, double, bool>> esperado = {
-        {"08:40", 4.5, 0, -4.5, false}, {"09:05", 0, 10, 5.5, true}, {"17:20", 0, 15, 20.5, true}};
+        {"08:40", 4.5, 0, -4.5, false}, {"09:05", 0, 10, 5.5, true}, {"17:20", 0, 15, 20.5, true},
+        {"18:00", 0, 0.1, 20.6, true},  {"18:30", 20.7, 0, -0.1, false}, {"19:00", 0, 0.35, 0.25, true}};
     for (const auto &[hora, despesa, receita, saldo, entrada] : esperado) {
         QCOMPARE(st->field("HORA").asString(), hora);
         QCOMPARE(st->field("VL_DESPESA").asFloat(), despesa);
         QCOMPARE(st->field("VL_RECEITA").asFloat(), receita);
         QCOMPARE(st->field("VL_SALDO").asFloat(), saldo);
+        QCOMPARE(QString::number(st->field("VL_SALDO").asFloat(), 'g', 17), QString::number(saldo, 'g', 17));
         QCOMPARE(st->field("Fl_Receita").value().toBool(), entrada);
         QCOMPARE(st->field("Nm_Usuario").asString(), QStringLiteral("CENTRAL"));
         st->next();

@@ -13,8 +13,10 @@ SELECT CASE WHEN substr(l.dt_lancamento, 11, 1) = ' ' AND substr(l.dt_lancamento
        coalesce(u.nm_usuario, '') AS Nm_Usuario,
        CASE WHEN t.fl_receita = 0 THEN l.vl_lancamento ELSE 0 END AS VL_DESPESA,
        CASE WHEN t.fl_receita = 1 THEN l.vl_lancamento ELSE 0 END AS VL_RECEITA,
-       round(sum(CASE WHEN t.fl_receita = 1 THEN l.vl_lancamento ELSE -l.vl_lancamento END)
-             OVER (ORDER BY l.dt_lancamento, l.id_lancamento ROWS UNBOUNDED PRECEDING), 2) AS VL_SALDO,
+       -- To the cent: rounded in cents, since SQLite's round(x, 2) goes
+       -- through text for every row.
+       round(100 * sum(CASE WHEN t.fl_receita = 1 THEN l.vl_lancamento ELSE -l.vl_lancamento END)
+             OVER (ORDER BY l.dt_lancamento, l.id_lancamento ROWS UNBOUNDED PRECEDING)) / 100.0 AS VL_SALDO,
        t.fl_receita          AS Fl_Receita,
        l.id_lancamento       AS id_lancamento,
        l.id_caixa            AS id_caixa,
