@@ -17,23 +17,23 @@
 
 using namespace db;
 
-class TestSqlServer : public QObject {
+class TstSqlServer : public QObject {
     Q_OBJECT
 
 private slots:
-    void passwordIsBraced_data();
-    void passwordIsBraced();
-    void closedPortFailsInTime();
-    void loginHasADeadline_data();
-    void loginHasADeadline();
-    void refusedLoginKeepsThePasswordOut_data();
-    void refusedLoginKeepsThePasswordOut();
-    void passwordOverwrittenOnceOpen();
-    void driverHandleIsRead();
-    void readOnDemandLeavesTheLinkFree();
+    void senhaEntreChaves_data();
+    void senhaEntreChaves();
+    void portaFechadaFalhaATempo();
+    void entradaTemPrazo_data();
+    void entradaTemPrazo();
+    void entradaRecusadaNaoMostraASenha_data();
+    void entradaRecusadaNaoMostraASenha();
+    void senhaApagadaDepoisDeAberta();
+    void identificadorDoDriverLido();
+    void leituraSobDemandaDeixaALigacaoLivre();
 };
 
-void TestSqlServer::passwordIsBraced_data()
+void TstSqlServer::senhaEntreChaves_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("written");
@@ -43,7 +43,7 @@ void TestSqlServer::passwordIsBraced_data()
     QTest::newRow("empty") << "" << "PWD={}";
 }
 
-void TestSqlServer::passwordIsBraced()
+void TstSqlServer::senhaEntreChaves()
 {
     QFETCH(QString, password);
     QFETCH(QString, written);
@@ -60,7 +60,7 @@ void TestSqlServer::passwordIsBraced()
     QVERIFY(cs.startsWith(QLatin1String("DRIVER=")));
 }
 
-void TestSqlServer::closedPortFailsInTime()
+void TstSqlServer::portaFechadaFalhaATempo()
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         QSKIP("Qt's ODBC driver is not installed");
@@ -128,7 +128,7 @@ ConnectionSettings fakeServer(const testsupport::FakeSqlServer &server, const QS
 
 } // namespace
 
-void TestSqlServer::loginHasADeadline_data()
+void TstSqlServer::entradaTemPrazo_data()
 {
     using Mode = testsupport::FakeSqlServer::Mode;
     QTest::addColumn<int>("mode");
@@ -143,7 +143,7 @@ void TestSqlServer::loginHasADeadline_data()
 // However the server behaves after accepting, the attempt ends by its
 // deadline (the driver's own timeout restarts with every byte that comes),
 // with a Portuguese message naming host and port.
-void TestSqlServer::loginHasADeadline()
+void TstSqlServer::entradaTemPrazo()
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         QSKIP("Qt's ODBC driver is not installed");
@@ -169,7 +169,7 @@ void TestSqlServer::loginHasADeadline()
     QCOMPARE(server.connections(), 1);
 }
 
-void TestSqlServer::refusedLoginKeepsThePasswordOut_data()
+void TstSqlServer::entradaRecusadaNaoMostraASenha_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("serverSays");
@@ -186,7 +186,7 @@ void TestSqlServer::refusedLoginKeepsThePasswordOut_data()
 // A refused login is told apart from a server not reached (the password is
 // forgotten only then), and its text is the server's own, whole, never
 // with the password in it.
-void TestSqlServer::refusedLoginKeepsThePasswordOut()
+void TstSqlServer::entradaRecusadaNaoMostraASenha()
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         QSKIP("Qt's ODBC driver is not installed");
@@ -210,7 +210,7 @@ void TestSqlServer::refusedLoginKeepsThePasswordOut()
 
 // Once open, the password given is overwritten where it lay (every copy
 // sharing its buffer reads as zeros), and a later open asks the source.
-void TestSqlServer::passwordOverwrittenOnceOpen()
+void TstSqlServer::senhaApagadaDepoisDeAberta()
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         QSKIP("Qt's ODBC driver is not installed");
@@ -256,7 +256,7 @@ void TestSqlServer::passwordOverwrittenOnceOpen()
 // An open result holds a SQL Server link for every other statement (no
 // MARS): a query asked to fetch its rows as they are read fetches them all at
 // open there, and the next command finds the link free.
-void TestSqlServer::readOnDemandLeavesTheLinkFree()
+void TstSqlServer::leituraSobDemandaDeixaALigacaoLivre()
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         QSKIP("Qt's ODBC driver is not installed");
@@ -276,10 +276,10 @@ void TestSqlServer::readOnDemandLeavesTheLinkFree()
     QCOMPARE(server.connections(), 1);
 }
 
-QTEST_MAIN(TestSqlServer)
+QTEST_MAIN(TstSqlServer)
 // A lost link is told by the driver's own connection state; that needs the
 // connection handle QODBC gives out, which it hands over as a plain pointer.
-void TestSqlServer::driverHandleIsRead()
+void TstSqlServer::identificadorDoDriverLido()
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
         QSKIP("Qt's ODBC driver is not installed");

@@ -104,8 +104,8 @@ private slots:
     void init() { m_fx = std::make_unique<AppFixture>(QString::fromUtf8(kCidade)); m_d = std::make_unique<TDMHistorico>(DM->SQLConnection()); }
     void cleanup() { m_d.reset(); m_fx.reset(); }
 
-    void presets_data();
-    void presets();
+    void periodosProntos_data();
+    void periodosProntos();
     void corridasDoPeriodo_data();
     void corridasDoPeriodo();
     void agrupadas_data();
@@ -130,7 +130,7 @@ private:
     std::unique_ptr<TDMHistorico> m_d;
 };
 
-void TstHistorico::presets_data()
+void TstHistorico::periodosProntos_data()
 {
     QTest::addColumn<int>("preset");
     QTest::addColumn<QString>("agora");
@@ -153,7 +153,7 @@ void TstHistorico::presets_data()
                                                       << "2026-12-19 07:00:00" << "2026-12-19 18:59:59";
 }
 
-void TstHistorico::presets()
+void TstHistorico::periodosProntos()
 {
     QFETCH(int, preset);
     QFETCH(QString, agora);

@@ -14,16 +14,16 @@ using testsupport::CommandLog;
 class TstFixture : public QObject {
     Q_OBJECT
 private slots:
-    void triggerBodyRunsWhole();
-    void refusalsAddUpAndGo();
-    void unterminatedScriptRunsNothing();
-    void writesWhateverComesFirst_data();
-    void writesWhateverComesFirst();
+    void corpoDoGatilhoRodaInteiro();
+    void recusasSeSomamEVao();
+    void roteiroInacabadoNaoRodaNada();
+    void escritasSejaOQueVierPrimeiro_data();
+    void escritasSejaOQueVierPrimeiro();
 };
 
 // A script holding a trigger whose body has several statements, a CASE, and
 // ';' inside literals: the trigger is made whole and fires as written.
-void TstFixture::triggerBodyRunsWhole()
+void TstFixture::corpoDoGatilhoRodaInteiro()
 {
     AppFixture f(QString(), false, false);
     f.exec(QStringLiteral(
@@ -42,7 +42,7 @@ void TstFixture::triggerBodyRunsWhole()
 
 // Two refusals in one fixture, each with its own message, and a refusal that
 // goes lets its writes through again.
-void TstFixture::refusalsAddUpAndGo()
+void TstFixture::recusasSeSomamEVao()
 {
     AppFixture f(QString(), false, false);
     f.exec(QStringLiteral("create table a (x); create table b (x);"));
@@ -68,7 +68,7 @@ void TstFixture::refusalsAddUpAndGo()
     QCOMPARE(f.scalar(QStringLiteral("select count(*) from b")), QVariant(1));
 }
 
-void TstFixture::unterminatedScriptRunsNothing()
+void TstFixture::roteiroInacabadoNaoRodaNada()
 {
     AppFixture f(QString(), false, false);
     f.exec(QStringLiteral("create table t (a text)"));
@@ -77,7 +77,7 @@ void TstFixture::unterminatedScriptRunsNothing()
     QCOMPARE(f.scalar(QStringLiteral("select count(*) from t")), QVariant(0));
 }
 
-void TstFixture::writesWhateverComesFirst_data()
+void TstFixture::escritasSejaOQueVierPrimeiro_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("write");
@@ -89,7 +89,7 @@ void TstFixture::writesWhateverComesFirst_data()
     QTest::newRow("a read that names a write") << "select 'update' as x" << false;
 }
 
-void TstFixture::writesWhateverComesFirst()
+void TstFixture::escritasSejaOQueVierPrimeiro()
 {
     QFETCH(QString, text);
     QFETCH(bool, write);

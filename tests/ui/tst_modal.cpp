@@ -53,26 +53,26 @@ void inLoop(std::function<void()> step)
 
 } // namespace
 
-class TestModal : public QObject {
+class TstModal : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void init();
-    void eachOpeningIsAFreshWindow();
-    void windowIsDestroyedWhenItsLoopEnds_data();
-    void windowIsDestroyedWhenItsLoopEnds();
-    void failingConstructionShowsNothing();
-    void windowsStackOverTheTopmost();
-    void maximisedWhenTheWindowAsks_data();
-    void maximisedWhenTheWindowAsks();
-    void centredOnTheScreenNotOverTheParent();
+    void cadaAberturaEUmaJanelaNova();
+    void janelaDestruidaAoFimDoSeuLaco_data();
+    void janelaDestruidaAoFimDoSeuLaco();
+    void construcaoQueFalhaNaoMostraNada();
+    void janelasEmpilhamSobreADoTopo();
+    void maximizadaQuandoAJanelaPede_data();
+    void maximizadaQuandoAJanelaPede();
+    void centradaNaTelaNaoSobreOPai();
 
 private:
     QMainWindow *m_main = nullptr;
 };
 
-void TestModal::initTestCase()
+void TstModal::initTestCase()
 {
     m_main = new QMainWindow;
     m_main->setWindowTitle(QStringLiteral("frmPrincipal"));
@@ -83,13 +83,13 @@ void TestModal::initTestCase()
     QCOMPARE(ui::mainWindow(), m_main);
 }
 
-void TestModal::init()
+void TstModal::init()
 {
     TfrmTeste::built = 0;
     TfrmTeste::failNext = false;
 }
 
-void TestModal::eachOpeningIsAFreshWindow()
+void TstModal::cadaAberturaEUmaJanelaNova()
 {
     QPointer<TfrmTeste> first;
     inLoop([&] {
@@ -120,7 +120,7 @@ void TestModal::eachOpeningIsAFreshWindow()
     QCOMPARE(ui::topWindow(), m_main);
 }
 
-void TestModal::windowIsDestroyedWhenItsLoopEnds_data()
+void TstModal::janelaDestruidaAoFimDoSeuLaco_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("Esc") << "esc";
@@ -128,7 +128,7 @@ void TestModal::windowIsDestroyedWhenItsLoopEnds_data()
     QTest::newRow("window asks to be deleted on close") << "deleteOnClose";
 }
 
-void TestModal::windowIsDestroyedWhenItsLoopEnds()
+void TstModal::janelaDestruidaAoFimDoSeuLaco()
 {
     QFETCH(QString, how);
     QPointer<QDialog> window;
@@ -155,7 +155,7 @@ void TestModal::windowIsDestroyedWhenItsLoopEnds()
     QVERIFY(!shown());
 }
 
-void TestModal::failingConstructionShowsNothing()
+void TstModal::construcaoQueFalhaNaoMostraNada()
 {
     ui::ScriptedMessages script;
     TfrmTeste::failNext = true;
@@ -174,7 +174,7 @@ void TestModal::failingConstructionShowsNothing()
     QVERIFY_THROWS_EXCEPTION(core::Error, AbreFormModal(TfrmTeste::instance));
 }
 
-void TestModal::windowsStackOverTheTopmost()
+void TstModal::janelasEmpilhamSobreADoTopo()
 {
     QWidget *outerParent = nullptr;
     QWidget *innerParent = nullptr;
@@ -211,7 +211,7 @@ void TestModal::windowsStackOverTheTopmost()
     QCOMPARE(ui::topWindow(), m_main);
 }
 
-void TestModal::maximisedWhenTheWindowAsks_data()
+void TstModal::maximizadaQuandoAJanelaPede_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("maximised");
@@ -220,7 +220,7 @@ void TestModal::maximisedWhenTheWindowAsks_data()
     QTest::newRow("not asked") << "" << false;
 }
 
-void TestModal::maximisedWhenTheWindowAsks()
+void TstModal::maximizadaQuandoAJanelaPede()
 {
     QFETCH(QString, how);
     QFETCH(bool, maximised);
@@ -245,7 +245,7 @@ void TestModal::maximisedWhenTheWindowAsks()
     QCOMPARE(bool(state & Qt::WindowMaximized), maximised);
 }
 
-void TestModal::centredOnTheScreenNotOverTheParent()
+void TstModal::centradaNaTelaNaoSobreOPai()
 {
     m_main->setGeometry(0, 0, 200, 150);
     QDialog d(m_main);
@@ -257,5 +257,5 @@ void TestModal::centredOnTheScreenNotOverTheParent()
              qPrintable(QStringLiteral("%1,%2").arg(d.frameGeometry().center().x()).arg(d.frameGeometry().center().y())));
 }
 
-QTEST_MAIN(TestModal)
+QTEST_MAIN(TstModal)
 #include "tst_modal.moc"

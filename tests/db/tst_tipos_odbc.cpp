@@ -105,23 +105,23 @@ QString rowsOf(const ResultSet &r)
 
 Q_DECLARE_METATYPE(ScriptedCursor::Result)
 
-class TestOdbcMapping : public QObject {
+class TstTiposOdbc : public QObject {
     Q_OBJECT
 
 private slots:
-    void bindValue_data();
-    void bindValue();
-    void bindNull_data();
-    void bindNull();
-    void readResults_data();
-    void readResults();
-    void serverText_data();
-    void serverText();
-    void declaredSizes_data();
-    void declaredSizes();
+    void ligaValor_data();
+    void ligaValor();
+    void ligaNulo_data();
+    void ligaNulo();
+    void leResultados_data();
+    void leResultados();
+    void textoDoServidor_data();
+    void textoDoServidor();
+    void tamanhosDeclarados_data();
+    void tamanhosDeclarados();
 };
 
-void TestOdbcMapping::bindValue_data()
+void TstTiposOdbc::ligaValor_data()
 {
     QTest::addColumn<ParamType>("type");
     QTest::addColumn<QVariant>("value");
@@ -142,7 +142,7 @@ void TestOdbcMapping::bindValue_data()
     QTest::newRow("long text whole") << ParamType::String << QVariant(longo) << QVariant(longo);
 }
 
-void TestOdbcMapping::bindValue()
+void TstTiposOdbc::ligaValor()
 {
     QFETCH(ParamType, type);
     QFETCH(QVariant, value);
@@ -153,7 +153,7 @@ void TestOdbcMapping::bindValue()
 }
 
 // A null goes as a null of the bound type: QODBC takes the SQL type from it.
-void TestOdbcMapping::bindNull_data()
+void TstTiposOdbc::ligaNulo_data()
 {
     QTest::addColumn<ParamType>("type");
     QTest::addColumn<int>("metaType");
@@ -163,7 +163,7 @@ void TestOdbcMapping::bindNull_data()
     QTest::newRow("string") << ParamType::String << int(QMetaType::QString);
 }
 
-void TestOdbcMapping::bindNull()
+void TstTiposOdbc::ligaNulo()
 {
     QFETCH(ParamType, type);
     QFETCH(int, metaType);
@@ -172,7 +172,7 @@ void TestOdbcMapping::bindNull()
     QCOMPARE(v.metaType().id(), metaType);
 }
 
-void TestOdbcMapping::readResults_data()
+void TstTiposOdbc::leResultados_data()
 {
     using R = ScriptedCursor::Result;
     QTest::addColumn<QList<R>>("results");
@@ -200,7 +200,7 @@ void TestOdbcMapping::readResults_data()
         << "dt" << "QDateTime:2026-12-20T23:59:59.000";
 }
 
-void TestOdbcMapping::readResults()
+void TstTiposOdbc::leResultados()
 {
     QFETCH(QList<ScriptedCursor::Result>, results);
     QFETCH(QString, columns);
@@ -217,7 +217,7 @@ void TestOdbcMapping::readResults()
     QCOMPARE(cursor.resultsRead(), int(results.size()));
 }
 
-void TestOdbcMapping::serverText_data()
+void TstTiposOdbc::textoDoServidor_data()
 {
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("shown");
@@ -233,7 +233,7 @@ void TestOdbcMapping::serverText_data()
     QTest::newRow("plain text") << "  Rádio não cadastrado  " << "Rádio não cadastrado";
 }
 
-void TestOdbcMapping::serverText()
+void TstTiposOdbc::textoDoServidor()
 {
     QFETCH(QString, driver);
     QFETCH(QString, shown);
@@ -243,7 +243,7 @@ void TestOdbcMapping::serverText()
 // A text longer than the size a procedure component declares for it is
 // refused before anything is sent (SQL Server would cut it to the
 // procedure's size without a word); accents count as one character.
-void TestOdbcMapping::declaredSizes_data()
+void TstTiposOdbc::tamanhosDeclarados_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("sent");
@@ -253,7 +253,7 @@ void TestOdbcMapping::declaredSizes_data()
     QTest::newRow("empty") << "" << true;
 }
 
-void TestOdbcMapping::declaredSizes()
+void TstTiposOdbc::tamanhosDeclarados()
 {
     QFETCH(QString, text);
     QFETCH(bool, sent);
@@ -288,5 +288,5 @@ void TestOdbcMapping::declaredSizes()
         QCOMPARE(q.value(1).toString(), text);
 }
 
-QTEST_GUILESS_MAIN(TestOdbcMapping)
-#include "tst_odbcmapping.moc"
+QTEST_GUILESS_MAIN(TstTiposOdbc)
+#include "tst_tipos_odbc.moc"

@@ -158,4 +158,4 @@ void TstDataModules::totalPagoSomaOExtrato()
 }
 
 QTEST_GUILESS_MAIN(TstDataModules)
-#include "tst_datamodules.moc"
+#include "tst_modulos.moc"

@@ -12,7 +12,7 @@
 
 using namespace db;
 
-class TestSettings : public QObject {
+class TstConfiguracao : public QObject {
     Q_OBJECT
 
 private:
@@ -41,7 +41,7 @@ private slots:
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     }
 
-    void roundTripWithoutPassword()
+    void idaEVoltaSemSenha()
     {
         qunsetenv("DESPACHO_DATABASE");
         ConnectionSettings s;
@@ -63,7 +63,7 @@ private slots:
         QVERIFY(back.password.isEmpty());
     }
 
-    void handWrittenPasswordIsDropped()
+    void senhaEscritaAMaoDescartada()
     {
         QFile f(ini());
         QVERIFY(f.open(QIODevice::Append));
@@ -75,7 +75,7 @@ private slots:
         QVERIFY(!iniContent().contains("EscritoAMao"));
     }
 
-    void askedPasswordStaysInMemory()
+    void senhaPedidaFicaNaMemoria()
     {
         ConnectionSettings s = loadConnectionSettings();
         int asked = 0;
@@ -93,7 +93,7 @@ private slots:
     }
 
     // A password the server refused is not used again: the next start asks.
-    void refusedPasswordIsAskedAgain()
+    void senhaRecusadaPedidaDeNovo()
     {
         ConnectionSettings s = loadConnectionSettings();
         s.host = QStringLiteral("servidor-recusa");
@@ -118,7 +118,7 @@ private slots:
 
     // A value that cannot be used stops the start with the file, the key,
     // the value and what is valid; none is read as 0 or wrapped around.
-    void valuesOutOfRangeAreRefused_data()
+    void valoresForaDoIntervaloRecusados_data()
     {
         QTest::addColumn<QByteArray>("lines");
         QTest::addColumn<QString>("said");
@@ -143,7 +143,7 @@ private slots:
                                                    << QStringLiteral("database=.\nCom um servidor configurado");
     }
 
-    void valuesOutOfRangeAreRefused()
+    void valoresForaDoIntervaloRecusados()
     {
         QFETCH(QByteArray, lines);
         QFETCH(QString, said);
@@ -159,7 +159,7 @@ private slots:
 
     // The login timeout is a deadline of 1 to 60 s: a value beyond is
     // brought to the nearest end.
-    void loginTimeoutIsClamped_data()
+    void tempoDeEntradaLimitado_data()
     {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<int>("seconds");
@@ -170,7 +170,7 @@ private slots:
         QTest::newRow("within") << QByteArray(" 7 ") << 7;
     }
 
-    void loginTimeoutIsClamped()
+    void tempoDeEntradaLimitado()
     {
         QFETCH(QByteArray, value);
         QFETCH(int, seconds);
@@ -180,7 +180,7 @@ private slots:
 
     // A settings file that is there but cannot be read is never taken for
     // "no file" (which would mean the embedded database).
-    void unreadableFileIsRefused_data()
+    void arquivoIlegivelRecusado_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("said");
@@ -189,7 +189,7 @@ private slots:
         QTest::newRow("no read permission") << "mode000" << "O arquivo de configuração %1 existe, mas não pode ser lido.";
     }
 
-    void unreadableFileIsRefused()
+    void arquivoIlegivelRecusado()
     {
         QFETCH(QString, kind);
         QFETCH(QString, said);
@@ -215,7 +215,7 @@ private slots:
         QFile::remove(ini());
     }
 
-    void databaseFromEnvironment()
+    void bancoDoAmbiente()
     {
         const QString other = m_dir.filePath(QStringLiteral("outro.db"));
         qputenv("DESPACHO_DATABASE", other.toUtf8());
@@ -227,7 +227,7 @@ private slots:
     // The settings layer names nothing of its own: the file, the variables,
     // the default file and the server's database and user are the names the
     // program gives.
-    void namesAreThoseGiven()
+    void nomesSaoOsDados()
     {
         SettingsNames outros = NomesDoPrograma();
         outros.configVariable = QStringLiteral("OUTRO_PROGRAMA_CONFIG");
@@ -261,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettings)
-#include "tst_settings.moc"
+QTEST_MAIN(TstConfiguracao)
+#include "tst_configuracao.moc"

@@ -51,24 +51,24 @@ QStringList statementsOf(const QString &script, qsizetype *unterminated = nullpt
 
 } // namespace
 
-class TstLexer : public QObject {
+class TstLexico : public QObject {
     Q_OBJECT
 private slots:
-    void tokens_data();
-    void tokens();
-    void unquotedValue_data();
-    void unquotedValue();
-    void statements_data();
-    void statements();
-    void unterminatedStopsTheScript_data();
-    void unterminatedStopsTheScript();
-    void head_data();
-    void head();
-    void families_data();
-    void families();
+    void simbolos_data();
+    void simbolos();
+    void valorSemAspas_data();
+    void valorSemAspas();
+    void comandos_data();
+    void comandos();
+    void inacabadoParaORoteiro_data();
+    void inacabadoParaORoteiro();
+    void inicio_data();
+    void inicio();
+    void familias_data();
+    void familias();
 };
 
-void TstLexer::tokens_data()
+void TstLexico::simbolos_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("tokens");
@@ -109,14 +109,14 @@ void TstLexer::tokens_data()
     QTest::newRow("blanks only") << " \n\t " << QStringList();
 }
 
-void TstLexer::tokens()
+void TstLexico::simbolos()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, tokens);
     QCOMPARE(describe(text), tokens);
 }
 
-void TstLexer::unquotedValue_data()
+void TstLexico::valorSemAspas_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("value");
@@ -129,7 +129,7 @@ void TstLexer::unquotedValue_data()
     QTest::newRow("a word is itself") << "abc" << "abc";
 }
 
-void TstLexer::unquotedValue()
+void TstLexico::valorSemAspas()
 {
     QFETCH(QString, text);
     QFETCH(QString, value);
@@ -138,7 +138,7 @@ void TstLexer::unquotedValue()
     QCOMPARE(unquoted(text, t.first()), value);
 }
 
-void TstLexer::statements_data()
+void TstLexico::comandos_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("statements");
@@ -178,7 +178,7 @@ void TstLexer::statements_data()
                                             << QStringList{"select case when 1 then 2 end", "select 3"};
 }
 
-void TstLexer::statements()
+void TstLexico::comandos()
 {
     QFETCH(QString, script);
     QFETCH(QStringList, statements);
@@ -187,7 +187,7 @@ void TstLexer::statements()
     QCOMPARE(unterminated, qsizetype(-1));
 }
 
-void TstLexer::unterminatedStopsTheScript_data()
+void TstLexico::inacabadoParaORoteiro_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("before");
@@ -197,7 +197,7 @@ void TstLexer::unterminatedStopsTheScript_data()
     QTest::newRow("comment after the last statement") << "select 1; /* never closed" << QStringList{"select 1"} << 10;
 }
 
-void TstLexer::unterminatedStopsTheScript()
+void TstLexico::inacabadoParaORoteiro()
 {
     QFETCH(QString, script);
     QFETCH(QStringList, before);
@@ -207,7 +207,7 @@ void TstLexer::unterminatedStopsTheScript()
     QCOMPARE(unterminated, qsizetype(at));
 }
 
-void TstLexer::head_data()
+void TstLexico::inicio_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("verb");
@@ -228,7 +228,7 @@ void TstLexer::head_data()
     QTest::newRow("empty") << "   " << "" << "" << false << false;
 }
 
-void TstLexer::head()
+void TstLexico::inicio()
 {
     QFETCH(QString, text);
     QFETCH(QString, verb);
@@ -242,7 +242,7 @@ void TstLexer::head()
     QCOMPARE(changesDataByVerb(h), changes);
 }
 
-void TstLexer::families_data()
+void TstLexico::familias_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<int>("family");   // -1: none
@@ -261,7 +261,7 @@ void TstLexer::families_data()
     QTest::newRow("blob") << "blob" << -1;
 }
 
-void TstLexer::families()
+void TstLexico::familias()
 {
     QFETCH(QString, type);
     QFETCH(int, family);
@@ -269,5 +269,5 @@ void TstLexer::families()
     QCOMPARE(f ? int(*f) : -1, family);
 }
 
-QTEST_APPLESS_MAIN(TstLexer)
-#include "tst_lexer.moc"
+QTEST_APPLESS_MAIN(TstLexico)
+#include "tst_lexico.moc"

@@ -37,7 +37,7 @@ QStringList ids(Dataset &ds)
 
 } // namespace
 
-class TestPackedResult : public QObject {
+class TstLinhasCompactas : public QObject {
     Q_OBJECT
 
     // The same rows, packed and as plain values.
@@ -47,14 +47,14 @@ class TestPackedResult : public QObject {
 
 private slots:
     void initTestCase();
-    void cellReadBack_data();
-    void cellReadBack();
-    void memoryNearTheText();
-    void filterOverManyRows_data();
-    void filterOverManyRows();
+    void celulaLidaDeVolta_data();
+    void celulaLidaDeVolta();
+    void memoriaPertoDoTexto();
+    void filtroSobreMuitasLinhas_data();
+    void filtroSobreMuitasLinhas();
 };
 
-void TestPackedResult::cellReadBack_data()
+void TstLinhasCompactas::celulaLidaDeVolta_data()
 {
     QTest::addColumn<QVariant>("in");
     QTest::addColumn<int>("kind");
@@ -89,7 +89,7 @@ void TestPackedResult::cellReadBack_data()
                                       << QVariant(QByteArray("\0\1\0\xff", 4));
 }
 
-void TestPackedResult::cellReadBack()
+void TstLinhasCompactas::celulaLidaDeVolta()
 {
     QFETCH(QVariant, in);
     QFETCH(int, kind);
@@ -113,7 +113,7 @@ void TestPackedResult::cellReadBack()
     QCOMPARE(r.value(3, 0), QVariant());
 }
 
-void TestPackedResult::memoryNearTheText()
+void TstLinhasCompactas::memoriaPertoDoTexto()
 {
     // Rows shaped as the client list: phone, name, address, old address,
     // neighbourhood, city, postcode, category, user, date, reference, id.
@@ -155,7 +155,7 @@ void TestPackedResult::memoryNearTheText()
                                           .arg(r.bytesUsed()).arg(textBytes).arg(ratio, 0, 'f', 2)));
 }
 
-void TestPackedResult::filterOverManyRows_data()
+void TstLinhasCompactas::filtroSobreMuitasLinhas_data()
 {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("value");
@@ -172,7 +172,7 @@ void TestPackedResult::filterOverManyRows_data()
     QTest::newRow("nothing") << "NOME" << QStringLiteral("zz") << false;
 }
 
-void TestPackedResult::initTestCase()
+void TstLinhasCompactas::initTestCase()
 {
     // Enough rows for the filter to read them in several runs at once.
     const QStringList names = {QStringLiteral("MARIA"), QStringLiteral("maria josé"), QStringLiteral("JOÃO"),
@@ -196,7 +196,7 @@ void TestPackedResult::initTestCase()
     m_plain = std::make_shared<MemoryResultSet>(QStringList{QStringLiteral("ID"), QStringLiteral("NOME")}, plain);
 }
 
-void TestPackedResult::filterOverManyRows()
+void TstLinhasCompactas::filtroSobreMuitasLinhas()
 {
     QFETCH(QString, column);
     QFETCH(QString, value);
@@ -222,5 +222,5 @@ void TestPackedResult::filterOverManyRows()
         QVERIFY(expected.size() > 1 && expected.first().toInt() > expected.last().toInt());
 }
 
-QTEST_GUILESS_MAIN(TestPackedResult)
-#include "tst_packedresult.moc"
+QTEST_GUILESS_MAIN(TstLinhasCompactas)
+#include "tst_linhas_compactas.moc"

@@ -47,37 +47,37 @@ QStringList entries(const QComboBox *c)
 
 } // namespace
 
-class TestControls : public QObject {
+class TstControles : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() { ui::installTranslations(); }
-    void exitFiresOnLeaving_data();
-    void exitFiresOnLeaving();
-    void exitNotFiredWhenAPopupOrABoxOpens();
-    void exitOfAnEditableComboFiresOnce_data();
-    void exitOfAnEditableComboFiresOnce();
-    void exitHandlerErrorsGoToTheErrorBox();
-    void exitHandlerShowingABoxOnEnter();
-    void upperCase_data();
-    void upperCase();
-    void upperCaseKeepsCodeTextAndCursor();
-    void upperCaseInACombo();
-    void digitsOnly();
-    void pickListCompletion_data();
-    void pickListCompletion();
-    void pickListNextKeyReplacesTheCompletion();
-    void pickListEditingDeselects();
-    void pickListChosenEntry();
-    void pickListFillingSelectsNothing();
-    void pickListInUpperCase();
-    void replaceItemsKeepsTheText_data();
-    void replaceItemsKeepsTheText();
-    void replaceItemsWithTheListDroppedDown();
-    void sortedItemsFollowTheLocale();
+    void saidaDisparaAoSair_data();
+    void saidaDisparaAoSair();
+    void saidaNaoDisparaQuandoAbreListaOuCaixa();
+    void saidaDeComboEditavelDisparaUmaVez_data();
+    void saidaDeComboEditavelDisparaUmaVez();
+    void errosDaSaidaVaoParaACaixaDeErro();
+    void saidaQueMostraCaixaNoEnter();
+    void maiusculas_data();
+    void maiusculas();
+    void maiusculasMantemCodigoTextoECursor();
+    void maiusculasNumCombo();
+    void soDigitos();
+    void listaDeEscolhaCompleta_data();
+    void listaDeEscolhaCompleta();
+    void listaDeEscolhaProximaTeclaTrocaOCompletado();
+    void listaDeEscolhaEditarTiraASelecao();
+    void listaDeEscolhaEntradaEscolhida();
+    void listaDeEscolhaPreencherNaoSelecionaNada();
+    void listaDeEscolhaEmMaiusculas();
+    void trocarItensMantemOTexto_data();
+    void trocarItensMantemOTexto();
+    void trocarItensComAListaAberta();
+    void itensOrdenadosSeguemOIdioma();
 };
 
-void TestControls::exitFiresOnLeaving_data()
+void TstControles::saidaDisparaAoSair_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("Tab") << "tab";
@@ -86,7 +86,7 @@ void TestControls::exitFiresOnLeaving_data()
     QTest::newRow("code") << "code";
 }
 
-void TestControls::exitFiresOnLeaving()
+void TstControles::saidaDisparaAoSair()
 {
     QFETCH(QString, how);
     Form f;
@@ -107,7 +107,7 @@ void TestControls::exitFiresOnLeaving()
     QCOMPARE(exits, 1);
 }
 
-void TestControls::exitNotFiredWhenAPopupOrABoxOpens()
+void TstControles::saidaNaoDisparaQuandoAbreListaOuCaixa()
 {
     Form f;
     int exits = 0;
@@ -146,14 +146,14 @@ void TestControls::exitNotFiredWhenAPopupOrABoxOpens()
     QCOMPARE(exits, 1);
 }
 
-void TestControls::exitOfAnEditableComboFiresOnce_data()
+void TstControles::saidaDeComboEditavelDisparaUmaVez_data()
 {
     QTest::addColumn<bool>("onTheEdit");
     QTest::newRow("handler on the combo") << false;
     QTest::newRow("handler on the combo's edit") << true;
 }
 
-void TestControls::exitOfAnEditableComboFiresOnce()
+void TstControles::saidaDeComboEditavelDisparaUmaVez()
 {
     QFETCH(bool, onTheEdit);
     Form f;
@@ -170,7 +170,7 @@ void TestControls::exitOfAnEditableComboFiresOnce()
     QCOMPARE(exits, 1);
 }
 
-void TestControls::exitHandlerErrorsGoToTheErrorBox()
+void TstControles::errosDaSaidaVaoParaACaixaDeErro()
 {
     ui::ScriptedMessages script;
     Form f;
@@ -182,7 +182,7 @@ void TestControls::exitHandlerErrorsGoToTheErrorBox()
     QCOMPARE(QApplication::focusWidget(), f.cbb);   // the focus went on all the same
 }
 
-void TestControls::exitHandlerShowingABoxOnEnter()
+void TstControles::saidaQueMostraCaixaNoEnter()
 {
     // As the console does: Enter leaves the combo, whose handler shows the id
     // in a real box; once it is answered the focus is on the next control.
@@ -211,7 +211,7 @@ void TestControls::exitHandlerShowingABoxOnEnter()
     QCOMPARE(exits, 1);
 }
 
-void TestControls::upperCase_data()
+void TstControles::maiusculas_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
@@ -220,7 +220,7 @@ void TestControls::upperCase_data()
     QTest::newRow("already capitals") << "ÉDEN" << "ÉDEN";
 }
 
-void TestControls::upperCase()
+void TstControles::maiusculas()
 {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
@@ -235,7 +235,7 @@ void TestControls::upperCase()
         QCOMPARE(c, c.toUpper());   // no lower-case text was ever reported
 }
 
-void TestControls::upperCaseKeepsCodeTextAndCursor()
+void TstControles::maiusculasMantemCodigoTextoECursor()
 {
     QLineEdit edit;
     edit.setMaxLength(4);
@@ -255,7 +255,7 @@ void TestControls::upperCaseKeepsCodeTextAndCursor()
     QCOMPARE(edit.text(), QStringLiteral("AB"));
 }
 
-void TestControls::upperCaseInACombo()
+void TstControles::maiusculasNumCombo()
 {
     QComboBox combo;
     combo.setEditable(true);
@@ -264,7 +264,7 @@ void TestControls::upperCaseInACombo()
     QCOMPARE(combo.currentText(), QStringLiteral("M12A"));
 }
 
-void TestControls::digitsOnly()
+void TstControles::soDigitos()
 {
     QLineEdit edit;
     edit.setMaxLength(8);
@@ -281,7 +281,7 @@ void TestControls::digitsOnly()
     QCOMPARE(edit.text(), QStringLiteral("23113333"));
 }
 
-void TestControls::pickListCompletion_data()
+void TstControles::listaDeEscolhaCompleta_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
@@ -297,7 +297,7 @@ void TestControls::pickListCompletion_data()
     QTest::newRow("entry then more") << "mariax" << "MARIAx" << -1 << "";
 }
 
-void TestControls::pickListCompletion()
+void TstControles::listaDeEscolhaCompleta()
 {
     QFETCH(QString, typed);
     QFETCH(QString, text);
@@ -318,7 +318,7 @@ void TestControls::pickListCompletion()
     QCOMPARE(entries(f.cbb).size(), 5);
 }
 
-void TestControls::pickListNextKeyReplacesTheCompletion()
+void TstControles::listaDeEscolhaProximaTeclaTrocaOCompletado()
 {
     Form f;
     QVERIFY(testsupport::ativa(&f));
@@ -334,7 +334,7 @@ void TestControls::pickListNextKeyReplacesTheCompletion()
     QVERIFY(!ui::entrySelected(f.cbb));
 }
 
-void TestControls::pickListEditingDeselects()
+void TstControles::listaDeEscolhaEditarTiraASelecao()
 {
     Form f;
     QVERIFY(testsupport::ativa(&f));
@@ -359,7 +359,7 @@ void TestControls::pickListEditingDeselects()
     QCOMPARE(f.cbb->currentIndex(), -1);
 }
 
-void TestControls::pickListChosenEntry()
+void TstControles::listaDeEscolhaEntradaEscolhida()
 {
     Form f;
     f.cbb->setCurrentIndex(2);
@@ -376,7 +376,7 @@ void TestControls::pickListChosenEntry()
     QCOMPARE(empty.insertPolicy(), QComboBox::NoInsert);
 }
 
-void TestControls::pickListFillingSelectsNothing()
+void TstControles::listaDeEscolhaPreencherNaoSelecionaNada()
 {
     QComboBox combo;
     ui::makePickList(&combo);
@@ -394,7 +394,7 @@ void TestControls::pickListFillingSelectsNothing()
     QCOMPARE(typedFirst.currentIndex(), -1);
 }
 
-void TestControls::pickListInUpperCase()
+void TstControles::listaDeEscolhaEmMaiusculas()
 {
     QComboBox combo;
     combo.addItems({QStringLiteral("M12"), QStringLiteral("A7")});
@@ -409,7 +409,7 @@ void TestControls::pickListInUpperCase()
     QCOMPARE(combo.currentIndex(), -1);
 }
 
-void TestControls::replaceItemsKeepsTheText_data()
+void TstControles::trocarItensMantemOTexto_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("items");
@@ -425,7 +425,7 @@ void TestControls::replaceItemsKeepsTheText_data()
                         QStringLiteral("E"), QStringLiteral("JOÃO DA SILVA")}) << "JOÃO DA SILVA";
 }
 
-void TestControls::replaceItemsKeepsTheText()
+void TstControles::trocarItensMantemOTexto()
 {
     QFETCH(QString, typed);
     QFETCH(QStringList, items);
@@ -454,7 +454,7 @@ void TestControls::replaceItemsKeepsTheText()
     QCOMPARE(f.cbb->currentText(), f.cbb->lineEdit()->text());
 }
 
-void TestControls::replaceItemsWithTheListDroppedDown()
+void TstControles::trocarItensComAListaAberta()
 {
     Form f;
     QVERIFY(testsupport::ativa(&f));
@@ -473,7 +473,7 @@ void TestControls::replaceItemsWithTheListDroppedDown()
 
 // Accents sort with their letter and case is ignored; equal entries keep
 // their order.
-void TestControls::sortedItemsFollowTheLocale()
+void TstControles::itensOrdenadosSeguemOIdioma()
 {
     const QStringList items{QStringLiteral("rua b - CENTRO"), QStringLiteral("Ávila - SUL"),
                             QStringLiteral("RUA A - NORTE"), QStringLiteral("avenida - LESTE"),
@@ -484,5 +484,5 @@ void TestControls::sortedItemsFollowTheLocale()
                           QStringLiteral("rua a - norte"), QStringLiteral("rua b - CENTRO")}));
 }
 
-QTEST_MAIN(TestControls)
-#include "tst_controls.moc"
+QTEST_MAIN(TstControles)
+#include "tst_controles.moc"

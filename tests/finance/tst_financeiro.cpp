@@ -67,31 +67,31 @@ QString focusName()
 
 } // namespace
 
-class TestFinance : public QObject {
+class TstFinanceiro : public QObject {
     Q_OBJECT
 
 private slots:
     void init();
     void cleanup();
 
-    void statementWindowOpensAsSaid();
-    void statementKeys();
-    void statementFocusedButtonTakesEnter();
-    void emptyCourierAsksForIt();
-    void queryListsPaymentsWithPlainTotal();
-    void totalIsAPlainNumber_data();
-    void totalIsAPlainNumber();
-    void typedCourierNotInListIsQueried();
-    void startAfterEndIsSentUnchanged();
-    void textThatIsNoNumberEmptiesTheStatement();
-    void twoQueriesGoTwiceToTheServer();
-    void printRunsTheQueryThenTheReport();
-    void cashReportQueriesTodayEachTime();
-    void cashReportFailingQueryRunsNoReport();
-    void demoDayReadsBackWhatTheDayWrote();
-    void cashReportDayIsTheServersDay();
-    void statementPageSaysWhoAndWhen_data();
-    void statementPageSaysWhoAndWhen();
+    void janelaDoExtratoAbreComoDito();
+    void teclasDoExtrato();
+    void botaoFocadoDoExtratoRecebeEnter();
+    void motoqueiroVazioEPedido();
+    void consultaListaPagamentosComTotalSimples();
+    void totalENumeroSimples_data();
+    void totalENumeroSimples();
+    void motoqueiroDigitadoForaDaListaEConsultado();
+    void inicioDepoisDoFimEnviadoSemMudar();
+    void textoQueNaoENumeroEsvaziaOExtrato();
+    void duasConsultasVaoDuasVezesAoServidor();
+    void imprimirConsultaEDepoisMostraORelatorio();
+    void caixaDoDiaConsultaHojeACadaVez();
+    void caixaDoDiaComConsultaQueFalhaNaoMostraRelatorio();
+    void diaDeDemonstracaoLeOQueODiaGravou();
+    void diaDoCaixaEODiaDoServidor();
+    void paginaDoExtratoDizQuemEQuando_data();
+    void paginaDoExtratoDizQuemEQuando();
 
 private:
     void query(TfrmExtratoMotoqueiro &w, const QString &moto, QDate from, QDate to);
@@ -102,7 +102,7 @@ private:
     QStringList m_previews;
 };
 
-void TestFinance::init()
+void TstFinanceiro::init()
 {
     m_fixture = std::make_unique<AppFixture>(QString::fromUtf8(kCouriers));
     m_log = std::make_unique<CommandLog>();
@@ -113,7 +113,7 @@ void TestFinance::init()
     });
 }
 
-void TestFinance::cleanup()
+void TstFinanceiro::cleanup()
 {
     report::setPreviewHook({});
     m_boxes.reset();
@@ -121,7 +121,7 @@ void TestFinance::cleanup()
     m_fixture.reset();
 }
 
-void TestFinance::query(TfrmExtratoMotoqueiro &w, const QString &moto, QDate from, QDate to)
+void TstFinanceiro::query(TfrmExtratoMotoqueiro &w, const QString &moto, QDate from, QDate to)
 {
     QComboBox *combo = filho<QComboBox>(&w, "cbbMotoqueiro");
     combo->setEditText(QString());
@@ -131,7 +131,7 @@ void TestFinance::query(TfrmExtratoMotoqueiro &w, const QString &moto, QDate fro
     QTest::mouseClick(filho<QPushButton>(&w, "btnConsulta"), Qt::LeftButton);
 }
 
-void TestFinance::statementWindowOpensAsSaid()
+void TstFinanceiro::janelaDoExtratoAbreComoDito()
 {
     TfrmExtratoMotoqueiro w;
     QVERIFY(frmExtratoMotoqueiro == nullptr);
@@ -172,7 +172,7 @@ void TestFinance::statementWindowOpensAsSaid()
 
 // Tab order as given; Enter presses nothing and moves nothing; Esc does
 // not close the window.
-void TestFinance::statementKeys()
+void TstFinanceiro::teclasDoExtrato()
 {
     TfrmExtratoMotoqueiro w;
     w.show();
@@ -203,7 +203,7 @@ void TestFinance::statementKeys()
 }
 
 // A focused button is pressed by Enter, as in every other window.
-void TestFinance::statementFocusedButtonTakesEnter()
+void TstFinanceiro::botaoFocadoDoExtratoRecebeEnter()
 {
     TfrmExtratoMotoqueiro w;
     w.show();
@@ -219,7 +219,7 @@ void TestFinance::statementFocusedButtonTakesEnter()
     QCOMPARE(focusName(), QStringLiteral("btnImprimir"));
 }
 
-void TestFinance::emptyCourierAsksForIt()
+void TstFinanceiro::motoqueiroVazioEPedido()
 {
     TfrmExtratoMotoqueiro w;
     query(w, QString(), QDate(2024, 5, 1), QDate(2024, 5, 31));
@@ -230,7 +230,7 @@ void TestFinance::emptyCourierAsksForIt()
     QVERIFY(m_previews.isEmpty());
 }
 
-void TestFinance::queryListsPaymentsWithPlainTotal()
+void TstFinanceiro::consultaListaPagamentosComTotalSimples()
 {
     TfrmExtratoMotoqueiro w;
     query(w, QStringLiteral("101"), QDate(2024, 5, 1), QDate(2024, 5, 31));
@@ -262,7 +262,7 @@ void TestFinance::queryListsPaymentsWithPlainTotal()
     QCOMPARE(filho<QLabel>(&w, "dbTTotal")->text(), QString());
 }
 
-void TestFinance::totalIsAPlainNumber_data()
+void TstFinanceiro::totalENumeroSimples_data()
 {
     QTest::addColumn<QList<double>>("amounts");
     QTest::addColumn<QString>("shown");
@@ -273,7 +273,7 @@ void TestFinance::totalIsAPlainNumber_data()
     QTest::newRow("fifteen equal payments") << QList<double>(15, 64.07) << QStringLiteral("961,05");
 }
 
-void TestFinance::totalIsAPlainNumber()
+void TstFinanceiro::totalENumeroSimples()
 {
     QFETCH(QList<double>, amounts);
     QFETCH(QString, shown);
@@ -287,7 +287,7 @@ void TestFinance::totalIsAPlainNumber()
     QCOMPARE(filho<QLabel>(&w, "dbTTotal")->text(), shown);
 }
 
-void TestFinance::typedCourierNotInListIsQueried()
+void TstFinanceiro::motoqueiroDigitadoForaDaListaEConsultado()
 {
     TfrmExtratoMotoqueiro w;
     query(w, QStringLiteral("555"), QDate(2024, 5, 1), QDate(2024, 5, 31));
@@ -299,7 +299,7 @@ void TestFinance::typedCourierNotInListIsQueried()
     QCOMPARE(filho<QLabel>(&w, "dbTTotal")->text(), QStringLiteral("20,5"));
 }
 
-void TestFinance::startAfterEndIsSentUnchanged()
+void TstFinanceiro::inicioDepoisDoFimEnviadoSemMudar()
 {
     TfrmExtratoMotoqueiro w;
     QDateEdit *from = filho<QDateEdit>(&w, "dtpDataI");
@@ -313,7 +313,7 @@ void TestFinance::startAfterEndIsSentUnchanged()
     QCOMPARE(filho<QTableView>(&w, "DBGrid1")->model()->rowCount(), 0);
 }
 
-void TestFinance::textThatIsNoNumberEmptiesTheStatement()
+void TstFinanceiro::textoQueNaoENumeroEsvaziaOExtrato()
 {
     TfrmExtratoMotoqueiro w;
     query(w, QStringLiteral("101"), QDate(2024, 5, 1), QDate(2024, 5, 31));
@@ -333,7 +333,7 @@ void TestFinance::textThatIsNoNumberEmptiesTheStatement()
     QVERIFY(m_previews.isEmpty());
 }
 
-void TestFinance::twoQueriesGoTwiceToTheServer()
+void TstFinanceiro::duasConsultasVaoDuasVezesAoServidor()
 {
     TfrmExtratoMotoqueiro w;
     query(w, QStringLiteral("101"), QDate(2024, 5, 1), QDate(2024, 5, 31));
@@ -345,7 +345,7 @@ void TestFinance::twoQueriesGoTwiceToTheServer()
     QCOMPARE(filho<QLabel>(&w, "dbTTotal")->text(), QStringLiteral("1249,75"));
 }
 
-void TestFinance::printRunsTheQueryThenTheReport()
+void TstFinanceiro::imprimirConsultaEDepoisMostraORelatorio()
 {
     TfrmExtratoMotoqueiro w;
     QComboBox *combo = filho<QComboBox>(&w, "cbbMotoqueiro");
@@ -360,7 +360,7 @@ void TestFinance::printRunsTheQueryThenTheReport()
     QCOMPARE(filho<QLabel>(&w, "dbTTotal")->text(), QStringLiteral("1244,75"));
 }
 
-void TestFinance::cashReportQueriesTodayEachTime()
+void TstFinanceiro::caixaDoDiaConsultaHojeACadaVez()
 {
     const QString today = core::dayStart(QDate::currentDate());
     const QString todayEnd = core::dayEnd(QDate::currentDate());
@@ -390,7 +390,7 @@ void TestFinance::cashReportQueriesTodayEachTime()
     QCOMPARE(DmFinanceiro->cdsCaixa->recordCount(), 3);
 }
 
-void TestFinance::cashReportFailingQueryRunsNoReport()
+void TstFinanceiro::caixaDoDiaComConsultaQueFalhaNaoMostraRelatorio()
 {
     m_fixture->exec(QStringLiteral("ALTER TABLE tb_lancamento_caixa RENAME TO tb_lancamento_caixa_fora"));
     QVERIFY_THROWS_EXCEPTION(db::DbError, ImprimeCaixaDia());
@@ -400,7 +400,7 @@ void TestFinance::cashReportFailingQueryRunsNoReport()
 
 // On the demo database: the cash report holds every entry of today and
 // totals them; a courier's statement of this month totals his payments.
-void TestFinance::demoDayReadsBackWhatTheDayWrote()
+void TstFinanceiro::diaDeDemonstracaoLeOQueODiaGravou()
 {
     cleanup();
     m_fixture = std::make_unique<AppFixture>(QString(), true);
@@ -472,7 +472,7 @@ QString pdfText(const QString &pdf)
 // "Today" is the database server's day: with the server's clock on another
 // day than the workstation's, the cash report fetches and foots the
 // server's day.
-void TestFinance::cashReportDayIsTheServersDay()
+void TstFinanceiro::diaDoCaixaEODiaDoServidor()
 {
     cleanup();
     // A server whose clock says 4 July 2031, 10:00: its procedures, with the
@@ -530,7 +530,7 @@ void TestFinance::cashReportDayIsTheServersDay()
     QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Saldo +R\\$15,00"))), qPrintable(out));
 }
 
-void TestFinance::statementPageSaysWhoAndWhen_data()
+void TstFinanceiro::paginaDoExtratoDizQuemEQuando_data()
 {
     QTest::addColumn<QString>("moto");
     QTest::addColumn<QString>("foot");
@@ -544,7 +544,7 @@ void TestFinance::statementPageSaysWhoAndWhen_data()
 
 // The printed statement names the courier and the period at the foot of its
 // pages and ends with the total paid, as the window shows it.
-void TestFinance::statementPageSaysWhoAndWhen()
+void TstFinanceiro::paginaDoExtratoDizQuemEQuando()
 {
     QFETCH(QString, moto);
     QFETCH(QString, foot);
@@ -573,5 +573,5 @@ void TestFinance::statementPageSaysWhoAndWhen()
     QVERIFY2(out.contains(QStringLiteral("Impresso em ")), qPrintable(out));
 }
 
-QTEST_MAIN(TestFinance)
-#include "tst_finance.moc"
+QTEST_MAIN(TstFinanceiro)
+#include "tst_financeiro.moc"

@@ -320,39 +320,39 @@ private:
 
 } // namespace
 
-class TestReport : public QObject {
+class TstRelatorio : public QObject {
     Q_OBJECT
 
 private slots:
     void init();
     void cleanup();
 
-    void templateColumns_data();
-    void templateColumns();
-    void templateBands();
-    void unknownReportRunsNothing();
-    void cashReportPrintsRowsAsShown();
-    void cashTotals_data();
-    void cashTotals();
-    void valuesAreLegible_data();
-    void valuesAreLegible();
-    void statementPrintsDatesAndMoney();
-    void pageBreaks_data();
-    void pageBreaks();
-    void footerSaysWhatThePageIs();
-    void executeShowsStatusThenPreview();
-    void printingCountsPagesAndTitlesTheJob();
-    void csvHoldsTheRows();
-    void negativeMoneyReadsAsNegative();
-    void paperIsThePrintersOrA4();
-    void fullDiskKeepsTheFile_data();
-    void fullDiskKeepsTheFile();
-    void overwriteIsAskedForTheFinalName_data();
-    void overwriteIsAskedForTheFinalName();
-    void renderingLeavesTheCursor();
-    void previewPaintsOnlyPagesInSight();
-    void pdfLooksAsThePaintersPdf_data();
-    void pdfLooksAsThePaintersPdf();
+    void colunasDoModelo_data();
+    void colunasDoModelo();
+    void faixasDoModelo();
+    void relatorioDesconhecidoNaoRodaNada();
+    void caixaImprimeAsLinhasComoMostradas();
+    void totaisDoCaixa_data();
+    void totaisDoCaixa();
+    void valoresLegiveis_data();
+    void valoresLegiveis();
+    void extratoImprimeDatasEDinheiro();
+    void quebrasDePagina_data();
+    void quebrasDePagina();
+    void rodapeDizQualEAPagina();
+    void executarMostraSituacaoEDepoisPrevia();
+    void impressaoContaPaginasEDaTituloAoTrabalho();
+    void csvGuardaAsLinhas();
+    void dinheiroNegativoLidoComoNegativo();
+    void papelEODaImpressoraOuA4();
+    void discoCheioMantemOArquivo_data();
+    void discoCheioMantemOArquivo();
+    void sobrescreverPerguntadoPeloNomeFinal_data();
+    void sobrescreverPerguntadoPeloNomeFinal();
+    void desenhoDevolveOCursor();
+    void previaPintaSoPaginasVisiveis();
+    void pdfIgualAoDoPintorGeral_data();
+    void pdfIgualAoDoPintorGeral();
 
 private:
     std::unique_ptr<db::Connection> m_connection;
@@ -365,7 +365,7 @@ private:
     QStringList m_previews;
 };
 
-void TestReport::init()
+void TstRelatorio::init()
 {
     m_connection = std::make_unique<db::Connection>(db::ConnectionSettings());
     m_dir = std::make_unique<QTemporaryDir>();
@@ -385,7 +385,7 @@ void TestReport::init()
     });
 }
 
-void TestReport::cleanup()
+void TstRelatorio::cleanup()
 {
     report::setStatusHook({});
     report::setPreviewHook({});
@@ -396,7 +396,7 @@ void TestReport::cleanup()
     m_connection.reset();
 }
 
-void TestReport::templateColumns_data()
+void TstRelatorio::colunasDoModelo_data()
 {
     QTest::addColumn<QString>("project");
     QTest::addColumn<QString>("reportName");
@@ -436,7 +436,7 @@ void TestReport::templateColumns_data()
 
 // Every column in its place, in order, headed by its own name; together
 // they fill the region without gaps or overlaps.
-void TestReport::templateColumns()
+void TstRelatorio::colunasDoModelo()
 {
     QFETCH(QString, project);
     QFETCH(QString, reportName);
@@ -462,7 +462,7 @@ void TestReport::templateColumns()
     QCOMPARE(tpl.detailMinSize, 8.0);
 }
 
-void TestReport::templateBands()
+void TstRelatorio::faixasDoModelo()
 {
     const auto fin = report::loadTemplates(QStringLiteral(":/RELATORIOS/Financeiro"));
     const auto mot = report::loadTemplates(QStringLiteral(":/RELATORIOS/Motoqueiro"));
@@ -531,7 +531,7 @@ void TestReport::templateBands()
     }
 }
 
-void TestReport::unknownReportRunsNothing()
+void TstRelatorio::relatorioDesconhecidoNaoRodaNada()
 {
     m_caixa->load(kCaixaColumns, {caixaRow("08:00", "X", 1, 1, true, 1)});
     QVERIFY(!m_financeiro->contains(QStringLiteral("rptInexistente")));
@@ -546,7 +546,7 @@ void TestReport::unknownReportRunsNothing()
     QCOMPARE(m_financeiro->pageCount(QStringLiteral("rptInexistente")), 0);
 }
 
-void TestReport::cashReportPrintsRowsAsShown()
+void TstRelatorio::caixaImprimeAsLinhasComoMostradas()
 {
     if (!havePoppler())
         QSKIP("pdftotext is not installed");
@@ -607,7 +607,7 @@ void TestReport::cashReportPrintsRowsAsShown()
     QVERIFY(std::abs(total.y - (page.rows.at(2).y + 0.2 + 0.4)) < 0.05);
 }
 
-void TestReport::cashTotals_data()
+void TstRelatorio::totaisDoCaixa_data()
 {
     QTest::addColumn<QList<double>>("receipts");
     QTest::addColumn<QList<double>>("expenses");
@@ -629,7 +629,7 @@ void TestReport::cashTotals_data()
 // "Total de recebimentos" adds the receipts alone; a day with expenses or
 // withdrawals says what went out and what is left, the amounts one under
 // the other with their decimal separators aligned.
-void TestReport::cashTotals()
+void TstRelatorio::totaisDoCaixa()
 {
     if (!havePoppler())
         QSKIP("pdftotext is not installed");
@@ -659,7 +659,7 @@ void TestReport::cashTotals()
     QCOMPARE(m_financeiro->pageCount(kCaixa), 1);
 }
 
-void TestReport::valuesAreLegible_data()
+void TstRelatorio::valoresLegiveis_data()
 {
     QTest::addColumn<bool>("caixa");
     QTest::addColumn<QVector<QVariant>>("row");
@@ -680,7 +680,7 @@ void TestReport::valuesAreLegible_data()
 // Every value and heading prints whole inside its own column; no value
 // prints below 8 points (a long text takes further lines instead); the
 // amounts of a column end at one edge, at one size.
-void TestReport::valuesAreLegible()
+void TstRelatorio::valoresLegiveis()
 {
     if (!havePoppler())
         QSKIP("pdftotext is not installed");
@@ -737,7 +737,7 @@ void TestReport::valuesAreLegible()
     }
 }
 
-void TestReport::statementPrintsDatesAndMoney()
+void TstRelatorio::extratoImprimeDatasEDinheiro()
 {
     if (!havePoppler())
         QSKIP("pdftotext is not installed");
@@ -767,7 +767,7 @@ void TestReport::statementPrintsDatesAndMoney()
     QVERIFY(std::abs(total.words.last().right - page.rows.at(0).cellWords(2.3, 3.6).last().right) < 0.005);
 }
 
-void TestReport::pageBreaks_data()
+void TstRelatorio::quebrasDePagina_data()
 {
     QTest::addColumn<bool>("caixa");
     QTest::addColumn<int>("rows");
@@ -795,7 +795,7 @@ void TestReport::pageBreaks_data()
 // The headings atop every page, the title on the first only, the rows in
 // order with none lost or doubled, the total once after the last row, and
 // "Página x de y" at the foot of every page.
-void TestReport::pageBreaks()
+void TstRelatorio::quebrasDePagina()
 {
     if (!havePoppler())
         QSKIP("pdftotext is not installed");
@@ -862,7 +862,7 @@ void TestReport::pageBreaks()
 
 // Both reports say at the foot of every page what they cover, when they
 // were printed and which page of how many it is.
-void TestReport::footerSaysWhatThePageIs()
+void TstRelatorio::rodapeDizQualEAPagina()
 {
     if (!havePoppler())
         QSKIP("pdftotext is not installed");
@@ -896,7 +896,7 @@ void TestReport::footerSaysWhatThePageIs()
     }
 }
 
-void TestReport::executeShowsStatusThenPreview()
+void TstRelatorio::executarMostraSituacaoEDepoisPrevia()
 {
     QVector<QVector<QVariant>> data;
     for (int r = 0; r < 90; ++r)
@@ -929,7 +929,7 @@ void TestReport::executeShowsStatusThenPreview()
     QCOMPARE(m_previews, QStringList({kCaixa + QStringLiteral(":1")}));
 }
 
-void TestReport::printingCountsPagesAndTitlesTheJob()
+void TstRelatorio::impressaoContaPaginasEDaTituloAoTrabalho()
 {
     QVector<QVector<QVariant>> data;
     for (int r = 0; r < 50; ++r)
@@ -959,7 +959,7 @@ void TestReport::printingCountsPagesAndTitlesTheJob()
 // With no printer to say otherwise, a Brazilian workstation's report goes
 // on A4; elsewhere on the template's Letter; a landscape template stays
 // landscape.
-void TestReport::paperIsThePrintersOrA4()
+void TstRelatorio::papelEODaImpressoraOuA4()
 {
     if (!havePoppler())
         QSKIP("pdftotext is not installed");
@@ -983,7 +983,7 @@ void TestReport::paperIsThePrintersOrA4()
 
 }
 
-void TestReport::csvHoldsTheRows()
+void TstRelatorio::csvGuardaAsLinhas()
 {
     m_caixa->load(kCaixaColumns, {
         caixaRow("08:15", "LOCACAO; DE \"RADIO\"", 1000.0, 1234, true, 1000.0),
@@ -1019,7 +1019,7 @@ void TestReport::csvHoldsTheRows()
 
 // Negative money has its sign in front of the symbol, in the cells and in
 // the totals.
-void TestReport::negativeMoneyReadsAsNegative()
+void TstRelatorio::dinheiroNegativoLidoComoNegativo()
 {
     QCOMPARE(nbspToBlank(core::formatMoney(-20)), QStringLiteral("-R$ 20,00"));
     QCOMPARE(nbspToBlank(core::formatMoney(-1234.5)), QStringLiteral("-R$ 1.234,50"));
@@ -1119,7 +1119,7 @@ QAction *previewAction(report::PreviewDialog &preview, const char *name)
 
 } // namespace
 
-void TestReport::fullDiskKeepsTheFile_data()
+void TstRelatorio::discoCheioMantemOArquivo_data()
 {
     QTest::addColumn<QString>("disk");
     QTest::addColumn<QString>("way");
@@ -1130,7 +1130,7 @@ void TestReport::fullDiskKeepsTheFile_data()
 
 // A save that fails for want of room says so in Portuguese and leaves the
 // file that was there as it was, with nothing beside it.
-void TestReport::fullDiskKeepsTheFile()
+void TstRelatorio::discoCheioMantemOArquivo()
 {
     QFETCH(QString, disk);
     QFETCH(QString, way);
@@ -1187,7 +1187,7 @@ void TestReport::fullDiskKeepsTheFile()
     QCOMPARE(QDir(dir).entryList(QDir::Files), before);
 }
 
-void TestReport::overwriteIsAskedForTheFinalName_data()
+void TstRelatorio::sobrescreverPerguntadoPeloNomeFinal_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("existing");    // a file already there; empty: none
@@ -1204,7 +1204,7 @@ void TestReport::overwriteIsAskedForTheFinalName_data()
 
 // "Salvar PDF" adds the extension to the name typed, and only then asks
 // before replacing a file of that name.
-void TestReport::overwriteIsAskedForTheFinalName()
+void TstRelatorio::sobrescreverPerguntadoPeloNomeFinal()
 {
     QFETCH(QString, typed);
     QFETCH(QString, existing);
@@ -1255,7 +1255,7 @@ void TestReport::overwriteIsAskedForTheFinalName()
 
 // Reading the rows for a page neither moves the dataset's current row nor
 // tells a grid on it that it moved.
-void TestReport::renderingLeavesTheCursor()
+void TstRelatorio::desenhoDevolveOCursor()
 {
     QVector<QVector<QVariant>> data;
     for (int r = 0; r < 60; ++r)
@@ -1277,7 +1277,7 @@ void TestReport::renderingLeavesTheCursor()
 
 // A long day opens at once: the preview reads only the rows of the pages it
 // shows, and reads others as they scroll into sight.
-void TestReport::previewPaintsOnlyPagesInSight()
+void TstRelatorio::previaPintaSoPaginasVisiveis()
 {
     const auto templates = report::loadTemplates(QStringLiteral(":/RELATORIOS/Financeiro"));
     report::ReportTemplate tpl = templates.value(kCaixa);
@@ -1328,7 +1328,7 @@ QVector<QImage> rasterPages(const QString &pdf, const QString &prefix)
     return pages;
 }
 
-void TestReport::pdfLooksAsThePaintersPdf_data()
+void TstRelatorio::pdfIgualAoDoPintorGeral_data()
 {
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<QString>("usuario");
@@ -1343,7 +1343,7 @@ void TestReport::pdfLooksAsThePaintersPdf_data()
 // of the same pages is: every text and rule in its place, the same size.
 // Only the edges of the glyphs may differ by a shade (the painter's PDF
 // carries outlines converted again; this one the face's own).
-void TestReport::pdfLooksAsThePaintersPdf()
+void TstRelatorio::pdfIgualAoDoPintorGeral()
 {
     QFETCH(QString, tipo);
     QFETCH(QString, usuario);
@@ -1416,5 +1416,5 @@ void TestReport::pdfLooksAsThePaintersPdf()
     QVERIFY(text.contains(QStringLiteral("Período: 02/01/2026 – 02/01/2026")));
 }
 
-QTEST_MAIN(TestReport)
-#include "tst_report.moc"
+QTEST_MAIN(TstRelatorio)
+#include "tst_relatorio.moc"

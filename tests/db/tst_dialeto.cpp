@@ -13,20 +13,20 @@
 using namespace db;
 using namespace db::detail;
 
-class TestDialect : public QObject {
+class TstDialeto : public QObject {
     Q_OBJECT
 private slots:
-    void procedureFileWrites_data();
-    void procedureFileWrites();
-    void callArguments_data();
-    void callArguments();
-    void callErrors_data();
-    void callErrors();
-    void top_data();
-    void top();
+    void escritasDosArquivosDeProcedimento_data();
+    void escritasDosArquivosDeProcedimento();
+    void argumentosDaChamada_data();
+    void argumentosDaChamada();
+    void errosDaChamada_data();
+    void errosDaChamada();
+    void reescritaDoTop_data();
+    void reescritaDoTop();
 };
 
-void TestDialect::procedureFileWrites_data()
+void TstDialeto::escritasDosArquivosDeProcedimento_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("writes");
@@ -45,7 +45,7 @@ void TestDialect::procedureFileWrites_data()
     QTest::newRow("a column named like a verb") << "SELECT [update], \"delete\" FROM t;" << false;
 }
 
-void TestDialect::procedureFileWrites()
+void TstDialeto::escritasDosArquivosDeProcedimento()
 {
     QFETCH(QString, body);
     QFETCH(bool, writes);
@@ -54,7 +54,7 @@ void TestDialect::procedureFileWrites()
     QCOMPARE(f.writes, writes);
 }
 
-void TestDialect::callArguments_data()
+void TstDialeto::argumentosDaChamada_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("name");
@@ -75,7 +75,7 @@ void TestDialect::callArguments_data()
                                                         << QStringList{"", ""};
 }
 
-void TestDialect::callArguments()
+void TstDialeto::argumentosDaChamada()
 {
     QFETCH(QString, text);
     QFETCH(QString, name);
@@ -94,7 +94,7 @@ void TestDialect::callArguments()
     QCOMPARE(named, parameters);
 }
 
-void TestDialect::callErrors_data()
+void TstDialeto::errosDaChamada_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("throws");   // by exec; a bare text that is no call is no error
@@ -110,7 +110,7 @@ void TestDialect::callErrors_data()
     QTest::newRow("a function call") << "p(1)" << false;
 }
 
-void TestDialect::callErrors()
+void TstDialeto::errosDaChamada()
 {
     QFETCH(QString, text);
     QFETCH(bool, throws);
@@ -121,7 +121,7 @@ void TestDialect::callErrors()
     }
 }
 
-void TestDialect::top_data()
+void TstDialeto::reescritaDoTop_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("rewritten");
@@ -133,12 +133,12 @@ void TestDialect::top_data()
     QTest::newRow("no select") << "update t set top = 1" << "update t set top = 1";
 }
 
-void TestDialect::top()
+void TstDialeto::reescritaDoTop()
 {
     QFETCH(QString, text);
     QFETCH(QString, rewritten);
     QCOMPARE(rewriteTop(text), rewritten);
 }
 
-QTEST_APPLESS_MAIN(TestDialect)
-#include "tst_dialect.moc"
+QTEST_APPLESS_MAIN(TstDialeto)
+#include "tst_dialeto.moc"

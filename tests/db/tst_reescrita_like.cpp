@@ -80,33 +80,33 @@ QString prepared(const QString &text, const QVector<QVariant> &values)
 
 } // namespace
 
-class TestLikeRewrite : public QObject {
+class TstReescritaLike : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void sameRows_data();
-    void sameRows();
-    void usesTheIndex_data();
-    void usesTheIndex();
-    void leftAlone_data();
-    void leftAlone();
-    void typeChangedWithTheSchema();
-    void rangeAloneForABarePrefix_data();
-    void rangeAloneForABarePrefix();
+    void mesmasLinhas_data();
+    void mesmasLinhas();
+    void usaOIndice_data();
+    void usaOIndice();
+    void deixadosComoEstao_data();
+    void deixadosComoEstao();
+    void tipoMudadoComOEsquema();
+    void soIntervaloParaPrefixoSimples_data();
+    void soIntervaloParaPrefixoSimples();
 
 private:
     std::unique_ptr<dbtest::TempDb> m_db;
     std::unique_ptr<Connection> m_connection;
 };
 
-void TestLikeRewrite::initTestCase()
+void TstReescritaLike::initTestCase()
 {
     m_db = std::make_unique<dbtest::TempDb>(QString::fromUtf8(kSchema));
     m_connection = m_db->connect();
 }
 
-void TestLikeRewrite::sameRows_data()
+void TstReescritaLike::mesmasLinhas_data()
 {
     QTest::addColumn<QString>("source");     // table or view
     QTest::addColumn<QString>("column");
@@ -185,7 +185,7 @@ void TestLikeRewrite::sameRows_data()
     row("view column, integer", "v", "telefone", QVariant(12345678), "", true);
 }
 
-void TestLikeRewrite::sameRows()
+void TstReescritaLike::mesmasLinhas()
 {
     QFETCH(QString, source);
     QFETCH(QString, column);
@@ -229,7 +229,7 @@ void TestLikeRewrite::sameRows()
     QCOMPARE(ids(m_connection->query(QStringLiteral("t"), again, againParams, false)), want);
 }
 
-void TestLikeRewrite::rangeAloneForABarePrefix_data()
+void TstReescritaLike::soIntervaloParaPrefixoSimples_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("likeKept");
@@ -242,7 +242,7 @@ void TestLikeRewrite::rangeAloneForABarePrefix_data()
     QTest::newRow("whole value") << "MARIA" << true;
 }
 
-void TestLikeRewrite::rangeAloneForABarePrefix()
+void TstReescritaLike::soIntervaloParaPrefixoSimples()
 {
     QFETCH(QString, pattern);
     QFETCH(bool, likeKept);
@@ -255,7 +255,7 @@ void TestLikeRewrite::rangeAloneForABarePrefix()
     QVERIFY(prepared(text, {pattern}).contains(QLatin1String(" like "), Qt::CaseInsensitive));
 }
 
-void TestLikeRewrite::usesTheIndex_data()
+void TstReescritaLike::usaOIndice_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariant>("pattern");
@@ -284,7 +284,7 @@ void TestLikeRewrite::usesTheIndex_data()
                                           << QVariant(QStringLiteral("JO\\%%")) << "ix_t_name" << false;
 }
 
-void TestLikeRewrite::usesTheIndex()
+void TstReescritaLike::usaOIndice()
 {
     QFETCH(QString, text);
     QFETCH(QVariant, pattern);
@@ -302,7 +302,7 @@ void TestLikeRewrite::usesTheIndex()
         QVERIFY2(!all.contains(QStringLiteral("TEMP B-TREE")), qPrintable(all));
 }
 
-void TestLikeRewrite::leftAlone_data()
+void TstReescritaLike::deixadosComoEstao_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariant>("pattern");
@@ -323,7 +323,7 @@ void TestLikeRewrite::leftAlone_data()
     QTest::newRow("digits then wildcard") << "select * from t where num like :p" << QVariant(QStringLiteral("12%"));
 }
 
-void TestLikeRewrite::leftAlone()
+void TstReescritaLike::deixadosComoEstao()
 {
     QFETCH(QString, text);
     QFETCH(QVariant, pattern);
@@ -340,7 +340,7 @@ void TestLikeRewrite::leftAlone()
     m_connection->query(QStringLiteral("t"), text, params, false);
 }
 
-void TestLikeRewrite::typeChangedWithTheSchema()
+void TstReescritaLike::tipoMudadoComOEsquema()
 {
     // Whether a column has a type is remembered; a table made again without
     // the type must not keep the old answer, or the integer row is lost.
@@ -354,5 +354,5 @@ void TestLikeRewrite::typeChangedWithTheSchema()
     m_connection->runScript(QStringLiteral("DROP TABLE u;"));
 }
 
-QTEST_GUILESS_MAIN(TestLikeRewrite)
-#include "tst_likerewrite.moc"
+QTEST_GUILESS_MAIN(TstReescritaLike)
+#include "tst_reescrita_like.moc"

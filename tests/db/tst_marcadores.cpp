@@ -11,25 +11,25 @@
 
 using namespace db;
 
-class TestBinding : public QObject {
+class TstMarcadores : public QObject {
     Q_OBJECT
 
 private slots:
-    void markers_data();
-    void markers();
-    void replaceKeepsTheRest();
-    void cachedQueryBindsByPosition();
-    void directStatementBindsByName();
-    void directStatementUnknownName();
-    void textWithoutMarkers();
-    void markerInsideLiteralIsText();
-    void hostileValueChangesOnlyTheValue();
-    void observerSeesTextAndValues();
-    void observerMarksWrites_data();
-    void observerMarksWrites();
+    void marcadores_data();
+    void marcadores();
+    void trocaMantemORestante();
+    void consultaGuardadaLigaPorPosicao();
+    void comandoDiretoLigaPorNome();
+    void comandoDiretoNomeDesconhecido();
+    void textoSemMarcadores();
+    void marcadorDentroDeLiteralETexto();
+    void valorHostilMudaSoOValor();
+    void observadorVeTextoEValores();
+    void observadorMarcaEscritas_data();
+    void observadorMarcaEscritas();
 };
 
-void TestBinding::markers_data()
+void TstMarcadores::marcadores_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("names");
@@ -52,7 +52,7 @@ void TestBinding::markers_data()
     QTest::newRow("accented letter ends the name") << "where a = :nomeé" << QStringList{"nome"};
 }
 
-void TestBinding::markers()
+void TstMarcadores::marcadores()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, names);
@@ -64,14 +64,14 @@ void TestBinding::markers()
     QCOMPARE(found, names);
 }
 
-void TestBinding::replaceKeepsTheRest()
+void TstMarcadores::trocaMantemORestante()
 {
     const QString text = QStringLiteral("exec p :a, ':b', :c;");
     const QString out = replaceMarkers(text, parseMarkers(text), [](int) { return QStringLiteral("?"); });
     QCOMPARE(out, QStringLiteral("exec p ?, ':b', ?;"));
 }
 
-void TestBinding::cachedQueryBindsByPosition()
+void TstMarcadores::consultaGuardadaLigaPorPosicao()
 {
     dbtest::TempDb tmp(QString{});
     auto c = tmp.connect();
@@ -87,7 +87,7 @@ void TestBinding::cachedQueryBindsByPosition()
     QCOMPARE(q.field(QStringLiteral("third")).asFloat(), 2.5);
 }
 
-void TestBinding::directStatementBindsByName()
+void TstMarcadores::comandoDiretoLigaPorNome()
 {
     dbtest::TempDb tmp(QString{});
     auto c = tmp.connect();
@@ -102,7 +102,7 @@ void TestBinding::directStatementBindsByName()
     QCOMPARE(s.field(QStringLiteral("c")).asString(), QStringLiteral("joão"));
 }
 
-void TestBinding::directStatementUnknownName()
+void TstMarcadores::comandoDiretoNomeDesconhecido()
 {
     dbtest::TempDb tmp(QString{});
     auto c = tmp.connect();
@@ -120,7 +120,7 @@ void TestBinding::directStatementUnknownName()
     QCOMPARE(rec.events.size(), 0);
 }
 
-void TestBinding::textWithoutMarkers()
+void TstMarcadores::textoSemMarcadores()
 {
     dbtest::TempDb tmp(QStringLiteral("create table t(id integer); insert into t values (1),(2),(3);"));
     auto c = tmp.connect();
@@ -130,7 +130,7 @@ void TestBinding::textWithoutMarkers()
     QCOMPARE(q.field(QStringLiteral("n")).asInteger(), 3);
 }
 
-void TestBinding::markerInsideLiteralIsText()
+void TstMarcadores::marcadorDentroDeLiteralETexto()
 {
     dbtest::TempDb tmp(QString{});
     auto c = tmp.connect();
@@ -142,7 +142,7 @@ void TestBinding::markerInsideLiteralIsText()
     QCOMPARE(q.field(QStringLiteral("v")).asString(), QStringLiteral("bound"));
 }
 
-void TestBinding::hostileValueChangesOnlyTheValue()
+void TstMarcadores::valorHostilMudaSoOValor()
 {
     dbtest::TempDb tmp(QStringLiteral(
         "create table t(id integer primary key, nome text);"
@@ -168,7 +168,7 @@ void TestBinding::hostileValueChangesOnlyTheValue()
     QCOMPARE(count.field(QStringLiteral("n")).asInteger(), 4);
 }
 
-void TestBinding::observerSeesTextAndValues()
+void TstMarcadores::observadorVeTextoEValores()
 {
     dbtest::TempDb tmp(QString{});
     auto c = tmp.connect();
@@ -188,7 +188,7 @@ void TestBinding::observerSeesTextAndValues()
     QVERIFY(!e.write);
 }
 
-void TestBinding::observerMarksWrites_data()
+void TstMarcadores::observadorMarcaEscritas_data()
 {
     // What the caller says (`sent`) decides, and a data-changing statement is
     // a write whatever it was sent as; a procedure's name decides nothing.
@@ -206,7 +206,7 @@ void TestBinding::observerMarksWrites_data()
     QTest::newRow("update after a comment") << "-- the day's total\nupdate t set a = :a" << false << true;
 }
 
-void TestBinding::observerMarksWrites()
+void TstMarcadores::observadorMarcaEscritas()
 {
     QFETCH(QString, text);
     QFETCH(bool, sent);
@@ -224,5 +224,5 @@ void TestBinding::observerMarksWrites()
     QCOMPARE(rec.events.first().write, write);
 }
 
-QTEST_MAIN(TestBinding)
-#include "tst_binding.moc"
+QTEST_MAIN(TstMarcadores)
+#include "tst_marcadores.moc"

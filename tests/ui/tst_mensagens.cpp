@@ -59,33 +59,33 @@ SeenBox runRealBox(Show show, std::function<void(QMessageBox *)> answer)
 
 } // namespace
 
-class TestMessages : public QObject {
+class TstMensagens : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void scriptedRecordsEveryBox();
-    void scriptedConfirmationsTakeAnswersInOrder();
-    void onBoxRunsWhileTheBoxIsShown();
-    void innerDriverShadowsOuter();
-    void realQuestion_data();
-    void realQuestion();
-    void realInformationAndError();
-    void timersTickWhileARealBoxWaits();
-    void guardedShowsTheMessage_data();
-    void guardedShowsTheMessage();
-    void guardedLetsTheProgramGoOn();
-    void onRunsSignalHandlersGuarded();
+    void roteiroRegistraCadaCaixa();
+    void confirmacoesDoRoteiroTomamRespostasEmOrdem();
+    void onBoxRodaEnquantoACaixaAparece();
+    void roteiroInternoEncobreOExterno();
+    void perguntaReal_data();
+    void perguntaReal();
+    void informacaoEErroReais();
+    void temporizadoresBatemEnquantoACaixaRealEspera();
+    void protegidoMostraAMensagem_data();
+    void protegidoMostraAMensagem();
+    void protegidoDeixaOProgramaSeguir();
+    void onRodaTratadoresDeSinalProtegidos();
 };
 
-void TestMessages::initTestCase()
+void TstMensagens::initTestCase()
 {
     QApplication::setApplicationDisplayName(QStringLiteral("Despacho"));
     ui::installTranslations();
     ui::installTranslations();   // a second call adds nothing
 }
 
-void TestMessages::scriptedRecordsEveryBox()
+void TstMensagens::roteiroRegistraCadaCaixa()
 {
     ui::ScriptedMessages script;
     ui::information(QStringLiteral("Id_logradouro do cliente 12"));
@@ -111,7 +111,7 @@ void TestMessages::scriptedRecordsEveryBox()
     QCOMPARE(script.unansweredConfirmations(), 0);
 }
 
-void TestMessages::scriptedConfirmationsTakeAnswersInOrder()
+void TstMensagens::confirmacoesDoRoteiroTomamRespostasEmOrdem()
 {
     ui::ScriptedMessages script;
     script.answers({Answer::No, Answer::Yes});
@@ -129,7 +129,7 @@ void TestMessages::scriptedConfirmationsTakeAnswersInOrder()
     QCOMPARE(script.boxes().at(2).answer, Answer::Yes);
 }
 
-void TestMessages::onBoxRunsWhileTheBoxIsShown()
+void TstMensagens::onBoxRodaEnquantoACaixaAparece()
 {
     ui::ScriptedMessages script;
     QStringList seen;
@@ -143,7 +143,7 @@ void TestMessages::onBoxRunsWhileTheBoxIsShown()
     QCOMPARE(script.texts(), seen);
 }
 
-void TestMessages::innerDriverShadowsOuter()
+void TstMensagens::roteiroInternoEncobreOExterno()
 {
     ui::ScriptedMessages outer;
     {
@@ -159,7 +159,7 @@ void TestMessages::innerDriverShadowsOuter()
 // The two real questions, answered every way a box can be left: the
 // confirmation (ui::confirm) tells only Yes; the question (ui::ask) also
 // tells closing without an answer (Esc, the close box) from No.
-void TestMessages::realQuestion_data()
+void TstMensagens::perguntaReal_data()
 {
     QTest::addColumn<bool>("confirmation");
     QTest::addColumn<QString>("how");
@@ -176,7 +176,7 @@ void TestMessages::realQuestion_data()
     QTest::newRow("question: Enter on the default button") << false << "enter" << Answer::Yes;
 }
 
-void TestMessages::realQuestion()
+void TstMensagens::perguntaReal()
 {
     QFETCH(bool, confirmation);
     QFETCH(QString, how);
@@ -220,7 +220,7 @@ void TestMessages::realQuestion()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-void TestMessages::realInformationAndError()
+void TstMensagens::informacaoEErroReais()
 {
     SeenBox info = runRealBox([] { ui::information(QStringLiteral("Id_bairro 7")); },
                               [](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
@@ -236,7 +236,7 @@ void TestMessages::realInformationAndError()
     QCOMPARE(err.icon, QMessageBox::Critical);
 }
 
-void TestMessages::timersTickWhileARealBoxWaits()
+void TstMensagens::temporizadoresBatemEnquantoACaixaRealEspera()
 {
     // The console's timers go on while a box waits for the operator: here the
     // third tick closes the box.
@@ -253,7 +253,7 @@ void TestMessages::timersTickWhileARealBoxWaits()
     QVERIFY(ticks >= 3);
 }
 
-void TestMessages::guardedShowsTheMessage_data()
+void TstMensagens::protegidoMostraAMensagem_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("message");
@@ -263,7 +263,7 @@ void TestMessages::guardedShowsTheMessage_data()
     QTest::newRow("anything else") << 3 << QStringLiteral("Erro desconhecido");
 }
 
-void TestMessages::guardedShowsTheMessage()
+void TstMensagens::protegidoMostraAMensagem()
 {
     QFETCH(int, kind);
     QFETCH(QString, message);
@@ -284,7 +284,7 @@ void TestMessages::guardedShowsTheMessage()
     QCOMPARE(script.boxes().size(), 1);
 }
 
-void TestMessages::guardedLetsTheProgramGoOn()
+void TstMensagens::protegidoDeixaOProgramaSeguir()
 {
     ui::ScriptedMessages script;
     QLineEdit edit;
@@ -300,7 +300,7 @@ void TestMessages::guardedLetsTheProgramGoOn()
     QCOMPARE(script.errors(), QStringList{QStringLiteral("falhou")});
 }
 
-void TestMessages::onRunsSignalHandlersGuarded()
+void TstMensagens::onRodaTratadoresDeSinalProtegidos()
 {
     ui::ScriptedMessages script;
     QPushButton button;
@@ -320,5 +320,5 @@ void TestMessages::onRunsSignalHandlersGuarded()
     QCOMPARE(typed, QStringLiteral("1234"));
 }
 
-QTEST_MAIN(TestMessages)
-#include "tst_messages.moc"
+QTEST_MAIN(TstMensagens)
+#include "tst_mensagens.moc"

@@ -36,7 +36,7 @@ QStringList shown(const Dataset &q)
 
 } // namespace
 
-class TestFetchOnDemand : public QObject {
+class TstBuscaSobDemanda : public QObject {
     Q_OBJECT
 
     std::unique_ptr<dbtest::TempDb> m_db;
@@ -79,12 +79,12 @@ private slots:
         m_db.reset();
     }
 
-    void sameAsFetchedWhole_data();
-    void sameAsFetchedWhole();
-    void insideATransactionEveryRowIsFetched();
+    void igualAoBuscadoInteiro_data();
+    void igualAoBuscadoInteiro();
+    void dentroDeTransacaoCadaLinhaEBuscada();
 };
 
-void TestFetchOnDemand::sameAsFetchedWhole_data()
+void TstBuscaSobDemanda::igualAoBuscadoInteiro_data()
 {
     QTest::addColumn<int>("matching");
     QTest::addColumn<QString>("action");
@@ -103,7 +103,7 @@ void TestFetchOnDemand::sameAsFetchedWhole_data()
     QTest::newRow("the event loop fetches the rest") << 3000 << "idle";
 }
 
-void TestFetchOnDemand::sameAsFetchedWhole()
+void TstBuscaSobDemanda::igualAoBuscadoInteiro()
 {
     QFETCH(int, matching);
     QFETCH(QString, action);
@@ -172,7 +172,7 @@ void TestFetchOnDemand::sameAsFetchedWhole()
 
 // A transaction's own rows are seen only on its connection: there every row
 // is fetched at open.
-void TestFetchOnDemand::insideATransactionEveryRowIsFetched()
+void TstBuscaSobDemanda::dentroDeTransacaoCadaLinhaEBuscada()
 {
     fill(1000);
     Transaction t(*m_conn);
@@ -184,5 +184,5 @@ void TestFetchOnDemand::insideATransactionEveryRowIsFetched()
     t.commit();
 }
 
-QTEST_GUILESS_MAIN(TestFetchOnDemand)
-#include "tst_fetchondemand.moc"
+QTEST_GUILESS_MAIN(TstBuscaSobDemanda)
+#include "tst_busca_sob_demanda.moc"

@@ -103,31 +103,31 @@ void filter(TfrmMovimentoCorridas &window, const QString &title, const QString &
 
 } // namespace
 
-class TestRides : public QObject {
+class TstCorridas : public QObject {
     Q_OBJECT
 
 private slots:
-    void listHoldsTheNewestHundred_data();
-    void listHoldsTheNewestHundred();
-    void refreshShowsANewOrderOnTop();
-    void doubleClickOpensTheCorrectionOnThatOrder();
-    void correctionSendsTheFiveValuesAndShowsInTheList();
-    void correctionChangesOnlyWhatWasChanged();
-    void correctionOfAVanishedOrderIsAnError();
-    void enterOpensTheCorrectionOnThatOrder();
-    void correctionRefused_data();
-    void correctionRefused();
-    void correctionFailingOnTheServer();
-    void correctionWritesTheAuditRow();
-    void correctionByAnOperatorRefused();
-    void emptyListDialogRefused();
-    void consultaFilter_data();
-    void consultaFilter();
-    void consultaFilterLeavesTheListAlone();
-    void closingKeysAndActions();
+    void listaGuardaOsCemMaisNovos_data();
+    void listaGuardaOsCemMaisNovos();
+    void atualizarMostraPedidoNovoNoTopo();
+    void cliqueDuploAbreACorrecaoDoPedido();
+    void correcaoEnviaOsCincoValoresEMostraNaLista();
+    void correcaoMudaSoOQueMudou();
+    void correcaoDePedidoSumidoEErro();
+    void enterAbreACorrecaoDoPedido();
+    void correcaoRecusada_data();
+    void correcaoRecusada();
+    void correcaoFalhaNoServidor();
+    void correcaoGravaALinhaDeAuditoria();
+    void correcaoPorOperadorRecusada();
+    void listaVaziaRecusaODialogo();
+    void filtroDaConsulta_data();
+    void filtroDaConsulta();
+    void filtroDaConsultaNaoMexeNaLista();
+    void teclasEAcoesDeFechar();
 };
 
-void TestRides::listHoldsTheNewestHundred_data()
+void TstCorridas::listaGuardaOsCemMaisNovos_data()
 {
     QTest::addColumn<int>("onServer");
     QTest::addColumn<int>("listed");
@@ -137,7 +137,7 @@ void TestRides::listHoldsTheNewestHundred_data()
     QTest::newRow("none") << 0 << 0;
 }
 
-void TestRides::listHoldsTheNewestHundred()
+void TstCorridas::listaGuardaOsCemMaisNovos()
 {
     QFETCH(int, onServer);
     QFETCH(int, listed);
@@ -169,7 +169,7 @@ void TestRides::listHoldsTheNewestHundred()
             & Qt::AlignHCenter);
 }
 
-void TestRides::refreshShowsANewOrderOnTop()
+void TstCorridas::atualizarMostraPedidoNovoNoTopo()
 {
     AppFixture fixture(orders(105));
     TfrmMovimentoCorridas window;
@@ -199,7 +199,7 @@ void TestRides::refreshShowsANewOrderOnTop()
     QCOMPARE(listFetches(log), 3);
 }
 
-void TestRides::doubleClickOpensTheCorrectionOnThatOrder()
+void TstCorridas::cliqueDuploAbreACorrecaoDoPedido()
 {
     AppFixture fixture(orders(5));
     TfrmMovimentoCorridas window;
@@ -233,7 +233,7 @@ void TestRides::doubleClickOpensTheCorrectionOnThatOrder()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-void TestRides::correctionSendsTheFiveValuesAndShowsInTheList()
+void TstCorridas::correcaoEnviaOsCincoValoresEMostraNaLista()
 {
     AppFixture fixture(orders(105));
     TfrmMovimentoCorridas window;
@@ -305,7 +305,7 @@ void TestRides::correctionSendsTheFiveValuesAndShowsInTheList()
 
 // Correcting one box sends every other box as the order holds it: the
 // courier, the fare with its cents and the note stay as they were.
-void TestRides::correctionChangesOnlyWhatWasChanged()
+void TstCorridas::correcaoMudaSoOQueMudou()
 {
     AppFixture fixture(QString::fromUtf8(kCouriers) + QStringLiteral(
         "INSERT INTO pedido (id_pedido, telefone, solicitante, valor, id_motoqueiro, id_usuario, obs, data) VALUES "
@@ -340,7 +340,7 @@ void TestRides::correctionChangesOnlyWhatWasChanged()
 
 // The order on screen was deleted elsewhere: the update changes no row, which
 // is an error naming the order; no success, no refresh, the dialog stays.
-void TestRides::correctionOfAVanishedOrderIsAnError()
+void TstCorridas::correcaoDePedidoSumidoEErro()
 {
     AppFixture fixture(orders(5));
     TfrmMovimentoCorridas window;
@@ -363,7 +363,7 @@ void TestRides::correctionOfAVanishedOrderIsAnError()
 }
 
 // Enter on a row of the ride grid opens the correction on that row.
-void TestRides::enterOpensTheCorrectionOnThatOrder()
+void TstCorridas::enterAbreACorrecaoDoPedido()
 {
     AppFixture fixture(orders(5));
     TfrmMovimentoCorridas window;
@@ -385,7 +385,7 @@ void TestRides::enterOpensTheCorrectionOnThatOrder()
     QVERIFY(window.isVisible());
 }
 
-void TestRides::correctionRefused_data()
+void TstCorridas::correcaoRecusada_data()
 {
     QTest::addColumn<QString>("fare");
     QTest::addColumn<QString>("error");
@@ -401,7 +401,7 @@ void TestRides::correctionRefused_data()
                                        << true;
 }
 
-void TestRides::correctionRefused()
+void TstCorridas::correcaoRecusada()
 {
     QFETCH(QString, fare);
     QFETCH(QString, error);
@@ -422,7 +422,7 @@ void TestRides::correctionRefused()
     QCOMPARE(fixture.scalar(QStringLiteral("select valor from pedido where id_pedido = 5")).toInt(), 15);
 }
 
-void TestRides::correctionFailingOnTheServer()
+void TstCorridas::correcaoFalhaNoServidor()
 {
     AppFixture fixture(orders(5));
     TfrmMovimentoCorridas window;
@@ -440,7 +440,7 @@ void TestRides::correctionFailingOnTheServer()
     QCOMPARE(DMBUSCA->cdsMovimentoPedido->currentRow(), 1);
 }
 
-void TestRides::emptyListDialogRefused()
+void TstCorridas::listaVaziaRecusaODialogo()
 {
     AppFixture fixture(orders(0));
     TfrmMovimentoCorridas window;
@@ -455,7 +455,7 @@ void TestRides::emptyListDialogRefused()
     QVERIFY(log.events().isEmpty());
 }
 
-void TestRides::consultaFilter_data()
+void TstCorridas::filtroDaConsulta_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("value");
@@ -480,7 +480,7 @@ void TestRides::consultaFilter_data()
                                  << QStringList{"JOSE"};
 }
 
-void TestRides::consultaFilter()
+void TstCorridas::filtroDaConsulta()
 {
     QFETCH(QString, title);
     QFETCH(QString, value);
@@ -510,7 +510,7 @@ void TestRides::consultaFilter()
     QCOMPARE(filho<QLabel>(&window, "lblTotal")->text(), QStringLiteral("5"));
 }
 
-void TestRides::consultaFilterLeavesTheListAlone()
+void TstCorridas::filtroDaConsultaNaoMexeNaLista()
 {
     AppFixture fixture(QString::fromUtf8(kCouriers) + QString::fromUtf8(kFilterOrders));
     TfrmMovimentoCorridas window;
@@ -554,7 +554,7 @@ void TestRides::consultaFilterLeavesTheListAlone()
     QCOMPARE(consulta->model()->rowCount(), 2);
 }
 
-void TestRides::closingKeysAndActions()
+void TstCorridas::teclasEAcoesDeFechar()
 {
     AppFixture fixture(orders(3));
     {
@@ -589,7 +589,7 @@ void TestRides::closingKeysAndActions()
 
 // A correction leaves who made it, the order and its values before and
 // after in the audit trail, in the correction's transaction.
-void TestRides::correctionWritesTheAuditRow()
+void TstCorridas::correcaoGravaALinhaDeAuditoria()
 {
     AppFixture fixture(orders(5));
     TfrmMovimentoCorridas window;
@@ -613,7 +613,7 @@ void TestRides::correctionWritesTheAuditRow()
 
 // An operator's correction is refused by the window before anything is
 // sent, and by the server when the window is got round.
-void TestRides::correctionByAnOperatorRefused()
+void TstCorridas::correcaoPorOperadorRecusada()
 {
     AppFixture fixture(orders(5) + QStringLiteral(
         "INSERT INTO usuario (id_usuario, nm_usuario, login, perfil) VALUES (2, 'ANA', 'ana', 'OPERADOR');"));
@@ -642,5 +642,5 @@ void TestRides::correctionByAnOperatorRefused()
     QCOMPARE(fixture.snapshot({QStringLiteral("select * from pedido"), QStringLiteral("select * from tb_auditoria")}), before);
 }
 
-QTEST_MAIN(TestRides)
-#include "tst_rides.moc"
+QTEST_MAIN(TstCorridas)
+#include "tst_corridas.moc"

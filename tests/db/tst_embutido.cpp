@@ -58,39 +58,39 @@ int rows(Connection &c, const QString &table)
 
 } // namespace
 
-class TestEmbedded : public QObject {
+class TstEmbutido : public QObject {
     Q_OBJECT
 
 private slots:
-    void procedureComponentBindsInOrder();
-    void procedureCallTexts_data();
-    void procedureCallTexts();
-    void procedureRefusalRollsBack();
-    void lastResultIsReturned();
-    void procedureInsideOuterTransaction();
-    void unknownProcedure();
-    void sharedPartIsTakenIn();
-    void faultySharedPartIsRefused_data();
-    void faultySharedPartIsRefused();
-    void tooManyArguments();
-    void topIsRewritten_data();
-    void topIsRewritten();
-    void caseInsensitiveText_data();
-    void caseInsensitiveText();
-    void transactionRollsBackUnlessCommitted();
-    void readReconnectsAfterFileReplaced();
-    void vanishedFileIsNotRecreated();
-    void lostLinkReadIsRetriedOnce();
-    void lostLinkWriteIsNotRepeated();
-    void lostLinkWriteWithRowsIsNotRepeated();
-    void observerSeesEveryKind();
-    void execCountsTheStatementsOwnRows_data();
-    void execCountsTheStatementsOwnRows();
-    void fileFailuresNameTheFile_data();
-    void fileFailuresNameTheFile();
+    void componenteDeProcedimentoLigaEmOrdem();
+    void textosDeChamadaDeProcedimento_data();
+    void textosDeChamadaDeProcedimento();
+    void recusaDoProcedimentoDesfaz();
+    void ultimoResultadoDevolvido();
+    void procedimentoDentroDeTransacaoExterna();
+    void procedimentoDesconhecido();
+    void parteComumIncluida();
+    void parteComumComDefeitoRecusada_data();
+    void parteComumComDefeitoRecusada();
+    void argumentosDemais();
+    void topReescrito_data();
+    void topReescrito();
+    void textoSemCaixa_data();
+    void textoSemCaixa();
+    void transacaoDesfeitaSemCommit();
+    void leituraReconectaAposTrocaDoArquivo();
+    void arquivoSumidoNaoERecriado();
+    void leituraComLigacaoPerdidaRepeteUmaVez();
+    void escritaComLigacaoPerdidaNaoSeRepete();
+    void escritaComLinhasELigacaoPerdidaNaoSeRepete();
+    void observadorVeCadaTipo();
+    void execContaAsLinhasDoProprioComando_data();
+    void execContaAsLinhasDoProprioComando();
+    void falhasDeArquivoNomeiamOArquivo_data();
+    void falhasDeArquivoNomeiamOArquivo();
 };
 
-void TestEmbedded::fileFailuresNameTheFile_data()
+void TstEmbutido::falhasDeArquivoNomeiamOArquivo_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("said");
@@ -101,7 +101,7 @@ void TestEmbedded::fileFailuresNameTheFile_data()
 
 // What failed and which file, in Portuguese, with SQLite's own words below;
 // nothing is written.
-void TestEmbedded::fileFailuresNameTheFile()
+void TstEmbutido::falhasDeArquivoNomeiamOArquivo()
 {
     QFETCH(QString, fault);
     QFETCH(QString, said);
@@ -132,7 +132,7 @@ void TestEmbedded::fileFailuresNameTheFile()
     }
 }
 
-void TestEmbedded::procedureComponentBindsInOrder()
+void TstEmbutido::componenteDeProcedimentoLigaEmOrdem()
 {
     dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
     auto c = tmp.connect();
@@ -163,7 +163,7 @@ void TestEmbedded::procedureComponentBindsInOrder()
 // A shared part stands where a procedure includes it, reads the procedure's
 // arguments and may include another; its writes are the procedure's own (one
 // unit: a refusal after them undoes them). A shared part is no procedure.
-void TestEmbedded::sharedPartIsTakenIn()
+void TstEmbutido::parteComumIncluida()
 {
     QMap<QString, QString> files = procedures();
     files.insert(QStringLiteral("shared/fn_pessoas.sql"),
@@ -209,7 +209,7 @@ void TestEmbedded::sharedPartIsTakenIn()
     }
 }
 
-void TestEmbedded::faultySharedPartIsRefused_data()
+void TstEmbutido::parteComumComDefeitoRecusada_data()
 {
     QTest::addColumn<QString>("shared");
     QTest::addColumn<QString>("include");
@@ -228,7 +228,7 @@ void TestEmbedded::faultySharedPartIsRefused_data()
 
 // A fault in a shared part or its use is a developer's: the library refuses
 // to load and names the file, instead of running something else.
-void TestEmbedded::faultySharedPartIsRefused()
+void TstEmbutido::parteComumComDefeitoRecusada()
 {
     QFETCH(QString, shared);
     QFETCH(QString, include);
@@ -251,7 +251,7 @@ void TestEmbedded::faultySharedPartIsRefused()
     }
 }
 
-void TestEmbedded::procedureCallTexts_data()
+void TstEmbutido::textosDeChamadaDeProcedimento_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("exec") << "exec p_ins :x,:y,:z";
@@ -260,7 +260,7 @@ void TestEmbedded::procedureCallTexts_data()
     QTest::newRow("schema and brackets") << "exec dbo.[p_ins] :x,:y,:z";
 }
 
-void TestEmbedded::procedureCallTexts()
+void TstEmbutido::textosDeChamadaDeProcedimento()
 {
     QFETCH(QString, text);
     dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
@@ -278,7 +278,7 @@ void TestEmbedded::procedureCallTexts()
     QCOMPARE(rows(*c, QStringLiteral("log")), 1);
 }
 
-void TestEmbedded::procedureRefusalRollsBack()
+void TstEmbutido::recusaDoProcedimentoDesfaz()
 {
     dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
     auto c = tmp.connect();
@@ -299,7 +299,7 @@ void TestEmbedded::procedureRefusalRollsBack()
     QCOMPARE(rows(*c, QStringLiteral("log")), 2);   // every statement ran
 }
 
-void TestEmbedded::lastResultIsReturned()
+void TstEmbutido::ultimoResultadoDevolvido()
 {
     dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
     auto c = tmp.connect();
@@ -315,7 +315,7 @@ void TestEmbedded::lastResultIsReturned()
     QCOMPARE(lista.recordCount(), 6);
 }
 
-void TestEmbedded::procedureInsideOuterTransaction()
+void TstEmbutido::procedimentoDentroDeTransacaoExterna()
 {
     dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
     auto c = tmp.connect();
@@ -350,7 +350,7 @@ void TestEmbedded::procedureInsideOuterTransaction()
     QCOMPARE(q.field(QStringLiteral("a")).asInteger(), 20);
 }
 
-void TestEmbedded::unknownProcedure()
+void TstEmbutido::procedimentoDesconhecido()
 {
     dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
     auto c = tmp.connect();
@@ -367,7 +367,7 @@ void TestEmbedded::unknownProcedure()
     QVERIFY_THROWS_EXCEPTION(DbError, p.exec());
 }
 
-void TestEmbedded::tooManyArguments()
+void TstEmbutido::argumentosDemais()
 {
     dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
     auto c = tmp.connect();
@@ -378,7 +378,7 @@ void TestEmbedded::tooManyArguments()
     QCOMPARE(rows(*c, QStringLiteral("log")), 0);
 }
 
-void TestEmbedded::topIsRewritten_data()
+void TstEmbutido::topReescrito_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("ids");
@@ -392,7 +392,7 @@ void TestEmbedded::topIsRewritten_data()
                                                 << QStringList({"1", "2"});
 }
 
-void TestEmbedded::topIsRewritten()
+void TstEmbutido::topReescrito()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, ids);
@@ -408,7 +408,7 @@ void TestEmbedded::topIsRewritten()
     QCOMPARE(got, ids);
 }
 
-void TestEmbedded::caseInsensitiveText_data()
+void TstEmbutido::textoSemCaixa_data()
 {
     QTest::addColumn<QString>("expr");
     QTest::addColumn<QVariant>("expected");
@@ -429,7 +429,7 @@ void TestEmbedded::caseInsensitiveText_data()
     QTest::newRow("raise_error not reached") << "(select raise_error('x') where 0) is null" << QVariant(1);
 }
 
-void TestEmbedded::caseInsensitiveText()
+void TstEmbutido::textoSemCaixa()
 {
     QFETCH(QString, expr);
     QFETCH(QVariant, expected);
@@ -440,7 +440,7 @@ void TestEmbedded::caseInsensitiveText()
     QCOMPARE(q.field(QStringLiteral("v")).value(), expected);
 }
 
-void TestEmbedded::transactionRollsBackUnlessCommitted()
+void TstEmbutido::transacaoDesfeitaSemCommit()
 {
     dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
     auto c = tmp.connect();
@@ -466,7 +466,7 @@ void TestEmbedded::transactionRollsBackUnlessCommitted()
     QVERIFY_THROWS_EXCEPTION(DbError, c->commit());   // nothing open
 }
 
-void TestEmbedded::readReconnectsAfterFileReplaced()
+void TstEmbutido::leituraReconectaAposTrocaDoArquivo()
 {
     dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
     auto c = tmp.connect();
@@ -499,7 +499,7 @@ void TestEmbedded::readReconnectsAfterFileReplaced()
     QCOMPARE(rec.count(CommandEvent::Kind::CachedOpen), 1);
 }
 
-void TestEmbedded::vanishedFileIsNotRecreated()
+void TstEmbutido::arquivoSumidoNaoERecriado()
 {
     dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
     auto c = tmp.connect();
@@ -525,7 +525,7 @@ void TestEmbedded::vanishedFileIsNotRecreated()
 // gives that code in the middle of a command.
 static const char *kCantOpen = "attach database '/nonexistent-folder/x/y.db' as y";
 
-void TestEmbedded::lostLinkReadIsRetriedOnce()
+void TstEmbutido::leituraComLigacaoPerdidaRepeteUmaVez()
 {
     dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
     auto c = tmp.connect();
@@ -541,7 +541,7 @@ void TestEmbedded::lostLinkReadIsRetriedOnce()
     QCOMPARE(rec.count(CommandEvent::Kind::Connect), 1);   // one reopening, one second run
 }
 
-void TestEmbedded::lostLinkWriteIsNotRepeated()
+void TstEmbutido::escritaComLigacaoPerdidaNaoSeRepete()
 {
     dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
     auto c = tmp.connect();
@@ -564,7 +564,7 @@ void TestEmbedded::lostLinkWriteIsNotRepeated()
 
 // A statement that writes and gives rows back (as the rental's procedure
 // returns the new rental's key) is a write: the insert is not run twice.
-void TestEmbedded::lostLinkWriteWithRowsIsNotRepeated()
+void TstEmbutido::escritaComLinhasELigacaoPerdidaNaoSeRepete()
 {
     dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
     auto c = tmp.connect();
@@ -584,7 +584,7 @@ void TestEmbedded::lostLinkWriteWithRowsIsNotRepeated()
     QCOMPARE(rows(*c, QStringLiteral("log")), 1);
 }
 
-void TestEmbedded::observerSeesEveryKind()
+void TstEmbutido::observadorVeCadaTipo()
 {
     dbtest::TempDb tmp(QString::fromUtf8(kSchema), procedures());
     dbtest::Recorder rec;
@@ -616,7 +616,7 @@ void TestEmbedded::observerSeesEveryKind()
     QVERIFY(rec.events.at(3).write);
 }
 
-void TestEmbedded::execCountsTheStatementsOwnRows_data()
+void TstEmbutido::execContaAsLinhasDoProprioComando_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("rows");
@@ -631,7 +631,7 @@ void TestEmbedded::execCountsTheStatementsOwnRows_data()
 
 // The rows an update or delete wrote itself: how a correction tells "one
 // order changed" from "no such order".
-void TestEmbedded::execCountsTheStatementsOwnRows()
+void TstEmbutido::execContaAsLinhasDoProprioComando()
 {
     QFETCH(QString, text);
     QFETCH(int, rows);
@@ -648,5 +648,5 @@ void TestEmbedded::execCountsTheStatementsOwnRows()
     QCOMPARE(st.exec(), qint64(rows));
 }
 
-QTEST_MAIN(TestEmbedded)
-#include "tst_embedded.moc"
+QTEST_MAIN(TstEmbutido)
+#include "tst_embutido.moc"

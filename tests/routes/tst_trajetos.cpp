@@ -70,29 +70,29 @@ void search(TfrmTrajeto &window, const QString &text)
 
 } // namespace
 
-class TestRoutes : public QObject {
+class TstTrajetos : public QObject {
     Q_OBJECT
 
 private slots:
-    void searchStartsAtFiveCharacters();
-    void searchButtonFollowsTheSameRule();
-    void searchWithoutMatchEmptiesTheGrid();
-    void gridShowsTheRoutesColumns();
-    void keysThatOpenTheDialog_data();
-    void keysThatOpenTheDialog();
-    void doubleClickOpensTheDialogOnThatRoute();
-    void categoryChangeShowsInRefreshedGrid();
-    void updateOfAVanishedRouteIsAnError();
-    void updateRefusedSendsNothing_data();
-    void updateRefusedSendsNothing();
-    void failedUpdateShowsNoSuccessAndKeepsTheResult();
-    void categoriesFetchedOncePerRun();
-    void reopenedTableShowsPreviousRowsWithEmptyBox();
-    void escAndCancelClose();
-    void printRunsTheRouteReport();
+    void buscaComecaEmCincoCaracteres();
+    void botaoDeBuscaSegueAMesmaRegra();
+    void buscaSemResultadoEsvaziaAGrade();
+    void gradeMostraAsColunasDosTrajetos();
+    void teclasQueAbremODialogo_data();
+    void teclasQueAbremODialogo();
+    void cliqueDuploAbreODialogoDoTrajeto();
+    void mudancaDeCategoriaApareceNaGradeAtualizada();
+    void atualizacaoDeTrajetoSumidoEErro();
+    void atualizacaoRecusadaNaoEnviaNada_data();
+    void atualizacaoRecusadaNaoEnviaNada();
+    void atualizacaoQueFalhaNaoMostraSucessoEMantemOResultado();
+    void categoriasBuscadasUmaVezPorExecucao();
+    void tabelaReabertaMostraLinhasAnterioresComCaixaVazia();
+    void escECancelarFecham();
+    void imprimirMostraORelatorioDeTrajetos();
 };
 
-void TestRoutes::searchStartsAtFiveCharacters()
+void TstTrajetos::buscaComecaEmCincoCaracteres()
 {
     AppFixture fixture(QString::fromUtf8(kFixture));
     CommandLog log;
@@ -125,7 +125,7 @@ void TestRoutes::searchStartsAtFiveCharacters()
     QCOMPARE(grid->model()->rowCount(), 4);
 }
 
-void TestRoutes::searchButtonFollowsTheSameRule()
+void TstTrajetos::botaoDeBuscaSegueAMesmaRegra()
 {
     AppFixture fixture(QString::fromUtf8(kFixture));
     TfrmTrajeto window;
@@ -147,7 +147,7 @@ void TestRoutes::searchButtonFollowsTheSameRule()
     QCOMPARE(window.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount(), 1);
 }
 
-void TestRoutes::searchWithoutMatchEmptiesTheGrid()
+void TstTrajetos::buscaSemResultadoEsvaziaAGrade()
 {
     AppFixture fixture(QString::fromUtf8(kFixture));
     TfrmTrajeto window;
@@ -158,7 +158,7 @@ void TestRoutes::searchWithoutMatchEmptiesTheGrid()
     QCOMPARE(grid->model()->rowCount(), 0);
 }
 
-void TestRoutes::gridShowsTheRoutesColumns()
+void TstTrajetos::gradeMostraAsColunasDosTrajetos()
 {
     AppFixture fixture(QString::fromUtf8(kFixture));
     TfrmTrajeto window;
@@ -181,7 +181,7 @@ void TestRoutes::gridShowsTheRoutesColumns()
     QVERIFY(grid->model()->data(grid->model()->index(0, 0), Qt::BackgroundRole).isValid());
 }
 
-void TestRoutes::keysThatOpenTheDialog_data()
+void TstTrajetos::teclasQueAbremODialogo_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
@@ -197,7 +197,7 @@ void TestRoutes::keysThatOpenTheDialog_data()
     QTest::newRow("function key") << int(Qt::Key_F5) << QString() << false;
 }
 
-void TestRoutes::keysThatOpenTheDialog()
+void TstTrajetos::teclasQueAbremODialogo()
 {
     QFETCH(int, key);
     QFETCH(QString, text);
@@ -229,7 +229,7 @@ void TestRoutes::keysThatOpenTheDialog()
         QCOMPARE(DMBUSCA->CdsConsultaTrajeto->currentRow(), 1);
 }
 
-void TestRoutes::doubleClickOpensTheDialogOnThatRoute()
+void TstTrajetos::cliqueDuploAbreODialogoDoTrajeto()
 {
     AppFixture fixture(QString::fromUtf8(kFixture));
     TfrmTrajeto window;
@@ -259,7 +259,7 @@ void TestRoutes::doubleClickOpensTheDialogOnThatRoute()
 
 // The route on screen gets the category chosen, and only it; the dialog then
 // closes, and the refreshed search stands on that route.
-void TestRoutes::categoryChangeShowsInRefreshedGrid()
+void TstTrajetos::mudancaDeCategoriaApareceNaGradeAtualizada()
 {
     AppFixture fixture(QString::fromUtf8(kFixture));
     TfrmTrajeto window;
@@ -326,7 +326,7 @@ void TestRoutes::categoryChangeShowsInRefreshedGrid()
 
 // The route on screen was deleted elsewhere: the update changes no row, which
 // is an error naming the route; no success, no refresh, nothing written.
-void TestRoutes::updateOfAVanishedRouteIsAnError()
+void TstTrajetos::atualizacaoDeTrajetoSumidoEErro()
 {
     AppFixture fixture(QString::fromUtf8(kFixture));
     TfrmTrajeto window;
@@ -349,7 +349,7 @@ void TestRoutes::updateOfAVanishedRouteIsAnError()
     QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("DBEdit2"))->text(), QStringLiteral("CENTRO/FATIMA"));
 }
 
-void TestRoutes::updateRefusedSendsNothing_data()
+void TstTrajetos::atualizacaoRecusadaNaoEnviaNada_data()
 {
     QTest::addColumn<QString>("searchText");
     QTest::addColumn<QString>("newCategory");   // null: as the category grid gives it
@@ -366,7 +366,7 @@ void TestRoutes::updateRefusedSendsNothing_data()
                                            << QStringLiteral("'2a' is not a valid integer value");
 }
 
-void TestRoutes::updateRefusedSendsNothing()
+void TstTrajetos::atualizacaoRecusadaNaoEnviaNada()
 {
     QFETCH(QString, searchText);
     QFETCH(QString, newCategory);
@@ -393,7 +393,7 @@ void TestRoutes::updateRefusedSendsNothing()
              QStringLiteral("1,1,2,2,3"));
 }
 
-void TestRoutes::failedUpdateShowsNoSuccessAndKeepsTheResult()
+void TstTrajetos::atualizacaoQueFalhaNaoMostraSucessoEMantemOResultado()
 {
     AppFixture fixture(QString::fromUtf8(kFixture));
     TfrmTrajeto window;
@@ -414,7 +414,7 @@ void TestRoutes::failedUpdateShowsNoSuccessAndKeepsTheResult()
     QCOMPARE(DMBUSCA->CdsConsultaTrajeto->field(QStringLiteral("TRAJETO")).asString(), QStringLiteral("CENTRO/MEIRELES"));
 }
 
-void TestRoutes::categoriesFetchedOncePerRun()
+void TstTrajetos::categoriasBuscadasUmaVezPorExecucao()
 {
     AppFixture fixture(QString::fromUtf8(kFixture));
     CommandLog log;
@@ -449,7 +449,7 @@ void TestRoutes::categoriesFetchedOncePerRun()
     QCOMPARE(log.count(QStringLiteral("CdsCategoriaValorCorrida")), 1);
 }
 
-void TestRoutes::reopenedTableShowsPreviousRowsWithEmptyBox()
+void TstTrajetos::tabelaReabertaMostraLinhasAnterioresComCaixaVazia()
 {
     AppFixture fixture(QString::fromUtf8(kFixture));
     {
@@ -465,7 +465,7 @@ void TestRoutes::reopenedTableShowsPreviousRowsWithEmptyBox()
     QVERIFY(log.events().isEmpty());
 }
 
-void TestRoutes::escAndCancelClose()
+void TstTrajetos::escECancelarFecham()
 {
     AppFixture fixture(QString::fromUtf8(kFixture));
     TfrmTrajeto window;
@@ -489,7 +489,7 @@ void TestRoutes::escAndCancelClose()
     QVERIFY(!dialog.isVisible());
 }
 
-void TestRoutes::printRunsTheRouteReport()
+void TstTrajetos::imprimirMostraORelatorioDeTrajetos()
 {
     AppFixture fixture(QString::fromUtf8(kFixture));
     TfrmTrajeto window;
@@ -522,5 +522,5 @@ void TestRoutes::printRunsTheRouteReport()
     QVERIFY2(out.contains(QStringLiteral("Revisada")), qPrintable(out));
 }
 
-QTEST_MAIN(TestRoutes)
-#include "tst_routes.moc"
+QTEST_MAIN(TstTrajetos)
+#include "tst_trajetos.moc"

@@ -25,7 +25,7 @@ const char *kSchema =
 
 } // namespace
 
-class TestGridLink : public QObject {
+class TstGrade : public QObject {
     Q_OBJECT
 
 private:
@@ -79,7 +79,7 @@ private slots:
         m_db.reset();
     }
 
-    void followsOpenCloseAndFilter()
+    void segueAberturaFechamentoEFiltro()
     {
         auto q = trajetos();
         GridLink link(q.get());
@@ -103,7 +103,7 @@ private slots:
         q->clearFilter();
     }
 
-    void formatsCellsAndHeaders()
+    void formataCelulasETitulos()
     {
         auto q = trajetos();
         q->open();
@@ -121,7 +121,7 @@ private slots:
         QVERIFY(!link.data(link.index(0, 1), Qt::BackgroundRole).isValid());
     }
 
-    void viewAndCurrentRowFollowEachOther()
+    void gradeELinhaAtualSeSeguem()
     {
         auto q = trajetos();
         q->open();
@@ -152,7 +152,7 @@ private slots:
 
     // A column marked money shows the money form although its field is plain
     // for the edit boxes; a null stays blank. The field itself keeps its form.
-    void moneyColumnOfAPlainField()
+    void colunaDeDinheiroDeCampoSimples()
     {
         auto q = std::make_unique<CachedQuery>(*m_conn, QStringLiteral("cdsPlano"),
             QStringLiteral("select trajeto, valordia, null as vazio from trajeto order by id_trajeto"));
@@ -172,7 +172,7 @@ private slots:
 
     // Each filling of the grid fits the columns to their widest cell or
     // title, a later longer row included; the last column stretches.
-    void columnsFitTheirWidestCell()
+    void colunasCabemNaCelulaMaisLarga()
     {
         m_conn->execute(QStringLiteral("t"), QStringLiteral("delete from trajeto where trajeto like 'LONGO%'"), {});
         auto q = trajetos();
@@ -208,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGridLink)
-#include "tst_gridlink.moc"
+QTEST_MAIN(TstGrade)
+#include "tst_grade.moc"

@@ -47,25 +47,25 @@ struct Form : QDialog {
 
 } // namespace
 
-class TestKeyboard : public QObject {
+class TstTeclado : public QObject {
     Q_OBJECT
 
 private slots:
-    void enterMovesLikeTab();
-    void enterKeysAndShift_data();
-    void enterKeysAndShift();
-    void enterReachesControlsAddedLater();
-    void enterPressesFocusedButtonInMainWindow();
-    void enterOnAHighlightedMenuOpensIt();
-    void enterInOpenPopupAcceptsTheEntry();
-    void enterPressesButtonsOnly_data();
-    void enterPressesButtonsOnly();
-    void escape_data();
-    void escape();
-    void escIgnoredLeavesControlsTheirEsc();
+    void enterAndaComoTab();
+    void teclasEnterEShift_data();
+    void teclasEnterEShift();
+    void enterAlcancaControlesAcrescentadosDepois();
+    void enterApertaBotaoFocadoNaJanelaPrincipal();
+    void enterNumMenuRealcadoAbreOMenu();
+    void enterNaListaAbertaAceitaAEntrada();
+    void enterSoApertaBotoes_data();
+    void enterSoApertaBotoes();
+    void esc_data();
+    void esc();
+    void escIgnoradoDeixaAosControlesSeuEsc();
 };
 
-void TestKeyboard::enterMovesLikeTab()
+void TstTeclado::enterAndaComoTab()
 {
     Form f;
     ui::installEnterMovesFocus(&f);
@@ -96,7 +96,7 @@ void TestKeyboard::enterMovesLikeTab()
     QVERIFY(!f.chkFim->isChecked());                         // a check box is passed, not pressed
 }
 
-void TestKeyboard::enterKeysAndShift_data()
+void TstTeclado::teclasEnterEShift_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -105,7 +105,7 @@ void TestKeyboard::enterKeysAndShift_data()
     QTest::newRow("Shift+Return goes forwards too") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
 }
 
-void TestKeyboard::enterKeysAndShift()
+void TstTeclado::teclasEnterEShift()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -117,7 +117,7 @@ void TestKeyboard::enterKeysAndShift()
     QCOMPARE(QApplication::focusWidget(), f.edtC);
 }
 
-void TestKeyboard::enterReachesControlsAddedLater()
+void TstTeclado::enterAlcancaControlesAcrescentadosDepois()
 {
     Form f;
     ui::installEnterMovesFocus(&f);
@@ -131,7 +131,7 @@ void TestKeyboard::enterReachesControlsAddedLater()
     QCOMPARE(QApplication::focusWidget(), f.edtA);
 }
 
-void TestKeyboard::enterPressesFocusedButtonInMainWindow()
+void TstTeclado::enterApertaBotaoFocadoNaJanelaPrincipal()
 {
     // Outside a dialog a push button takes no Enter of its own.
     QWidget main;
@@ -149,7 +149,7 @@ void TestKeyboard::enterPressesFocusedButtonInMainWindow()
     QCOMPARE(QApplication::focusWidget(), btn);
 }
 
-void TestKeyboard::enterOnAHighlightedMenuOpensIt()
+void TstTeclado::enterNumMenuRealcadoAbreOMenu()
 {
     // Alt alone puts the menu bar into keyboard navigation; Enter there opens
     // the highlighted menu, as it would anywhere, instead of moving the focus.
@@ -174,7 +174,7 @@ void TestKeyboard::enterOnAHighlightedMenuOpensIt()
     QTest::keyClick(menu, Qt::Key_Escape);
 }
 
-void TestKeyboard::enterInOpenPopupAcceptsTheEntry()
+void TstTeclado::enterNaListaAbertaAceitaAEntrada()
 {
     Form f;
     ui::installEnterMovesFocus(&f);
@@ -194,7 +194,7 @@ void TestKeyboard::enterInOpenPopupAcceptsTheEntry()
     QCOMPARE(QApplication::focusWidget(), f.edtC);
 }
 
-void TestKeyboard::enterPressesButtonsOnly_data()
+void TstTeclado::enterSoApertaBotoes_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Return") << int(Qt::Key_Return);
@@ -203,7 +203,7 @@ void TestKeyboard::enterPressesButtonsOnly_data()
 
 // Buttons that are not auto-default: Enter in a box presses nothing and
 // moves nothing; on a focused button it presses that button only.
-void TestKeyboard::enterPressesButtonsOnly()
+void TstTeclado::enterSoApertaBotoes()
 {
     QFETCH(int, key);
     QDialog d;
@@ -234,7 +234,7 @@ void TestKeyboard::enterPressesButtonsOnly()
     QVERIFY(d.isVisible());
 }
 
-void TestKeyboard::escape_data()
+void TstTeclado::esc_data()
 {
     QTest::addColumn<QString>("install");
     QTest::addColumn<int>("modifiers");
@@ -249,7 +249,7 @@ void TestKeyboard::escape_data()
     QTest::newRow("ignored with Enter convention") << "enter+ignored" << int(Qt::NoModifier) << false;
 }
 
-void TestKeyboard::escape()
+void TstTeclado::esc()
 {
     QFETCH(QString, install);
     QFETCH(int, modifiers);
@@ -275,7 +275,7 @@ void TestKeyboard::escape()
     }
 }
 
-void TestKeyboard::escIgnoredLeavesControlsTheirEsc()
+void TstTeclado::escIgnoradoDeixaAosControlesSeuEsc()
 {
     // A dropped-down list still closes on Esc, and the window stays.
     Form f;
@@ -290,5 +290,5 @@ void TestKeyboard::escIgnoredLeavesControlsTheirEsc()
     QVERIFY(f.isVisible());
 }
 
-QTEST_MAIN(TestKeyboard)
-#include "tst_keyboard.moc"
+QTEST_MAIN(TstTeclado)
+#include "tst_teclado.moc"

@@ -73,7 +73,7 @@ QStringList column(Dataset &ds, const QString &name)
 
 } // namespace
 
-class TestDataset : public QObject {
+class TstConsultas : public QObject {
     Q_OBJECT
 
 private:
@@ -101,42 +101,42 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
-    void openingAnOpenQuerySendsNothing();
-    void componentNameIsTheObjectName();
-    void cursorWalksTheRows();
-    void declaredFieldsOnly();
-    void fieldNotFound();
-    void recNoCountsTheRowsShown();
-    void recNoAsText();
-    void locate_data();
-    void locate();
-    void filter_data();
-    void filter();
-    void filterUnknownColumn();
-    void filterOutlivesClose();
-    void aggregatesOverRowsShown();
-    void accessors_data();
-    void accessors();
-    void valueConversionsRefuseNull();
-    void conversionOfBadText();
-    void displayText();
-    void boundText();
-    void declaredTypesFromTheServer();
+    void abrirConsultaAbertaNaoEnviaNada();
+    void nomeDoComponenteEONomeDoObjeto();
+    void cursorPercorreAsLinhas();
+    void soCamposDeclarados();
+    void campoNaoEncontrado();
+    void recNoContaAsLinhasMostradas();
+    void recNoComoTexto();
+    void localiza_data();
+    void localiza();
+    void filtro_data();
+    void filtro();
+    void filtroDeColunaDesconhecida();
+    void filtroSobreviveAoFechamento();
+    void agregadosSobreAsLinhasMostradas();
+    void acessores_data();
+    void acessores();
+    void conversoesRecusamNulo();
+    void conversaoDeTextoRuim();
+    void textoMostrado();
+    void textoLigado();
+    void tiposDeclaradosPeloServidor();
 };
 
-void TestDataset::initTestCase()
+void TstConsultas::initTestCase()
 {
     m_db = std::make_unique<dbtest::TempDb>(QString::fromUtf8(kSchema));
     m_conn = m_db->connect();
 }
 
-void TestDataset::cleanupTestCase()
+void TstConsultas::cleanupTestCase()
 {
     m_conn.reset();
     m_db.reset();
 }
 
-void TestDataset::openingAnOpenQuerySendsNothing()
+void TstConsultas::abrirConsultaAbertaNaoEnviaNada()
 {
     dbtest::Recorder rec;
     auto q = clientes();
@@ -152,7 +152,7 @@ void TestDataset::openingAnOpenQuerySendsNothing()
     QCOMPARE(q->currentRow(), 0);   // a reopened query stands on its first row
 }
 
-void TestDataset::cursorWalksTheRows()
+void TstConsultas::cursorPercorreAsLinhas()
 {
     auto q = clientes();
     QVERIFY(q->eof());
@@ -174,7 +174,7 @@ void TestDataset::cursorWalksTheRows()
     QCOMPARE(empty.field(QStringLiteral("nome")).asString(), QString());
 }
 
-void TestDataset::declaredFieldsOnly()
+void TstConsultas::soCamposDeclarados()
 {
     auto q = clientes();
     q->declareField(field("NOME", FieldType::String));
@@ -189,7 +189,7 @@ void TestDataset::declaredFieldsOnly()
     QCOMPARE(q->field(QStringLiteral("nome")).asString(), QStringLiteral("JOÃO SILVA"));
 }
 
-void TestDataset::fieldNotFound()
+void TstConsultas::campoNaoEncontrado()
 {
     auto q = clientes();
     q->open();
@@ -201,7 +201,7 @@ void TestDataset::fieldNotFound()
     }
 }
 
-void TestDataset::recNoCountsTheRowsShown()
+void TstConsultas::recNoContaAsLinhasMostradas()
 {
     auto q = clientes();
     q->declareField(field("RecNo", FieldType::Integer, false, true));
@@ -236,7 +236,7 @@ void TestDataset::recNoCountsTheRowsShown()
     QCOMPARE(desc->value(0, 1), QVariant(10));
 }
 
-void TestDataset::recNoAsText()
+void TstConsultas::recNoComoTexto()
 {
     auto q = clientes();
     q->declareField(field("RecNo", FieldType::String, false, true));
@@ -247,7 +247,7 @@ void TestDataset::recNoAsText()
     QCOMPARE(q->field(QStringLiteral("RecNo")).displayText(), QStringLiteral("5"));
 }
 
-void TestDataset::locate_data()
+void TstConsultas::localiza_data()
 {
     QTest::addColumn<bool>("packed");
     QTest::addColumn<QString>("column");
@@ -268,7 +268,7 @@ void TestDataset::locate_data()
     }
 }
 
-void TestDataset::locate()
+void TstConsultas::localiza()
 {
     QFETCH(bool, packed);
     QFETCH(QString, column);
@@ -282,7 +282,7 @@ void TestDataset::locate()
     QCOMPARE(moved.size(), row >= 0 && row != 7 ? 1 : 0);
 }
 
-void TestDataset::filter_data()
+void TstConsultas::filtro_data()
 {
     QTest::addColumn<bool>("packed");
     QTest::addColumn<QString>("column");
@@ -307,7 +307,7 @@ void TestDataset::filter_data()
     }
 }
 
-void TestDataset::filter()
+void TstConsultas::filtro()
 {
     QFETCH(bool, packed);
     QFETCH(QString, column);
@@ -324,7 +324,7 @@ void TestDataset::filter()
     QCOMPARE(ds->recordCount(), 10);
 }
 
-void TestDataset::filterUnknownColumn()
+void TstConsultas::filtroDeColunaDesconhecida()
 {
     auto q = clientes();
     q->open();
@@ -338,7 +338,7 @@ void TestDataset::filterUnknownColumn()
     QCOMPARE(q->recordCount(), 10);
 }
 
-void TestDataset::filterOutlivesClose()
+void TstConsultas::filtroSobreviveAoFechamento()
 {
     dbtest::Recorder rec;
     auto q = clientes();
@@ -352,7 +352,7 @@ void TestDataset::filterOutlivesClose()
     QCOMPARE(q->field(QStringLiteral("id")).asInteger(), 2);
 }
 
-void TestDataset::aggregatesOverRowsShown()
+void TstConsultas::agregadosSobreAsLinhasMostradas()
 {
     auto q = clientes();
     q->declareAggregate(QStringLiteral("Vl_pago"), QStringLiteral("sum (valor)"));
@@ -367,7 +367,7 @@ void TestDataset::aggregatesOverRowsShown()
     QVERIFY_THROWS_EXCEPTION(DbError, q->aggregateValue(QStringLiteral("outro")));
 }
 
-void TestDataset::accessors_data()
+void TstConsultas::acessores_data()
 {
     QTest::addColumn<QString>("expr");
     QTest::addColumn<QString>("asString");
@@ -381,7 +381,7 @@ void TestDataset::accessors_data()
     QTest::newRow("locale decimal text") << "'2,5'" << "2,5" << 2.5 << -1;   // -1: not an integer
 }
 
-void TestDataset::accessors()
+void TstConsultas::acessores()
 {
     QFETCH(QString, expr);
     QFETCH(QString, asString);
@@ -398,7 +398,7 @@ void TestDataset::accessors()
         QVERIFY_THROWS_EXCEPTION(core::ConversionError, f.asInteger());
 }
 
-void TestDataset::valueConversionsRefuseNull()
+void TstConsultas::conversoesRecusamNulo()
 {
     CachedQuery q(*m_conn, QStringLiteral("q"), QStringLiteral("select null as v"));
     q.open();
@@ -422,7 +422,7 @@ void TestDataset::valueConversionsRefuseNull()
     QCOMPARE(f.asInteger(), 0);
 }
 
-void TestDataset::conversionOfBadText()
+void TstConsultas::conversaoDeTextoRuim()
 {
     CachedQuery q(*m_conn, QStringLiteral("q"), QStringLiteral("select 'abc' as v, 5 as n"));
     q.open();
@@ -437,7 +437,7 @@ void TestDataset::conversionOfBadText()
     QCOMPARE(q.field(QStringLiteral("n")).valueAsInteger(), 5);
 }
 
-void TestDataset::displayText()
+void TstConsultas::textoMostrado()
 {
     auto q = clientes();
     q->declareField(field("id", FieldType::Integer));
@@ -465,7 +465,7 @@ void TestDataset::displayText()
 // What a bound box shows: blank while closed, empty or null; money in the
 // money form; a whole decimal as plain digits, ready to be sent back.
 // Windows and tests find a component among an owner's children by its name.
-void TestDataset::componentNameIsTheObjectName()
+void TstConsultas::nomeDoComponenteEONomeDoObjeto()
 {
     QObject dono;
     new CachedQuery(*m_conn, QStringLiteral("cdsUm"), QStringLiteral("select 1"), &dono);
@@ -476,7 +476,7 @@ void TestDataset::componentNameIsTheObjectName()
     QCOMPARE(dono.findChild<ProcedureComponent *>(QStringLiteral("proc_Tres"))->name(), QStringLiteral("proc_Tres"));
 }
 
-void TestDataset::boundText()
+void TstConsultas::textoLigado()
 {
     auto q = clientes();
     q->declareField(field("id", FieldType::Integer));
@@ -496,7 +496,7 @@ void TestDataset::boundText()
     QCOMPARE(db::boundText(*q, QStringLiteral("nome")), QString());
 }
 
-void TestDataset::declaredTypesFromTheServer()
+void TstConsultas::tiposDeclaradosPeloServidor()
 {
     // Without declared fields the column's declared type decides: DATETIME
     // gives a date-time, DECIMAL a double even for a whole value.
@@ -508,5 +508,5 @@ void TestDataset::declaredTypesFromTheServer()
     QCOMPARE(q.field(QStringLiteral("id")).value(), QVariant(2));
 }
 
-QTEST_MAIN(TestDataset)
-#include "tst_dataset.moc"
+QTEST_MAIN(TstConsultas)
+#include "tst_consultas.moc"

@@ -26,28 +26,28 @@ INSERT INTO t (id, name) VALUES
 
 } // namespace
 
-class TestLikePattern : public QObject {
+class TstPadraoLike : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void escapedPerBackend_data();
-    void escapedPerBackend();
-    void embeddedFindsTheTypedText_data();
-    void embeddedFindsTheTypedText();
+    void escapadoPorBanco_data();
+    void escapadoPorBanco();
+    void embutidoAchaOTextoDigitado_data();
+    void embutidoAchaOTextoDigitado();
 
 private:
     std::unique_ptr<dbtest::TempDb> m_db;
     std::unique_ptr<Connection> m_connection;
 };
 
-void TestLikePattern::initTestCase()
+void TstPadraoLike::initTestCase()
 {
     m_db = std::make_unique<dbtest::TempDb>(QString::fromUtf8(kSchema));
     m_connection = m_db->connect();
 }
 
-void TestLikePattern::escapedPerBackend_data()
+void TstPadraoLike::escapadoPorBanco_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("embedded");
@@ -62,7 +62,7 @@ void TestLikePattern::escapedPerBackend_data()
     QTest::newRow("empty") << "" << "%" << "%";
 }
 
-void TestLikePattern::escapedPerBackend()
+void TstPadraoLike::escapadoPorBanco()
 {
     QFETCH(QString, typed);
     QFETCH(QString, embedded);
@@ -71,7 +71,7 @@ void TestLikePattern::escapedPerBackend()
     QCOMPARE(likePrefix(typed, Connection::Backend::SqlServer), sqlServer);
 }
 
-void TestLikePattern::embeddedFindsTheTypedText_data()
+void TstPadraoLike::embutidoAchaOTextoDigitado_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QVector<int>>("found");
@@ -84,7 +84,7 @@ void TestLikePattern::embeddedFindsTheTypedText_data()
     QTest::newRow("plain prefix") << "JOSÉ 50" << QVector<int>{1, 2, 3, 12};
 }
 
-void TestLikePattern::embeddedFindsTheTypedText()
+void TstPadraoLike::embutidoAchaOTextoDigitado()
 {
     QFETCH(QString, typed);
     QFETCH(QVector<int>, found);
@@ -100,5 +100,5 @@ void TestLikePattern::embeddedFindsTheTypedText()
     QCOMPARE(got, found);
 }
 
-QTEST_GUILESS_MAIN(TestLikePattern)
-#include "tst_likepattern.moc"
+QTEST_GUILESS_MAIN(TstPadraoLike)
+#include "tst_padrao_like.moc"
