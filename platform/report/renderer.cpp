@@ -503,19 +503,21 @@ int Renderer::wrapLines(int column, const QString &text) const
 {
     if (text.isEmpty())
         return 1;
+    // Most texts fit at the smallest size: their width (a sum of cached
+    // advances) says so before any lookup.
+    const QFont &font = m_tpl.detailFont;
+    const double room = columnRoom(column);
+    const double width = widthOf(font, text);
+    const double least = m_tpl.detailMinSize > 0 ? std::min(1.0, m_tpl.detailMinSize / pointSize(font)) : 0.0;
+    if (width <= room || least <= 0 || width * least <= room)
+        return 1;
     if (m_lineCache.size() <= column)
         m_lineCache.resize(column + 1);
     QHash<QString, int> &cache = m_lineCache[column];
     auto it = cache.constFind(text);
     if (it != cache.constEnd())
         return *it;
-    const QFont &font = m_tpl.detailFont;
-    const double room = columnRoom(column);
-    const double width = widthOf(font, text);
-    const double least = m_tpl.detailMinSize > 0 ? std::min(1.0, m_tpl.detailMinSize / pointSize(font)) : 0.0;
-    int lines = 1;
-    if (width > room && least > 0 && width * least > room)
-        lines = int(wrapText(font, least, room, text).size());
+    const int lines = int(wrapText(font, least, room, text).size());
     cache.insert(text, lines);
     return lines;
 }
