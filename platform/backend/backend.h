@@ -61,10 +61,10 @@ public:
     // reads; -1 when the backend cannot tell.
     virtual qint64 rowsAffected() const { return -1; }
 
-    // depth: the nesting level being opened or closed (1 = outermost).
-    virtual void begin(int depth) = 0;
-    virtual void commit(int depth) = 0;
-    virtual void rollback(int depth) = 0;
+    // The connection's one transaction.
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
 
     virtual QSqlDatabase database() const = 0;
 };

@@ -86,8 +86,8 @@ struct Connection::Private {
     QString name;
     std::unique_ptr<detail::Backend> backend;
     bool everOpened = false;
-    int depth = 0;
-    bool transactionLost = false;   // the link dropped while depth > 0
+    bool transaction = false;       // begin() done, commit() or rollback() not yet
+    bool transactionLost = false;   // the link dropped while the transaction was open
 
     void openBackend()
     {
@@ -109,7 +109,7 @@ struct Connection::Private {
     void loseLink()
     {
         backend->close();
-        if (depth > 0)
+        if (transaction)
             transactionLost = true;
     }
 
@@ -143,7 +143,7 @@ struct Connection::Private {
         } else if (backend->isStale()) {
             // Nothing was sent yet, so even a write may go on a fresh link;
             // an open transaction, however, lived on the old one.
-            if (depth > 0) {
+            if (transaction) {
                 loseLink();
                 throw lostInTransaction();
             }
@@ -155,7 +155,7 @@ struct Connection::Private {
         } catch (const DbError &e) {
             if (!e.connectionLost())
                 throw;
-            const bool inTransaction = depth > 0;
+            const bool inTransaction = transaction;
             loseLink();
             if (write || inTransaction)
                 throw;
@@ -196,7 +196,7 @@ void Connection::open()
 void Connection::close()
 {
     d->backend->close();
-    d->depth = 0;
+    d->transaction = false;
     d->transactionLost = false;
 }
 
@@ -308,80 +308,69 @@ void Connection::runScript(const QString &sql)
 
 void Connection::begin()
 {
+    // The program opens one transaction at a time: a begin() inside one is
+    // a fault of the caller, refused before anything is sent.
+    if (d->transaction)
+        throw DbError(QStringLiteral("A transaction is already open"));
     CommandEvent e{CommandEvent::Kind::Begin, QString(), QString(), {}};
     notifyCommand(e);
-    if (d->depth == 0) {
-        // A fresh transaction may start on a fresh link.
-        d->perform(true, [&] {
-            d->backend->begin(1);
-            return 0;
-        });
-        d->depth = 1;
-        return;
-    }
-    if (d->transactionLost)
-        throw lostInTransaction();
+    // A fresh transaction may start on a fresh link.
     d->perform(true, [&] {
-        d->backend->begin(d->depth + 1);
+        d->backend->begin();
         return 0;
     });
-    ++d->depth;
+    d->transaction = true;
 }
 
 void Connection::commit()
 {
     CommandEvent e{CommandEvent::Kind::Commit, QString(), QString(), {}};
     notifyCommand(e);
-    if (d->depth == 0)
+    if (!d->transaction)
         throw DbError(QStringLiteral("No transaction is open"));
     if (d->transactionLost) {
-        if (--d->depth == 0)
-            d->transactionLost = false;
+        d->transaction = false;
+        d->transactionLost = false;
         throw lostInTransaction();
     }
-    const int level = d->depth;
     try {
         d->perform(true, [&] {
-            d->backend->commit(level);
+            d->backend->commit();
             return 0;
         });
     } catch (const DbError &) {
-        // A failed commit leaves nothing half-done: the level is rolled back.
+        // A failed commit leaves nothing half-done: the transaction is rolled back.
         if (!d->transactionLost && d->backend->isOpen()) {
             try {
-                d->backend->rollback(level);
+                d->backend->rollback();
             } catch (const DbError &) {
             }
         }
-        if (--d->depth == 0)
-            d->transactionLost = false;
+        d->transaction = false;
+        d->transactionLost = false;
         throw;
     }
-    --d->depth;
+    d->transaction = false;
 }
 
 void Connection::rollback()
 {
     CommandEvent e{CommandEvent::Kind::Rollback, QString(), QString(), {}};
     notifyCommand(e);
-    if (d->depth == 0)
+    if (!d->transaction)
         return;
-    const int level = d->depth;
-    --d->depth;
+    d->transaction = false;
     if (d->transactionLost) {
-        if (d->depth == 0)
-            d->transactionLost = false;
+        d->transactionLost = false;
         return;
     }
     if (!d->backend->isOpen())
         return;
     try {
-        d->backend->rollback(level);
+        d->backend->rollback();
     } catch (const DbError &err) {
         if (err.connectionLost()) {
             d->backend->close();
-            if (d->depth > 0)
-                d->transactionLost = true;
             return;
         }
         throw;
@@ -390,7 +379,7 @@ void Connection::rollback()
 
 bool Connection::inTransaction() const
 {
-    return d->depth > 0;
+    return d->transaction;
 }
 
 QSqlDatabase Connection::database() const

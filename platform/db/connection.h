@@ -78,11 +78,10 @@ public:
     // Runs a script of several statements (schema files, demo data).
     void runScript(const QString &sql);
 
-    // Transactions: nested begin() calls are counted; the outermost commit
-    // commits; an inner level is a savepoint, rolled back on its own. A
-    // connection lost inside a transaction fails every command until the
-    // transaction has been closed (commit() then throws). Used through
-    // db::Transaction.
+    // One transaction at a time: begin() while one is open throws DbError
+    // and leaves the open one as it was. A connection lost inside a
+    // transaction fails every command until the transaction has been closed
+    // (commit() then throws). Used through db::Transaction.
     void begin();
     void commit();
     void rollback();

@@ -115,9 +115,9 @@ public:
     std::shared_ptr<ResultSet> callProcedure(const QString &procedure, const QVector<Param> &params) override;
     void runScript(const QString &sql) override;
 
-    void begin(int depth) override;
-    void commit(int depth) override;
-    void rollback(int depth) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
 
     QSqlDatabase database() const override { return QSqlDatabase::database(m_live, false); }
 
@@ -434,34 +434,22 @@ void OdbcBackend::runScript(const QString &sql)
     }
 }
 
-void OdbcBackend::begin(int depth)
+void OdbcBackend::begin()
 {
-    if (depth <= 1) {
-        QSqlDatabase db = QSqlDatabase::database(m_live, false);
-        if (!db.transaction())
-            throw error(db.lastError(), QStringLiteral("BEGIN TRANSACTION"));
-    } else {
-        // With autocommit off the driver opens the transaction only with the
-        // first statement; a savepoint needs it open.
-        execDirect(QStringLiteral("IF @@TRANCOUNT = 0 BEGIN TRANSACTION; SAVE TRANSACTION level_%1").arg(depth));
-    }
+    QSqlDatabase db = QSqlDatabase::database(m_live, false);
+    if (!db.transaction())
+        throw error(db.lastError(), QStringLiteral("BEGIN TRANSACTION"));
 }
 
-void OdbcBackend::commit(int depth)
+void OdbcBackend::commit()
 {
-    if (depth > 1)
-        return;   // an inner level commits with the outermost one
     QSqlDatabase db = QSqlDatabase::database(m_live, false);
     if (!db.commit())
         throw error(db.lastError(), QStringLiteral("COMMIT"));
 }
 
-void OdbcBackend::rollback(int depth)
+void OdbcBackend::rollback()
 {
-    if (depth > 1) {
-        execDirect(QStringLiteral("ROLLBACK TRANSACTION level_%1").arg(depth));
-        return;
-    }
     QSqlDatabase db = QSqlDatabase::database(m_live, false);
     if (!db.rollback()) {
         // The driver leaves a link whose rollback failed in manual-commit

@@ -459,9 +459,9 @@ public:
     qint64 rowsAffected() const override { return m_changes; }
     void runScript(const QString &sql) override;
 
-    void begin(int depth) override;
-    void commit(int depth) override;
-    void rollback(int depth) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
 
     QSqlDatabase database() const override { return QSqlDatabase::database(m_name, false); }
 
@@ -848,31 +848,20 @@ void SqliteBackend::runScript(const QString &sql)
     execute(sql.toUtf8(), Binder(), QString());
 }
 
-void SqliteBackend::begin(int depth)
+void SqliteBackend::begin()
 {
-    if (depth <= 1)
-        simple("BEGIN IMMEDIATE");
-    else
-        simple(QStringLiteral("SAVEPOINT level_%1").arg(depth).toUtf8().constData());
+    simple("BEGIN IMMEDIATE");
 }
 
-void SqliteBackend::commit(int depth)
+void SqliteBackend::commit()
 {
-    if (depth <= 1)
-        simple("COMMIT");
-    else
-        simple(QStringLiteral("RELEASE level_%1").arg(depth).toUtf8().constData());
+    simple("COMMIT");
 }
 
-void SqliteBackend::rollback(int depth)
+void SqliteBackend::rollback()
 {
-    if (depth <= 1) {
-        if (sqlite3_get_autocommit(m_handle) == 0)
-            simple("ROLLBACK");
-    } else {
-        simple(QStringLiteral("ROLLBACK TO level_%1").arg(depth).toUtf8().constData());
-        simple(QStringLiteral("RELEASE level_%1").arg(depth).toUtf8().constData());
-    }
+    if (sqlite3_get_autocommit(m_handle) == 0)
+        simple("ROLLBACK");
 }
 
 } // namespace

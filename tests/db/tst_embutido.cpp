@@ -450,19 +450,22 @@ void TstEmbutido::transacaoDesfeitaSemCommit()
         Transaction t(*c);
         s.setInteger(QStringLiteral("a"), 1);
         s.exec();
-        {
-            Transaction inner(*c);   // a savepoint: its rollback spares the outer work
-            s.setInteger(QStringLiteral("a"), 2);
-            s.exec();
-        }
+        // One transaction at a time: a second begin is refused and the open
+        // one goes on as it was.
+        dbtest::Recorder rec;
+        QVERIFY_THROWS_EXCEPTION(DbError, Transaction inner(*c));
+        QCOMPARE(rec.count(CommandEvent::Kind::Begin), 0);
+        QVERIFY(c->inTransaction());
+        s.setInteger(QStringLiteral("a"), 2);
+        s.exec();
         t.commit();
     }
-    QCOMPARE(rows(*c, QStringLiteral("log")), 1);
+    QCOMPARE(rows(*c, QStringLiteral("log")), 2);
     {
         Transaction t(*c);
         s.exec();
     }
-    QCOMPARE(rows(*c, QStringLiteral("log")), 1);
+    QCOMPARE(rows(*c, QStringLiteral("log")), 2);
     QVERIFY_THROWS_EXCEPTION(DbError, c->commit());   // nothing open
 }
 
