@@ -7,9 +7,7 @@
 #include "platform/core/secret.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
-#ifdef DESPACHO_HAVE_UTILITIES
 #include "utilities/utilitarios.h"
-#endif
 
 #include <QCheckBox>
 #include <QDialog>
@@ -63,12 +61,10 @@ std::unique_ptr<TfrmPrincipal> Inicia(const PedidoDeSenha &pedeSenha)
             return nullptr;
         settings.passwordSource = db::passwordSource(settings);
     }
-#ifdef DESPACHO_HAVE_UTILITIES
     // A damaged embedded file is never opened silently: the operator is
     // offered the newest good copy, or the program ends.
     if (!VerificaBancoNoInicio(settings))
         return nullptr;
-#endif
     bool recusada = false;
     std::unique_ptr<TfrmPrincipal> console = IniciaPrograma(settings, &recusada);
     core::wipe(settings.password);

@@ -21,41 +21,27 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal.h"
 
-#ifdef DESPACHO_HAVE_REGISTRY
 #include "registry/ufrmCadMotoqueiro.h"
 #include "registry/ufrmCliente.h"
 #include "registry/ufrmUsuario.h"
 #include "registry/ufrmcadLogradouro.h"
-#endif
-#ifdef DESPACHO_HAVE_ROUTES
 #include "routes/ufrmCadBairro.h"
 #include "routes/ufrmCadCidade.h"
 #include "routes/ufrmCadTrajeto.h"
 #include "routes/ufrmTrajeto.h"
-#endif
-#ifdef DESPACHO_HAVE_RIDES
 #include "rides/ufrmMovimentoCorridas.h"
-#endif
-#ifdef DESPACHO_HAVE_RENTAL
 #include "rental/ufrmCadRadio.h"
 #include "rental/ufrmRadioCancelar.h"
 #include "rental/ufrmRadioLocar.h"
 #include "rental/ufrmRadioReceber.h"
 #include "rental/ufrmRadiodevolucao.h"
-#endif
-#ifdef DESPACHO_HAVE_FINANCE
 #include "finance/ucaixadia.h"
 #include "finance/ufrmExtratoMotoqueiro.h"
-#endif
-#ifdef DESPACHO_HAVE_UTILITIES
 #include "utilities/utilitarios.h"
-#endif
-#ifdef DESPACHO_HAVE_HISTORY
 #include "history/ufrmEstatisticas.h"
 #include "history/ufrmFinanceiro.h"
 #include "history/ufrmHistoricoCorridas.h"
 #include "history/ufrmSituacaoRadios.h"
-#endif
 
 #include <QApplication>
 #include <QClipboard>
@@ -404,58 +390,25 @@ void TfrmPrincipal::configuraAcoes()
         if (disponivel)
             ui::on(action, &QAction::triggered, this, comportamento);
     };
-#ifdef DESPACHO_HAVE_REGISTRY
     liga(ui->ac_Cadastro, true, [] { AbreFormModal(frmCliente); });
     liga(ui->ac_CCliente, true, [] { AbreFormModal(frmCliente); });
     liga(ui->ac_Logradouro, true, [] { AbreFormModal(frmCadLogradouro); });
     liga(ui->ac_Motoqueiro, true, [] { AbreFormModal(frmCadMotoqueiro); });
     liga(ui->ac_Usuario, true, [] { AbreFormModal(frmUsuario); });
     m_usuariosDisponivel = true;
-#else
-    liga(ui->ac_Cadastro, false, {});
-    liga(ui->ac_CCliente, false, {});
-    liga(ui->ac_Usuario, false, {});
-    liga(ui->ac_Logradouro, false, {});
-    liga(ui->ac_Motoqueiro, false, {});
-#endif
-#ifdef DESPACHO_HAVE_ROUTES
     liga(ui->ac_cTrajeto, true, [] { AbreFormModal(frmTrajeto); });
     liga(ui->ac_Bairro, true, [] { AbreFormModal(frmCadBairro); });
     liga(ui->ac_Cidade, true, [] { AbreFormModal(frmCadCidade); });
     liga(ui->ac_Trajeto, true, [] { AbreFormModal(frmCadTrajeto); });
-#else
-    liga(ui->ac_cTrajeto, false, {});
-    liga(ui->ac_Bairro, false, {});
-    liga(ui->ac_Cidade, false, {});
-    liga(ui->ac_Trajeto, false, {});
-#endif
-#ifdef DESPACHO_HAVE_RIDES
     liga(ui->ac_cmovimento100Corridas, true, [] { AbreFormModal(frmMovimentoCorridas); });
-#else
-    liga(ui->ac_cmovimento100Corridas, false, {});
-#endif
-#ifdef DESPACHO_HAVE_RENTAL
     liga(ui->ac_rdLocar, true, [] { AbreFormModal(frmRadioLocar); });
     liga(ui->ac_Rddevolver, true, [] { AbreFormModal(frmRadioDevolucao); });
     liga(ui->ac_rdCancelar, true, [] { AbreFormModal(frmRadioCancelar); });
     m_cancelarDisponivel = true;
     liga(ui->ac_rdReceber, true, [] { AbreFormModal(frmRadioReceber); });
     liga(ui->ac_rdCadastro, true, [] { AbreFormModal(frmCadRadio); });
-#else
-    liga(ui->ac_rdLocar, false, {});
-    liga(ui->ac_Rddevolver, false, {});
-    liga(ui->ac_rdCancelar, false, {});
-    liga(ui->ac_rdReceber, false, {});
-    liga(ui->ac_rdCadastro, false, {});
-#endif
-#ifdef DESPACHO_HAVE_FINANCE
     liga(ui->ac_CaixaDia, true, [] { ImprimeCaixaDia(); });
     liga(ui->ac_MExtrato, true, [] { AbreFormModal(frmExtratoMotoqueiro); });
-#else
-    liga(ui->ac_CaixaDia, false, {});
-    liga(ui->ac_MExtrato, false, {});
-#endif
-#ifdef DESPACHO_HAVE_HISTORY
     using Ag = TDMHistorico::Agrupamento;
     const struct {
         QAction *acao;
@@ -482,16 +435,9 @@ void TfrmPrincipal::configuraAcoes()
     liga(ui->ac_MnaoTrabalhando, true, [] { AbreSituacaoRadios(TfrmSituacaoRadios::SemRadio); });
     liga(ui->ac_MPlantao, true, [] { AbreSituacaoRadios(TfrmSituacaoRadios::Plantao); });
     liga(ui->ac_RFinanceiro, true, [] { AbreFinanceiro(); });
-#endif
-#ifdef DESPACHO_HAVE_UTILITIES
     liga(ui->ac_CopiaSeguranca, true, [] { CopiaAgora(); });
     liga(ui->ac_RestauraCopia, true, [] { RestauraUmaCopia(); });
     liga(ui->ac_VerificaBanco, true, [] { VerificaBanco(); });
-#else
-    liga(ui->ac_CopiaSeguranca, false, {});
-    liga(ui->ac_RestauraCopia, false, {});
-    liga(ui->ac_VerificaBanco, false, {});
-#endif
     liga(ui->ac_Sobre, true, [] { MostraSobre(); });
 
     auto *trocar = new QAction(QStringLiteral("&Trocar usuário"), this);
@@ -569,11 +515,9 @@ void TfrmPrincipal::edtTelefoneChange()
         return;
     if (ui::confirm(QStringLiteral("Cliente não cadastrado ,gostaria de cadastra-lo agora ?"),
                     QStringLiteral("Cadastro"))) {
-#ifdef DESPACHO_HAVE_REGISTRY
         // A client saved there writes its phone back into edtTelefone, which
         // runs this lookup again; nothing more happens here.
         AbreFormModal(frmCliente);
-#endif
     } else {
         LimpaCampos();
     }

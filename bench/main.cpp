@@ -29,10 +29,8 @@
 #include "platform/ui/controls.h"
 #include "utilities/copiaseguranca.h"
 
-#ifdef DESPACHO_BENCH_HAVE_APP
 #include "app/inicio.h"
 #include "app/ufrmPrincipal.h"
-#endif
 
 #include <QApplication>
 #include <QComboBox>
@@ -454,7 +452,6 @@ int run(const Options &o)
         Samples s;
         const int n = reps(o, 12);
         for (int i = 0; i <= n; ++i) {
-#ifdef DESPACHO_BENCH_HAVE_APP
             std::unique_ptr<TfrmPrincipal> console;
             const auto d = timed([&] {
                 console = IniciaPrograma(settings);
@@ -465,32 +462,16 @@ int run(const Options &o)
             });
             const auto f = lookupPhone(console.get(), phones.at(i % phones.size()));
             EncerraPrograma(std::move(console));
-#else
-            const auto d = timed([&] {
-                CriaDataModules(settings);
-                CarregaBairros();
-                CarregaRuasBairros();
-                CarregaPainelRadios();
-                CarregaTrajetos();
-            });
-            const auto f = lookupPhone(nullptr, phones.at(i % phones.size()));
-            DestroiDataModules();
-#endif
             drainEvents();
             if (i > 0) {   // the first one loads the resources
                 s.add(d);
                 firstLookup.add(f);
             }
         }
-#ifdef DESPACHO_BENCH_HAVE_APP
         const QString what = QStringLiteral("start-up to the console shown (5 modules, console, 4 pick lists)");
-#else
-        const QString what = QStringLiteral("start-up: 5 modules and the 4 pick lists");
-#endif
         report(what, s, nullptr, 0, 400);
     }
 
-#ifdef DESPACHO_BENCH_HAVE_APP
     std::unique_ptr<TfrmPrincipal> console = IniciaPrograma(settings);
     if (!console)
         throw std::runtime_error("the console did not start");
@@ -511,9 +492,6 @@ int run(const Options &o)
                            "lstTrajeto, %4 lines in cbbMotoqueiro")
                 .arg(count("cbbEnderecopD")).arg(count("cbbDestino")).arg(count("lstTrajeto")).arg(count("cbbMotoqueiro")));
     }
-#else
-    CriaDataModules(settings);
-#endif
 
     // ---- phone lookup at the eighth digit: BuscaClienteTelefone and the
     // last five orders of the phone, as the console runs them.
@@ -567,13 +545,8 @@ int run(const Options &o)
     if (runs(o, {"start-up", "first phone lookup"})) {
         // The same lookup, typed again and again on the console that runs.
         Samples later;
-#ifdef DESPACHO_BENCH_HAVE_APP
         QWidget *shown = console.get();
         const QString how = QStringLiteral("8th digit typed, panel and orders painted");
-#else
-        QWidget *shown = nullptr;
-        const QString how = QStringLiteral("client + last 5 orders");
-#endif
         for (int i = 0; i < std::min<int>(int(phones.size()), reps(o, 200)); ++i)
             later.add(lookupPhone(shown, phones.at(phones.size() - 1 - i)));
         report(QStringLiteral("first phone lookup after start-up (vs the later ones; %1)").arg(how), firstLookup, &later,
@@ -836,27 +809,12 @@ int run(const Options &o)
     if (runs(o, {"console tick"})) {
         Samples s, b;
         const QByteArray body = procedureBody("prs_radio_locado");
-#ifndef DESPACHO_BENCH_HAVE_APP
-        QListWidget board;
-        QComboBox combo;
-        combo.setEditable(true);
-#endif
         const int n = reps(o, 1000);
         for (int i = 0; i < n; ++i) {
             auto layer = [&] {
                 return timed([&] {
-#ifdef DESPACHO_BENCH_HAVE_APP
                     console->Timer1Timer();
                     console->timerTimer();
-#else
-                    for (int k = 0; k < 2; ++k) {
-                        const QStringList lines = CarregaPainelRadios();
-                        board.clear();
-                        board.addItems(lines);
-                        if (k == 0)
-                            ui::replaceItems(&combo, CarregaMotoqueirosPlantao());
-                    }
-#endif
                 });
             };
             auto base = [&] {
@@ -1261,12 +1219,8 @@ int run(const Options &o)
                 });
                 t->start();
                 while (!pronto) {
-#ifdef DESPACHO_BENCH_HAVE_APP
                     console->Timer1Timer();
                     console->timerTimer();
-#else
-                    CarregaPainelRadios();
-#endif
                     ++ticks;
                     drainEvents();
                     QThread::msleep(20);
@@ -1306,11 +1260,7 @@ int run(const Options &o)
                check, nullptr, 0, 100.0 * megas);
     }
 
-#ifdef DESPACHO_BENCH_HAVE_APP
     EncerraPrograma(std::move(console));
-#else
-    DestroiDataModules();
-#endif
 
     say(QString());
     printTable();

@@ -78,10 +78,8 @@ TDMMotoqueiro::TDMMotoqueiro(db::Connection &connection, QObject *parent)
         {QStringLiteral("NM_FUNCIONARIO"), QStringLiteral("Funcionario"), esquerda, esquerda, {}},
     });
 
-#ifdef DESPACHO_HAVE_REPORT
     rvMotoqueiro = std::make_unique<report::ReportProject>(QStringLiteral(":/RELATORIOS/Motoqueiro"));
     rvMotoqueiro->setDataView(QStringLiteral("rptExtratopagamentoDiaria"), CdsExtratoDiaria);
-#endif
 }
 
 TDMMotoqueiro::~TDMMotoqueiro() = default;

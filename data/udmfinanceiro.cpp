@@ -32,10 +32,8 @@ TDmFinanceiro::TDmFinanceiro(db::Connection &connection, QObject *parent)
                                           QStringLiteral("prs_data_servidor"), this);
     cdsDataServidor->declareField(dataHora(QStringLiteral("DATA_SERVIDOR"), Obrigatorio));
 
-#ifdef DESPACHO_HAVE_REPORT
     rvFinanceiro = std::make_unique<report::ReportProject>(QStringLiteral(":/RELATORIOS/Financeiro"));
     rvFinanceiro->setDataView(QStringLiteral("RptMovimentoCaixa"), cdsCaixa);
-#endif
 }
 
 TDmFinanceiro::~TDmFinanceiro() = default;
