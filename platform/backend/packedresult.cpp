@@ -391,11 +391,6 @@ QVariant PackedResultSet::value(int row, int column) const
     return {};
 }
 
-int PackedResultSet::columnIndex(const QString &name) const
-{
-    return ResultSet::columnIndex(name);
-}
-
 std::size_t PackedResultSet::bytesUsed() const
 {
     return m_dataCap + m_offsetCap;

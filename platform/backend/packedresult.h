@@ -63,7 +63,6 @@ public:
     int columnCount() const override { return int(m_columns.size()); }
     QString columnName(int column) const override { return m_columns.at(column); }
     QVariant value(int row, int column) const override;
-    int columnIndex(const QString &name) const override;
 
     ColumnKind columnKind(int column) const { return m_kinds.at(column); }
     Cell cell(int row, int column) const

@@ -97,9 +97,4 @@ void CachedQuery::open()
     setResult(connection().query(CommandEvent::Kind::CachedOpen, name(), m_text, m_params, false));
 }
 
-void CachedQuery::close()
-{
-    Dataset::close();
-}
-
 } // namespace db

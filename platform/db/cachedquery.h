@@ -41,7 +41,6 @@ public:
     QString countText() const { return m_countText; }
 
     void open();                          // no-op when already open
-    void close() override;
 
 private:
     QString m_text;

@@ -120,9 +120,4 @@ qint64 DirectStatement::exec()
     return connection().rowsAffected();
 }
 
-void DirectStatement::close()
-{
-    Dataset::close();
-}
-
 } // namespace db

@@ -34,7 +34,6 @@ public:
     // A write, never retried. Returns the rows the statement itself
     // inserted, changed or deleted (-1 when the backend cannot tell).
     qint64 exec();
-    void close() override;
 
 private:
     Param &paramNamed(const QString &name);
