@@ -69,18 +69,7 @@ public:
     virtual QSqlDatabase database() const = 0;
 };
 
-std::unique_ptr<Backend> makeSqliteBackend(const ConnectionSettings &settings, const QString &connectionName);
-std::unique_ptr<Backend> makeOdbcBackend(const ConnectionSettings &settings, const QString &connectionName);
-
-// Shared helpers.
+// A result without columns or rows.
 std::shared_ptr<ResultSet> emptyResult();
-
-// The DSN-less connection string of the SQL Server backend. It holds the
-// password: never log it, never put it in a message.
-QString odbcConnectionString(const ConnectionSettings &settings);
-
-// The ODBC handle held by what a QODBC driver or result gives out as its
-// handle(). False when `handle` holds no ODBC handle.
-bool odbcHandle(const QVariant &handle, void **out);
 
 } // namespace db::detail

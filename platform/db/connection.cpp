@@ -5,6 +5,8 @@
 #include "platform/backend/resultset.h"
 #include "platform/backend/rowcursor.h"
 #include "platform/db/observer.h"
+#include "platform/odbc/odbcbackend.h"
+#include "platform/sqlite/sqlitebackend.h"
 #include "platform/sql/lexer.h"
 
 #include <QAtomicInt>

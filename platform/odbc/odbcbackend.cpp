@@ -19,6 +19,8 @@
 //  - Decimals: asked for in high precision (text) and converted here.
 //  - A lost link shows as SQLSTATE 08S01 or as a dead connection.
 
+#include "platform/odbc/odbcbackend.h"
+
 #include "platform/backend/backend.h"
 #include "platform/odbc/odbcmapping.h"
 

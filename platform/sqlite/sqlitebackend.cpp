@@ -2,6 +2,8 @@
 // through the sqlite3 C API on the driver's handle (rows are stepped straight
 // into a packed result, without a QVariant per cell).
 
+#include "platform/sqlite/sqlitebackend.h"
+
 #include "platform/backend/backend.h"
 #include "platform/backend/packedresult.h"
 #include "platform/core/convert.h"

@@ -5,7 +5,7 @@
 
 #include "dbtest.h"
 
-#include "platform/backend/backend.h"
+#include "platform/odbc/odbcbackend.h"
 #include "platform/db/cachedquery.h"
 #include "tests/support/fakesqlserver.h"
 
