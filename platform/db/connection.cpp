@@ -217,6 +217,24 @@ const ConnectionSettings &Connection::settings() const
     return d->settings;
 }
 
+namespace {
+
+// The colon markers of `text`, one for each value given, or the error that
+// names the text (`what`: "command", "count").
+QVector<Marker> markersOf(const QString &text, const QVector<Param> &params, const QString &what)
+{
+    QVector<Marker> markers = parseMarkers(text);
+    if (markers.size() != params.size())
+        throw DbError(QStringLiteral("The %1 has %2 parameter(s) but %3 value(s) were given")
+                          .arg(what)
+                          .arg(markers.size())
+                          .arg(params.size()),
+                      text);
+    return markers;
+}
+
+} // namespace
+
 std::shared_ptr<ResultSet> Connection::query(const QString &component, const QString &text,
                                              const QVector<Param> &params, bool write)
 {
@@ -237,12 +255,7 @@ std::shared_ptr<ResultSet> Connection::query(CommandEvent::Kind kind, const QStr
     CommandEvent e{kind, component, text, params};
     e.write = changesData;
     notifyCommand(e);
-    const QVector<Marker> markers = parseMarkers(text);
-    if (markers.size() != params.size())
-        throw DbError(QStringLiteral("The command has %1 parameter(s) but %2 value(s) were given")
-                          .arg(markers.size())
-                          .arg(params.size()),
-                      text);
+    const QVector<Marker> markers = markersOf(text, params, QStringLiteral("command"));
     return d->perform(writes, [&] { return d->backend->run(text, markers, params); });
 }
 
@@ -256,18 +269,9 @@ std::unique_ptr<RowCursor> Connection::openCursor(CommandEvent::Kind kind, const
         return std::make_unique<FetchedCursor>(query(kind, component, text, params, false));
     CommandEvent e{kind, component, text, params};
     notifyCommand(e);
-    const QVector<Marker> markers = parseMarkers(text);
-    if (markers.size() != params.size())
-        throw DbError(QStringLiteral("The command has %1 parameter(s) but %2 value(s) were given")
-                          .arg(markers.size())
-                          .arg(params.size()),
-                      text);
-    const QVector<Marker> countMarkers = parseMarkers(countText);
-    if (!countText.isEmpty() && countMarkers.size() != params.size())
-        throw DbError(QStringLiteral("The count has %1 parameter(s) but %2 value(s) were given")
-                          .arg(countMarkers.size())
-                          .arg(params.size()),
-                      countText);
+    const QVector<Marker> markers = markersOf(text, params, QStringLiteral("command"));
+    const QVector<Marker> countMarkers
+        = countText.isEmpty() ? QVector<Marker>() : markersOf(countText, params, QStringLiteral("count"));
     return d->perform(false, [&]() -> std::unique_ptr<RowCursor> {
         if (std::unique_ptr<RowCursor> cursor
             = d->backend->openCursor(text, markers, params, firstRows, countText, countMarkers))
