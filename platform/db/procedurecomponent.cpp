@@ -35,48 +35,42 @@ static Param &at(QVector<Param> &params, int position, const QString &component)
     return params[position];
 }
 
-void ProcedureComponent::setString(int position, const QString &value)
+void ProcedureComponent::bind(int position, ParamType type, const QVariant &value)
 {
     Param &p = at(m_params, position, m_name);
-    p.boundType = ParamType::String;
+    p.boundType = type;
     p.value = value;
+}
+
+void ProcedureComponent::setString(int position, const QString &value)
+{
+    bind(position, ParamType::String, value);
 }
 
 void ProcedureComponent::setInteger(int position, qint32 value)
 {
-    Param &p = at(m_params, position, m_name);
-    p.boundType = ParamType::Integer;
-    p.value = value;
+    bind(position, ParamType::Integer, value);
 }
 
 void ProcedureComponent::setFloat(int position, double value)
 {
-    Param &p = at(m_params, position, m_name);
-    p.boundType = ParamType::Float;
-    p.value = value;
+    bind(position, ParamType::Float, value);
 }
 
 void ProcedureComponent::setDecimal(int position, double value)
 {
-    Param &p = at(m_params, position, m_name);
-    p.boundType = ParamType::Decimal;
-    p.value = value;
+    bind(position, ParamType::Decimal, value);
 }
 
+// A text that does not convert leaves the parameter as it was.
 void ProcedureComponent::setIntegerText(int position, const QString &text)
 {
-    Param &p = at(m_params, position, m_name);
-    const qint32 v = core::textToInteger(text);
-    p.boundType = ParamType::Integer;
-    p.value = v;
+    bind(position, ParamType::Integer, core::textToInteger(text));
 }
 
 void ProcedureComponent::setCurrencyText(int position, const QString &text)
 {
-    Param &p = at(m_params, position, m_name);
-    const double v = core::textToCurrency(text);
-    p.boundType = ParamType::Decimal;
-    p.value = v;
+    bind(position, ParamType::Decimal, core::textToCurrency(text));
 }
 
 std::shared_ptr<ResultSet> ProcedureComponent::exec()

@@ -36,6 +36,8 @@ public:
     std::shared_ptr<ResultSet> exec();
 
 private:
+    void bind(int position, ParamType type, const QVariant &value);
+
     Connection &m_connection;
     QString m_name;
     QString m_procedure;
