@@ -12,8 +12,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -71,8 +73,23 @@ TfrmUsuario::TfrmUsuario(QWidget *parent)
     ui::installEnterPressesButtons(this);
     ui::installEscCloses(this);
 
+    ensurePolished();   // the columns measured in the font they are shown in
     carregaLista(0);
     btnNovoClick();
+
+    // Wide enough for the grid's columns (the layout alone would make the
+    // window as narrow as its boxes and hide them behind a scroll bar). The
+    // last column stretches and keeps at least the header's default width.
+    const QHeaderView *cabecalho = grdUsuarios->horizontalHeader();
+    int largura = 0;
+    for (int c = 0; c < grdUsuarios->columnCount(); ++c)
+        largura += c + 1 < grdUsuarios->columnCount() ? grdUsuarios->columnWidth(c)
+                                                      : std::max(grdUsuarios->columnWidth(c),
+                                                                 cabecalho->defaultSectionSize());
+    const QMargins margens = layout->contentsMargins();
+    largura += 2 * grdUsuarios->frameWidth() + grdUsuarios->verticalScrollBar()->sizeHint().width()
+               + margens.left() + margens.right();
+    resize(std::max(sizeHint().width(), largura), sizeHint().height());
 }
 
 void TfrmUsuario::carregaLista(qint32 selecionar)
@@ -104,6 +121,7 @@ void TfrmUsuario::carregaLista(qint32 selecionar)
             linhaEscolhida = linha;
     }
     qry.close();
+    grdUsuarios->resizeColumnsToContents();
     if (linhaEscolhida >= 0)
         grdUsuarios->selectRow(linhaEscolhida);
 }

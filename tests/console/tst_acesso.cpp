@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTableWidget>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -536,6 +537,18 @@ void TstAcesso::cadastroDeUsuarios()
     janela.show();
     auto *grade = filho<QTableWidget>(&janela, "grdUsuarios");
     QCOMPARE(grade->rowCount(), 5);
+    // The window opens wide enough for its grid: every column whole, none
+    // behind a horizontal scroll.
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    for (int c = 0; c < grade->columnCount(); ++c) {
+        int larga = grade->horizontalHeader()->sectionSizeHint(c);
+        for (int r = 0; r < grade->rowCount(); ++r)
+            larga = std::max(larga, grade->sizeHintForIndex(grade->model()->index(r, c)).width());
+        QVERIFY2(grade->columnWidth(c) >= larga, qPrintable(grade->horizontalHeaderItem(c)->text()));
+    }
+    QVERIFY2(grade->horizontalHeader()->length() <= grade->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(grade->horizontalHeader()->length())
+                            .arg(grade->viewport()->width())));
     auto linhaDe = [&](const QString &login) {
         for (int r = 0; r < grade->rowCount(); ++r)
             if (grade->item(r, 1)->text() == login)
