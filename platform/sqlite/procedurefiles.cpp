@@ -159,6 +159,14 @@ ProcedureFile parseProcedureFile(const QString &path, const QByteArray &content)
             file.name = comment.mid(10).trimmed();
         } else if (comment.startsWith(QLatin1String("shared:"), Qt::CaseInsensitive)) {
             file.name = comment.mid(7).trimmed();
+        } else if (comment.startsWith(QLatin1String("running sum:"), Qt::CaseInsensitive)) {
+            static const QRegularExpression form(QStringLiteral(
+                "^([A-Za-z_][A-Za-z0-9_]*)\\s*=\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*-\\s*([A-Za-z_][A-Za-z0-9_]*)$"));
+            const QRegularExpressionMatch m = form.match(comment.mid(12).trimmed());
+            if (!m.hasMatch())
+                throw DbError(QStringLiteral("Procedure file %1: cannot read the running sum '%2'")
+                                  .arg(path, comment.mid(12).trimmed()));
+            file.runningSum = RunningSum{m.captured(1), m.captured(2), m.captured(3)};
         } else if (comment.startsWith(QLatin1String("params:"), Qt::CaseInsensitive) && !sawParams) {
             sawParams = true;
             const QString list = comment.mid(7).trimmed();

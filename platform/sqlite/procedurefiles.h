@@ -29,6 +29,21 @@ namespace db::detail {
 // one its params line declares must be among the procedure's, of the same
 // type. An unknown name, a missing parameter or a circle of includes makes
 // the library refuse to load, naming the file.
+//
+// A column of a procedure's result may be a running balance that the engine
+// keeps as it reads the rows, in the order the statement gives them:
+//   -- running sum: VL_SALDO = VL_RECEITA - VL_DESPESA
+// The statement selects the column (any value: it is replaced); each row's
+// value is round(100 * s) / 100.0, s the sum, as SQLite sums reals, of
+// (first - second) over this row and the ones before it. It equals
+// round(100 * sum(first - second) OVER (ORDER BY <the statement's order>
+// ROWS UNBOUNDED PRECEDING)) / 100.0, without the window's cost.
+struct RunningSum {
+    QString column;
+    QString plus;
+    QString minus;
+};
+
 struct ProcedureParam {
     enum class Type { Integer, Text, Float, Decimal, DateTime };
     QString name;                 // without '@'
@@ -44,6 +59,8 @@ struct ProcedureFile {
     // A procedure that only reads runs in a deferred transaction, so that in
     // WAL mode it never waits for another workstation's writer.
     bool writes = true;
+    // The running balance its rows carry, if any (column empty: none).
+    RunningSum runningSum;
     int paramIndex(const QString &name) const;   // ignoring case; -1 if absent
 };
 

@@ -106,9 +106,33 @@ QString numberText(double v)
     return QString::number(v, 'g', 15);
 }
 
+// A running balance kept while the rows are read (a procedure's
+// "-- running sum:" line), by column position.
+struct RunningColumns {
+    int target = -1;
+    int plus = -1;
+    int minus = -1;
+    double sum = 0;   // as SQLite's sum() adds: every value as a double, nulls skipped
+
+    // The target's value for the row `st` stands on: SQLite's
+    // round(100 * s) / 100.0 of the sum so far, this row included.
+    double next(sqlite3_stmt *st)
+    {
+        sqlite3_value *a = sqlite3_column_value(st, plus);
+        sqlite3_value *b = sqlite3_column_value(st, minus);
+        if (sqlite3_value_type(a) != SQLITE_NULL && sqlite3_value_type(b) != SQLITE_NULL)
+            sum += sqlite3_value_double(a) - sqlite3_value_double(b);
+        double r = 100 * sum;
+        if (r >= -4503599627370496.0 && r <= 4503599627370496.0)
+            r = double(qint64(r + (r < 0 ? -0.5 : 0.5)));
+        return r / 100.0;
+    }
+};
+
 // Steps up to `limit` rows of `st` into `result`. SQLITE_ROW when the limit
 // stopped it with rows left, SQLITE_DONE at the end, or the error's code.
-int stepRows(sqlite3 *h, sqlite3_stmt *st, int columns, PackedResultSet &result, qint64 limit)
+int stepRows(sqlite3 *h, sqlite3_stmt *st, int columns, PackedResultSet &result, qint64 limit,
+             RunningColumns *running = nullptr)
 {
     // The connection's mutex is held over the whole loop, so the column
     // values may be read through the sqlite3_value interface, which does
@@ -123,6 +147,10 @@ int stepRows(sqlite3 *h, sqlite3_stmt *st, int columns, PackedResultSet &result,
         if (rc != SQLITE_ROW)
             return rc;
         for (int c = 0; c < columns; ++c) {
+            if (running && c == running->target) {
+                result.addReal(running->next(st));
+                continue;
+            }
             sqlite3_value *v = sqlite3_column_value(st, c);
             switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:
@@ -471,7 +499,10 @@ private:
     using Binder = std::function<void(sqlite3_stmt *, const QString &)>;
     // Runs every statement of `sql`; the rows of the last one that returns
     // columns come back.
-    std::shared_ptr<ResultSet> execute(const QByteArray &sql, const Binder &bind, const QString &shown);
+    // A statement whose rows hold `running`'s column gets it kept as a
+    // running balance.
+    std::shared_ptr<ResultSet> execute(const QByteArray &sql, const Binder &bind, const QString &shown,
+                                       const RunningSum *running = nullptr);
     std::shared_ptr<ResultSet> runProcedure(const ProcedureFile &proc, const QVector<QVariant> &args);
     void simple(const char *sql);
     bool inMemory() const;
@@ -595,7 +626,8 @@ void SqliteBackend::simple(const char *sql)
     execute(QByteArray(sql), Binder(), QString::fromUtf8(sql));
 }
 
-std::shared_ptr<ResultSet> SqliteBackend::execute(const QByteArray &sql, const Binder &bind, const QString &shown)
+std::shared_ptr<ResultSet> SqliteBackend::execute(const QByteArray &sql, const Binder &bind, const QString &shown,
+                                                  const RunningSum *running)
 {
     std::shared_ptr<ResultSet> last;
     const char *tail = sql.constData();
@@ -637,7 +669,25 @@ std::shared_ptr<ResultSet> SqliteBackend::execute(const QByteArray &sql, const B
             continue;
         }
         auto result = resultFor(st, columns);
-        const int rc = stepRows(m_handle, st, columns, *result, std::numeric_limits<qint64>::max());
+        RunningColumns kept;
+        if (running && !running->column.isEmpty()) {
+            const auto position = [&](const QString &name) {
+                for (int c = 0; c < columns; ++c) {
+                    if (QString::fromUtf8(sqlite3_column_name(st, c)).compare(name, Qt::CaseInsensitive) == 0)
+                        return c;
+                }
+                return -1;
+            };
+            kept.target = position(running->column);
+            kept.plus = position(running->plus);
+            kept.minus = position(running->minus);
+            if (kept.target >= 0 && (kept.plus < 0 || kept.minus < 0))
+                throw DbError(QStringLiteral("The running sum %1 reads %2 and %3, which the rows do not hold")
+                                  .arg(running->column, running->plus, running->minus),
+                              statementText);
+        }
+        const int rc = stepRows(m_handle, st, columns, *result, std::numeric_limits<qint64>::max(),
+                                kept.target >= 0 ? &kept : nullptr);
         if (rc != SQLITE_DONE)
             throw sqliteError(m_handle, statementText);
         result->finish();
@@ -799,7 +849,7 @@ std::shared_ptr<ResultSet> SqliteBackend::runProcedure(const ProcedureFile &proc
         };
         std::shared_ptr<ResultSet> result;
         try {
-            result = execute(proc.body, bind, QString());
+            result = execute(proc.body, bind, QString(), &proc.runningSum);
         } catch (const DbError &e) {
             // Keep the server's message; name the procedure for a developer.
             throw DbError(e.message(),

@@ -73,6 +73,8 @@ private slots:
     void parteComumComDefeitoRecusada_data();
     void parteComumComDefeitoRecusada();
     void argumentosDemais();
+    void saldoCorrenteIgualAoDaJanela_data();
+    void saldoCorrenteIgualAoDaJanela();
     void topReescrito_data();
     void topReescrito();
     void textoSemCaixa_data();
@@ -376,6 +378,98 @@ void TstEmbutido::argumentosDemais()
     q.setParamInteger(1, 6);
     QVERIFY_THROWS_EXCEPTION(DbError, q.open());
     QCOMPARE(rows(*c, QStringLiteral("log")), 0);
+}
+
+// A "running sum" column kept by the engine gives, row by row and to the
+// last bit, what SQLite's window function gives for the same rows in the
+// same order: cents, whole amounts, nulls, negative amounts and half cents.
+void TstEmbutido::saldoCorrenteIgualAoDaJanela_data()
+{
+    QTest::addColumn<QString>("valores");   // how each row's two amounts are made
+    QTest::newRow("centavos") << "cents";
+    QTest::newRow("inteiros") << "whole";
+    QTest::newRow("nulos no meio") << "nulls";
+    QTest::newRow("negativos e meios centavos") << "halves";
+}
+
+void TstEmbutido::saldoCorrenteIgualAoDaJanela()
+{
+    QFETCH(QString, valores);
+    QMap<QString, QString> files = procedures();
+    files.insert(QStringLiteral("p_saldo.sql"),
+                 QStringLiteral("-- procedure: p_saldo\n"
+                                "-- params:\n"
+                                "-- running sum: SALDO = RECEITA - DESPESA\n"
+                                "SELECT id, receita AS RECEITA, despesa AS DESPESA, 0.0 AS SALDO\n"
+                                "  FROM mov ORDER BY ordem, id;\n"));
+    files.insert(QStringLiteral("p_saldo_errado.sql"),
+                 QStringLiteral("-- procedure: p_saldo_errado\n"
+                                "-- params:\n"
+                                "-- running sum: SALDO = RECEITA - FALTA\n"
+                                "SELECT receita AS RECEITA, 0.0 AS SALDO FROM mov;\n"));
+    QString script = QString::fromUtf8(kSchema)
+                     + QStringLiteral("create table mov(id integer primary key, ordem integer, receita, despesa);");
+    quint32 x = 12345;
+    const auto sorteio = [&x](quint32 n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 8) % n;
+    };
+    QStringList linhas;
+    for (int i = 0; i < 3000; ++i) {
+        QString r, d;
+        const bool entrada = sorteio(2) == 0;
+        if (valores == QLatin1String("cents")) {
+            const QString v = QString::number(sorteio(100000) / 100.0, 'f', 2);
+            r = entrada ? v : QStringLiteral("0");
+            d = entrada ? QStringLiteral("0") : v;
+        } else if (valores == QLatin1String("whole")) {
+            const QString v = QString::number(sorteio(500));
+            r = entrada ? v : QStringLiteral("0");
+            d = entrada ? QStringLiteral("0") : v;
+        } else if (valores == QLatin1String("nulls")) {
+            const QString v = QString::number(sorteio(100000) / 100.0, 'f', 2);
+            r = sorteio(7) == 0 ? QStringLiteral("null") : (entrada ? v : QStringLiteral("0"));
+            d = entrada ? QStringLiteral("0") : v;
+        } else {
+            const QString v = QString::number((double(sorteio(2000)) - 1000.0) / 200.0, 'f', 3);
+            r = entrada ? v : QStringLiteral("0.0");
+            d = entrada ? QStringLiteral("0.0") : v;
+        }
+        // `ordem` repeats and runs against the ids: the order is the
+        // statement's, not the table's.
+        linhas << QStringLiteral("(%1, %2, %3, %4)").arg(i + 1).arg(int(sorteio(50))).arg(r, d);
+    }
+    script += QStringLiteral("insert into mov(id, ordem, receita, despesa) values ") + linhas.join(u',')
+              + QStringLiteral(";");
+    dbtest::TempDb tmp(script, files);
+    auto c = tmp.connect();
+
+    ProcedureComponent p(*c, QStringLiteral("p"), QStringLiteral("p_saldo"));
+    const std::shared_ptr<ResultSet> r = p.exec();
+    CachedQuery janela(*c, QStringLiteral("janela"),
+                       QStringLiteral("select id, round(100 * sum(receita - despesa) over "
+                                      "(order by ordem, id rows unbounded preceding)) / 100.0 as s "
+                                      "from mov order by ordem, id"));
+    janela.open();
+    QCOMPARE(r->rowCount(), 3000);
+    QCOMPARE(janela.recordCount(), 3000);
+    for (int i = 0; i < 3000; ++i, janela.next()) {
+        QCOMPARE(r->value(i, 0).toLongLong(), janela.field(QStringLiteral("id")).asInteger());
+        const double kept = r->value(i, 3).toDouble();
+        const double window = janela.field(QStringLiteral("s")).asFloat();
+        QVERIFY2(kept == window, qPrintable(QStringLiteral("row %1: %2 kept, %3 by the window")
+                                                 .arg(i)
+                                                 .arg(kept, 0, 'g', 17)
+                                                 .arg(window, 0, 'g', 17)));
+    }
+
+    ProcedureComponent errado(*c, QStringLiteral("e"), QStringLiteral("p_saldo_errado"));
+    try {
+        errado.exec();
+        QFAIL("a running sum over a column the rows lack ran");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("FALTA")), qPrintable(e.message()));
+    }
 }
 
 void TstEmbutido::topReescrito_data()
